@@ -1,0 +1,63 @@
+#include "app/JobFrame.h"
+
+#include "app/ControlIds.h"
+
+JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest)
+    : m_ops(ops), m_stop(stopRequest) {}
+
+std::int32_t JobFrame::BeginJob() {
+    m_count = m_ops.ListCount();
+    m_progress = 0;
+    m_failures.clear();
+    // N * 20 can exceed 65535: the range is a full 32-bit one.
+    m_ops.SetProgressRange(0, m_count * 20);
+    m_ops.SetProgressPos(0);
+    for (int id : ids::kBusyControls) m_ops.EnableControl(id, false);
+    m_ops.SetStatusText(jobtext::kBusy);
+    return m_count;
+}
+
+void JobFrame::FinishFile() {
+    m_progress += 20;
+    m_ops.SetProgressPos(m_progress);
+}
+
+void JobFrame::SkipFile() {
+    // A skipped file shows only with the next finished file, or at the end.
+    m_progress += 20;
+}
+
+void JobFrame::EndJob() {
+    m_ops.SetProgressPos(m_ops.ListCount() * 20);
+    for (int id : ids::kBusyControls) m_ops.EnableControl(id, true);
+    m_ops.SetStatusText(jobtext::kDone);
+    m_ops.Beep();
+}
+
+bool JobFrame::StopRequested() const { return m_stop && m_stop->load(); }
+
+void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string&)>& process) {
+    for (std::int32_t i = m_count - 1; i >= 0; --i) {
+        if (StopRequested()) break;
+        std::u16string path = m_ops.ListText(i);
+        FileOutcome outcome = process(path);
+        if (outcome.kind == FileOutcome::Done) {
+            FinishFile();
+        } else {
+            if (outcome.kind == FileOutcome::Failed) m_failures.push_back({path, outcome.reason});
+            SkipFile();
+        }
+    }
+}
+
+void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures) {
+    if (failures.empty()) return;
+    std::u16string text = jobtext::kFailedHeader;
+    for (const FailedFile& f : failures) {
+        text += u"\r\n";
+        text += f.path;
+        text += u"：";
+        text += f.reason;
+    }
+    ops.ShowMessageBox(text, jobtext::kFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The frame shared by the two long jobs (compile and vocabulary replacement):
+// busy state, progress counter, walk from the last work-list entry to the
+// first, the status texts and the beep. It runs wherever the job runs (a
+// worker thread in the window) and reaches the window only through DialogOps.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/DialogOps.h"
+
+// What became of one work-list file.
+struct FileOutcome {
+    enum Kind { Done, Skipped, Failed } kind = Done;
+    // For Failed: why the file could not be processed (told to the user after the job).
+    std::u16string reason;
+
+    static FileOutcome done() { return {Done, {}}; }
+    static FileOutcome skipped() { return {Skipped, {}}; }
+    static FileOutcome failed(std::u16string why) { return {Failed, std::move(why)}; }
+};
+
+struct FailedFile {
+    std::u16string path;
+    std::u16string reason;
+};
+
+class JobFrame {
+public:
+    // `stopRequest` may be null; when set by the window, the walk stops between
+    // two files (the file in hand is finished) and EndJob still runs.
+    explicit JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest = nullptr);
+
+    std::int32_t BeginJob();  // returns N, the number of work-list entries
+    void FinishFile();
+    void SkipFile();
+    void EndJob();
+
+    bool StopRequested() const;
+
+    // The walk: entries from N-1 down to 0, each handed to `process`; a
+    // Done outcome calls FinishFile, the others SkipFile. Failed files are
+    // collected in failures(). Call between BeginJob and EndJob.
+    void WalkWorkList(const std::function<FileOutcome(const std::u16string& path)>& process);
+
+    const std::vector<FailedFile>& failures() const { return m_failures; }
+
+private:
+    DialogOps& m_ops;
+    const std::atomic<bool>* m_stop;
+    std::int32_t m_count = 0;
+    std::int32_t m_progress = 0;
+    std::vector<FailedFile> m_failures;
+};
+
+// After a job: one warning box that names every file which failed and why.
+// Nothing is shown when the list is empty.
+void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures);
+
+// Texts of the job frame, shared with the tests.
+namespace jobtext {
+inline const std::u16string kBusy = u"转换中，请稍候……";
+inline const std::u16string kDone = u"转换完毕。";
+inline const std::u16string kFailedHeader = u"以下文件处理失败，已保持原样：";
+inline const std::u16string kFailedCaption = u"警告";
+// Reasons shared by the jobs.
+inline const std::u16string kReasonRead = u"读取文件时出错";
+inline const std::u16string kReasonWrite = u"写入文件时出错";
+inline const std::u16string kReasonInvalidEncoding = u"文件含有当前代码页无法解码的字节";
+inline const std::u16string kReasonTooComplex = u"文本行过于复杂，无法匹配";
+}  // namespace jobtext

@@ -1,0 +1,44 @@
+#pragma once
+// The work list (list box 1002): the full paths of the game text files the
+// jobs process. Entries get in by drops and by loading the project file, and
+// leave by the Delete key. The list box is the only store; these procedures
+// work on it through DialogOps.
+#include <string>
+#include <vector>
+
+class DialogOps;
+
+// The file-name filter ".*\.(infos|lngs)$", case-insensitive, whole path.
+bool PassesWorkListFilter(const std::u16string& path);
+
+// Adds `path` unless an entry already begins with it (case-insensitive).
+void AddWorkListEntry(DialogOps& ops, const std::u16string& path);
+
+// Adds every file below `folder`, at any depth, that passes the filter, depth
+// first in the order the file system lists names. Symbolic links to folders
+// are not followed, so a link cycle cannot make the walk endless.
+void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
+
+// A drop of files and folders: visited from the last item to the first; a path
+// shorter than 6 characters is passed over; a path that passes the filter is
+// added, anything else is walked as a folder. Ends with UpdateListExtent.
+void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths);
+
+// The Delete key: removes the selected entry and selects the entry that took
+// its place, or the new last one. Does nothing while the list is disabled.
+void DeleteSelectedEntry(DialogOps& ops);
+
+// Sets the list's horizontal scroll width to the widest entry.
+void UpdateListExtent(DialogOps& ops);
+
+// project.ini in the current directory (or `projectPath` when given).
+inline const std::u16string kProjectFileName = u"project.ini";
+void SaveProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
+void LoadProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
+
+namespace worklisttext {
+inline const std::u16string kSaveFailed = u"无法创建文件，保存失败。";
+inline const std::u16string kSaved = u"保存完毕。";
+inline const std::u16string kLoadFailed = u"文件不存在或无法读取。";
+inline const std::u16string kLoaded = u"读取完毕。";
+}  // namespace worklisttext

@@ -1,0 +1,83 @@
+#pragma once
+// The text file class: reads ANSI and UTF-16LE text files line by line (the
+// encoding decided by the byte-order mark FF FE) and writes either encoding.
+// Lines come without their line end; writers add "\r\n" themselves.
+//
+// Failures after a successful Open are not thrown: ReadString returns false
+// and Failed() tells an error from the end of the file; WriteString returns
+// false. The first error is kept in ErrorText().
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct UConverter;
+
+class CStdioFileEx {
+public:
+    // Open flags (the values the system's files were always opened with).
+    static constexpr std::uint32_t modeRead = 0x0000;
+    static constexpr std::uint32_t modeWrite = 0x0001;
+    static constexpr std::uint32_t modeCreate = 0x1000;
+    static constexpr std::uint32_t typeText = 0x4000;
+    static constexpr std::uint32_t typeBinary = 0x8000;
+    static constexpr std::uint32_t typeUtf16 = 0x200000;
+
+    enum SeekOrigin { begin = SEEK_SET, current = SEEK_CUR, end = SEEK_END };
+
+    CStdioFileEx();
+    ~CStdioFileEx();
+    CStdioFileEx(const CStdioFileEx&) = delete;
+    CStdioFileEx& operator=(const CStdioFileEx&) = delete;
+
+    // Returns false when the file cannot be opened (missing, a folder, no
+    // access); `error`, when given, receives the cause.
+    bool Open(const std::u16string& path, std::uint32_t flags, std::u16string* error = nullptr);
+    // The next line without its line end (LF, and one CR before it). False at
+    // the end of the file, or on a read error (then Failed() is true).
+    bool ReadString(std::u16string& line);
+    // Writes the text in the output encoding fixed at Open; adds no line end.
+    bool WriteString(const std::u16string& text);
+    std::int64_t Seek(std::int64_t offset, SeekOrigin origin);
+    // Flushes the written bytes to the disk (fsync). False on failure.
+    bool Sync();
+    // Closes the file; false when closing reported an error.
+    bool Close();
+
+    bool IsOpen() const { return m_file != nullptr; }
+    bool Failed() const { return m_failed; }
+    const std::u16string& ErrorText() const { return m_errorText; }
+    // An ANSI line held bytes that are not valid in the code page (they were
+    // decoded as U+FFFD). Rewriting such a file would destroy its text.
+    bool HadInvalidBytes() const { return m_invalidBytes; }
+
+    // Fields, with their initial values.
+    bool m_bUtf16 = false;
+    std::uint32_t m_nOpenFlags = 0;
+    std::int32_t m_nCodePage = -1;
+    char m_chReplacement = '#';
+    bool m_bWriteBom = true;
+    bool m_bSkipBom = true;
+
+private:
+    bool ReadRawLine(std::vector<char>& raw);  // without the line feed
+    bool FillBuffer();
+    UConverter* Converter();
+    void SetError(const std::u16string& what);
+
+    std::FILE* m_file = nullptr;
+    std::u16string m_path;
+    // Read buffer: lines of any length are assembled from it.
+    std::vector<char> m_buf;
+    std::size_t m_bufPos = 0;
+    std::size_t m_bufLen = 0;
+    bool m_eof = false;
+    std::int64_t m_consumed = 0;  // bytes handed out of the buffer: the logical position
+    std::vector<char> m_raw;
+    UConverter* m_conv = nullptr;
+    int m_convCodePage = 0;
+    bool m_failed = false;
+    bool m_invalidBytes = false;
+    std::u16string m_errorText;
+};

@@ -1,0 +1,8 @@
+#pragma once
+// Conversions between the core's UTF-16 strings and UTF-8 at the edges
+// (file names, standard output, Qt). Lone surrogates become U+FFFD in UTF-8.
+#include <string>
+#include <string_view>
+
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
