@@ -1,0 +1,146 @@
+#include "compile/CharTable.h"
+
+#include "textfile/StdioFileEx.h"
+
+namespace {
+
+// The 8-bit `page` of page index p is p + 1 renumbered; for p >= 8 that is
+// p + 2. Page index 253 gives 255, the last value the byte can hold; index 254
+// would give 256, which wraps to 0 ("not in the table"), and index 255 would
+// wrap round to the base page's number. So 253 is the last page index that a
+// character can be given, and characters listed past it are left out of the
+// table rather than wrapped onto another page.
+constexpr unsigned kLastNameablePageIndex = 253;
+
+std::uint8_t PageOfIndex(unsigned pageIndex) {
+    auto page = static_cast<std::uint8_t>(pageIndex + 1);
+    if (page == 1)
+        return 8;
+    if (page == 8)
+        return 1;
+    if (page > 8)
+        return static_cast<std::uint8_t>(page + 1);
+    return page;
+}
+
+// Moves s past the slots that no character may take: 0, 9, 10 and 13 of
+// every page (the font reserves them for control codes), and 46 of every page
+// but the base page.
+unsigned SkipUnusableSlots(unsigned s) {
+    const unsigned low = s % 256;
+    if (low == 0 || low == 9 || low == 13) {
+        ++s;
+        if (s % 256 == 10)
+            ++s;
+    } else if (low == 46 && s / 256 > 0) {
+        ++s;
+    }
+    return s;
+}
+
+bool IsSpace(char16_t ch) {
+    return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
+}
+
+int HexDigitValue(char16_t ch) {
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    return -1;
+}
+
+void SetFixed(CharTable& table, char16_t ch) {
+    table.Set(ch, lbs{8, static_cast<std::uint16_t>(ch), 0});
+}
+
+void SetAlias(CharTable& table, char16_t alias, char16_t target) {
+    const lbs& of = table.LookupChar(target);
+    table.Set(alias, lbs{of.page, of.code, 1});
+}
+
+}  // namespace
+
+const lbs& CharTable::LookupChar(char16_t ch) const {
+    // Read from worker threads: never inserts, a missing character gets the
+    // shared empty record.
+    static const lbs kEmpty{};
+    auto it = m_map.find(ch);
+    return it == m_map.end() ? kEmpty : it->second;
+}
+
+char16_t ParseListedChar(const std::u16string& line) {
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    while (i < n && IsSpace(line[i]))
+        ++i;
+    bool negative = false;
+    if (i < n && (line[i] == u'+' || line[i] == u'-')) {
+        negative = line[i] == u'-';
+        ++i;
+    }
+    // "0x" is a prefix only when a hex digit follows; otherwise the "0" is the
+    // number and the "x" ends it.
+    if (i + 2 < n && line[i] == u'0' && (line[i + 1] == u'x' || line[i + 1] == u'X') &&
+        HexDigitValue(line[i + 2]) >= 0)
+        i += 2;
+    // Only the low 16 bits count, so the digits are summed modulo 2^16: a
+    // number of any width keeps exactly its low 16 bits.
+    std::uint16_t value = 0;
+    for (; i < n; ++i) {
+        const int d = HexDigitValue(line[i]);
+        if (d < 0)
+            break;
+        value = static_cast<std::uint16_t>((value << 4) | d);
+    }
+    if (negative)
+        value = static_cast<std::uint16_t>(0u - value);
+    return static_cast<char16_t>(value);
+}
+
+void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
+    table.Clear();
+    unsigned s = 0;
+    std::u16string line;
+    while (file.ReadString(line)) {
+        // Only lines holding a lower-case "0x" list a character.
+        if (line.find(u"0x") == std::u16string::npos)
+            continue;
+        s = SkipUnusableSlots(s);
+        const unsigned pageIndex = s / 256;
+        if (pageIndex > kLastNameablePageIndex)
+            break;  // no later line could be named either
+        const char16_t ch = ParseListedChar(line);
+        lbs rec;
+        rec.page = PageOfIndex(pageIndex);
+        rec.code = static_cast<std::uint16_t>(s % 256);
+        // Printable ASCII of the base page is drawn from the default font
+        // without a tag; everything else needs its page's tag.
+        rec.extended = (pageIndex == 0 && ch >= 0x20 && ch <= 0x7E) ? 0 : 1;
+        table.Set(ch, rec);
+        ++s;
+    }
+
+    // Tab, line feed, carriage return and the full stop are always the
+    // font's own codes, whatever the list says.
+    for (char16_t ch : {u'\t', u'\n', u'\r', u'.'})
+        SetFixed(table, ch);
+
+    // Characters the translators type that the fonts draw with another
+    // glyph: the middle dot as the katakana middle dot, the dashes as the box
+    // line. Each takes its target's record as it stands now.
+    SetAlias(table, u'\u00B7', u'\u30FB');
+    SetAlias(table, u'\u2013', u'\u2500');
+    SetAlias(table, u'\u2014', u'\u2500');
+}
+
+bool LoadCharacterListFile(const std::u16string& path, CharTable& table) {
+    table.Clear();
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::modeRead))
+        return false;
+    LoadCharacterList(file, table);
+    return true;
+}
