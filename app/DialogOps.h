@@ -23,6 +23,7 @@ public:
     virtual void SetText(int id, const std::u16string& text) = 0;
 
     virtual void EnableControl(int id, bool enable) = 0;
+    virtual bool IsControlEnabled(int id) = 0;
     virtual void CheckButton(int id, int state) = 0;       // 1 checked, 0 unchecked
     virtual int IsChecked(int id) = 0;                     // 1 when checked
     virtual int CheckedRadioInRange(int first, int last) = 0;  // id of the first checked, or 0

@@ -11,6 +11,10 @@ class DialogOps;
 // The file-name filter ".*\.(infos|lngs)$", case-insensitive, whole path.
 bool PassesWorkListFilter(const std::u16string& path);
 
+// True when `text` begins with `prefix`, compared without regard to case
+// (the list's own prefix search).
+bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& prefix);
+
 // Adds `path` unless an entry already begins with it (case-insensitive).
 void AddWorkListEntry(DialogOps& ops, const std::u16string& path);
 

@@ -18,6 +18,7 @@ public:
     std::u16string GetText(int id) override;
     void SetText(int id, const std::u16string& text) override;
     void EnableControl(int id, bool enable) override;
+    bool IsControlEnabled(int id) override;
     void CheckButton(int id, int state) override;
     int IsChecked(int id) override;
     int CheckedRadioInRange(int first, int last) override;
@@ -47,6 +48,7 @@ private:
     std::vector<std::u16string> m_list;
     std::map<int, std::u16string> m_texts;
     std::map<int, int> m_checks;
+    std::map<int, bool> m_enabled;
     int m_selection = -1;
     std::int32_t m_high = 0;
     bool m_progressToTerminal = false;

@@ -6,6 +6,8 @@
 // --codepage) replaces the lookup.
 #include <string>
 
+struct UConverter;
+
 inline constexpr int kCodePageUtf8 = 65001;
 
 int SystemAnsiCodePage();
@@ -15,5 +17,11 @@ void SetAnsiCodePageOverride(int codePage);
 int EffectiveCodePage(int codePage);
 // The ICU converter name for a Windows code page number ("UTF-8", "windows-936"...).
 std::string IcuConverterName(int codePage);
+// A converter for the code page (the caller closes it with ucnv_close), or
+// null when ICU has none.
+UConverter* OpenCodePageConverter(int codePage);
+// True when ASCII bytes mean ASCII characters in the code page, so that a line
+// of ASCII bytes can be widened without a converter.
+bool IsAsciiCompatible(int codePage);
 // True when ICU can open a converter for the code page.
 bool IsSupportedCodePage(int codePage);

@@ -63,7 +63,9 @@ public:
 private:
     bool ReadRawLine(std::vector<char>& raw);  // without the line feed
     bool FillBuffer();
-    UConverter* Converter();
+    bool WriteBytes(const char* data, std::size_t size);
+    UConverter* Converter(int codePage);
+    std::int64_t Tell() const;
     void SetError(const std::u16string& what);
 
     std::FILE* m_file = nullptr;
@@ -73,8 +75,10 @@ private:
     std::size_t m_bufPos = 0;
     std::size_t m_bufLen = 0;
     bool m_eof = false;
-    std::int64_t m_consumed = 0;  // bytes handed out of the buffer: the logical position
-    std::vector<char> m_raw;
+    std::int64_t m_filePos = 0;   // offset of the stream, after the buffered bytes
+    std::int64_t m_writePos = 0;  // offset of the next written byte
+    std::vector<char> m_raw;      // one raw line
+    std::vector<char> m_out;      // encoded output
     UConverter* m_conv = nullptr;
     int m_convCodePage = 0;
     bool m_failed = false;

@@ -1,0 +1,147 @@
+#include "app/WorkList.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include <boost/regex/icu.hpp>
+#include <unicode/uchar.h>
+
+#include "app/ControlIds.h"
+#include "app/DialogOps.h"
+#include "textfile/Paths.h"
+#include "textfile/SafeRewrite.h"
+#include "textfile/StdioFileEx.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Only paths of at least this many characters are looked at (drops and project lines).
+constexpr std::size_t kMinPathLength = 6;
+// The folder walk gives up on paths longer than this, like the dropped paths' buffer.
+constexpr std::size_t kMaxSearchPattern = 4095;
+
+const boost::u32regex& Filter() {
+    static const boost::u32regex filter =
+        boost::make_u32regex(std::u16string(u".*\\.(infos|lngs)$").c_str(), boost::regex::perl | boost::regex::icase);
+    return filter;
+}
+}  // namespace
+
+bool PassesWorkListFilter(const std::u16string& path) {
+    return boost::u32regex_match(path.begin(), path.end(), Filter());
+}
+
+bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& prefix) {
+    if (prefix.size() > text.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (u_foldCase(text[i], U_FOLD_CASE_DEFAULT) != u_foldCase(prefix[i], U_FOLD_CASE_DEFAULT)) return false;
+    return true;
+}
+
+void AddWorkListEntry(DialogOps& ops, const std::u16string& path) {
+    if (ops.ListFindPrefix(path) < 0) ops.ListAppend(path);
+}
+
+void AddFolderFiles(DialogOps& ops, const std::u16string& folder) {
+    std::u16string base = folder;
+    if (base.empty() || base.back() != kPathSeparator) base += kPathSeparator;
+    if (base.size() + 1 > kMaxSearchPattern) return;
+    std::error_code ec;
+    fs::directory_iterator it(ToFsPath(base), ec);
+    if (ec) return;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) break;
+        const std::u16string name = FromFsPath(it->path().filename());
+        if (name == u"." || name == u"..") continue;
+        const std::u16string full = base + name;
+        std::error_code typeError;
+        // A link to a folder is not walked: it could lead back up the tree.
+        if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
+            AddFolderFiles(ops, full);
+        } else if (PassesWorkListFilter(full)) {
+            AddWorkListEntry(ops, full);
+        }
+    }
+}
+
+void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths) {
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+        const std::u16string& path = *it;
+        if (path.size() < kMinPathLength) continue;
+        if (PassesWorkListFilter(path))
+            AddWorkListEntry(ops, path);
+        else
+            AddFolderFiles(ops, path);
+    }
+    UpdateListExtent(ops);
+}
+
+void DeleteSelectedEntry(DialogOps& ops) {
+    if (!ops.IsControlEnabled(ids::kWorkList)) return;
+    const int selected = ops.ListSelection();
+    if (selected < 0) return;
+    ops.ListDelete(selected);
+    const int count = ops.ListCount();
+    if (selected < count)
+        ops.ListSelect(selected);
+    else
+        ops.ListSelect(count - 1);  // -1 (none) once the list is empty
+    UpdateListExtent(ops);
+}
+
+void UpdateListExtent(DialogOps& ops) {
+    int widest = 0;
+    const int count = ops.ListCount();
+    for (int i = 0; i < count; ++i) widest = std::max(widest, ops.ListTextWidth(ops.ListText(i)));
+    ops.ListSetScrollWidth(widest);
+}
+
+void SaveProject(DialogOps& ops, const std::u16string& projectPath) {
+    // The project file is written beside itself and renamed into place, so a
+    // failed save never leaves the previous project cut off.
+    const std::u16string target = ResolveRewriteTarget(projectPath);
+    if (!IsWritableTarget(target)) {
+        ops.SetStatusText(worklisttext::kSaveFailed);
+        return;
+    }
+    const std::u16string temp = MakeTempPathBeside(target);
+    CStdioFileEx file;
+    if (!file.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite)) {
+        ops.SetStatusText(worklisttext::kSaveFailed);
+        return;
+    }
+    bool ok = true;
+    // Last entry first: loading appends in file order, so a save and a load reverse the list.
+    for (int i = ops.ListCount() - 1; i >= 0 && ok; --i) ok = file.WriteString(ops.ListText(i) + u"\r\n");
+    ok = ok && file.Sync();
+    ok = file.Close() && ok;
+    if (!ok || !CommitRewrite(temp, target, nullptr)) {
+        DiscardTemp(temp);
+        ops.SetStatusText(worklisttext::kSaveFailed);
+        return;
+    }
+    ops.SetStatusText(worklisttext::kSaved);
+}
+
+void LoadProject(DialogOps& ops, const std::u16string& projectPath) {
+    CStdioFileEx file;
+    if (!file.Open(projectPath, CStdioFileEx::modeRead)) {
+        ops.SetStatusText(worklisttext::kLoadFailed);
+        return;
+    }
+    std::vector<std::u16string> lines;
+    std::u16string line;
+    while (file.ReadString(line)) lines.push_back(line);
+    if (file.Failed()) {
+        // A file that breaks off while being read leaves the work list as it was.
+        ops.SetStatusText(worklisttext::kLoadFailed);
+        return;
+    }
+    for (int i = ops.ListCount() - 1; i >= 0; --i) ops.ListDelete(i);
+    for (const std::u16string& entry : lines)
+        if (entry.size() >= kMinPathLength && PassesWorkListFilter(entry)) AddWorkListEntry(ops, entry);
+    UpdateListExtent(ops);
+    file.Close();
+    ops.SetStatusText(worklisttext::kLoaded);
+}

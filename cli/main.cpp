@@ -1,0 +1,41 @@
+// dadezura-cli: runs the window's three jobs from the same core code, for
+// scripts and batch builds.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+
+namespace {
+const char kUsage[] =
+    "usage: dadezura-cli COMMAND [OPTIONS] ARGUMENTS...\n"
+    "\n"
+    "commands:\n"
+    "  compile [--vorrin] [--qel FILE] PATH...            compile game text files\n"
+    "  replace (--s2t | --t2s) [--dict FILE] PATH...       replace vocabulary in place\n"
+    "  merge SOURCE TRANSLATION DIFFERENCE MERGED_NAME     carry a translation over\n"
+    "\n"
+    "every command takes --codepage N (the ANSI code page of this run) and --help.\n"
+    "exit status: 0 done, 1 a file skipped or failed or the merge failed,\n"
+    "2 bad usage or missing data file, 3 characters out of range.\n";
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    const std::string command = args.front();
+    args.erase(args.begin());
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    if (command == "compile") return RunCompileCommand(args);
+    if (command == "replace") return RunReplaceCommand(args);
+    if (command == "merge") return RunMergeCommand(args);
+    std::fprintf(stderr, "dadezura-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+    return kExitUsage;
+}

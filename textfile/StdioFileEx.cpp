@@ -1,0 +1,332 @@
+#include "textfile/StdioFileEx.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#ifndef _WIN32
+#include <unistd.h>
+#else
+#include <io.h>
+#endif
+
+#include "textfile/CodePage.h"
+#include "textfile/Paths.h"
+#include "textfile/Utf.h"
+
+namespace {
+constexpr std::size_t kReadChunk = 256 * 1024;
+
+// Substitutes like ICU's own callback, but first notes that the input held
+// bytes that are not valid in the code page.
+void U_CALLCONV FlagAndSubstitute(const void* context, UConverterToUnicodeArgs* args, const char* codeUnits,
+                                  int32_t length, UConverterCallbackReason reason, UErrorCode* err) {
+    if (reason <= UCNV_IRREGULAR) *static_cast<bool*>(const_cast<void*>(context)) = true;
+    UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, reason, err);
+}
+
+std::u16string ErrnoText(const char* what, int err) {
+    return FromUtf8(std::string(what) + ": " + std::strerror(err));
+}
+}  // namespace
+
+CStdioFileEx::CStdioFileEx() = default;
+
+CStdioFileEx::~CStdioFileEx() {
+    Close();
+    if (m_conv) ucnv_close(m_conv);
+}
+
+void CStdioFileEx::SetError(const std::u16string& what) {
+    if (!m_failed) m_errorText = what;
+    m_failed = true;
+}
+
+bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u16string* error) {
+    Close();
+    m_bUtf16 = (flags & typeUtf16) != 0;
+    m_nOpenFlags = (flags & ~typeText) | typeBinary;
+    m_path = path;
+    m_failed = false;
+    m_invalidBytes = false;
+    m_errorText.clear();
+    m_buf.clear();
+    m_bufPos = m_bufLen = 0;
+    m_eof = false;
+    m_filePos = 0;
+
+    const bool writing = (flags & (modeCreate | modeWrite)) != 0;
+    const std::filesystem::path fsPath = ToFsPath(path);
+    if (path.empty() || path.find(u'\0') != std::u16string::npos) {
+        if (error) *error = u"invalid path";
+        return false;
+    }
+    // A folder opens as a stream on some systems and then fails on the first
+    // read; it is no text file, so it does not open.
+    struct stat st {};
+    if (::stat(fsPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (error) *error = ErrnoText("open", EISDIR);
+        return false;
+    }
+    m_file = std::fopen(fsPath.c_str(), writing ? "wb" : "rb");
+    if (!m_file) {
+        if (error) *error = ErrnoText("open", errno);
+        return false;
+    }
+    if (!writing) {
+        // The class buffers itself; the stream's own buffer would only copy twice.
+        std::setvbuf(m_file, nullptr, _IONBF, 0);
+        unsigned char mark[2] = {0, 0};
+        const std::size_t n = std::fread(mark, 1, 2, m_file);
+        m_bUtf16 = (n == 2 && mark[0] == 0xFF && mark[1] == 0xFE);
+        Seek(0, begin);
+        if (m_failed) {
+            if (error) *error = m_errorText;
+            Close();
+            return false;
+        }
+    } else {
+        m_writePos = 0;
+    }
+    return true;
+}
+
+bool CStdioFileEx::FillBuffer() {
+    const std::size_t rest = m_bufLen - m_bufPos;
+    if (m_buf.size() < kReadChunk) m_buf.resize(kReadChunk);
+    if (rest && m_bufPos) std::memmove(m_buf.data(), m_buf.data() + m_bufPos, rest);
+    m_bufPos = 0;
+    m_bufLen = rest;
+    if (m_eof || m_failed || !m_file) return false;
+    const std::size_t n = std::fread(m_buf.data() + rest, 1, m_buf.size() - rest, m_file);
+    if (n == 0) {
+        if (std::ferror(m_file)) SetError(ErrnoText("read", errno));
+        m_eof = true;
+        return false;
+    }
+    m_filePos += static_cast<std::int64_t>(n);
+    m_bufLen += n;
+    return true;
+}
+
+bool CStdioFileEx::ReadRawLine(std::vector<char>& raw) {
+    const std::size_t unit = m_bUtf16 ? 2 : 1;
+    raw.clear();
+    bool readSomething = false;
+    for (;;) {
+        const std::size_t avail = m_bufLen - m_bufPos;
+        if (avail < unit) {
+            if (!FillBuffer()) {
+                // A lone byte at the end of a UTF-16 file is no unit: it is dropped.
+                m_bufPos = m_bufLen;
+                return readSomething;
+            }
+            continue;
+        }
+        const char* start = m_buf.data() + m_bufPos;
+        const std::size_t usable = avail - (avail % unit);
+        std::size_t found = std::string::npos;
+        if (unit == 1) {
+            if (const void* q = std::memchr(start, '\n', usable)) found = static_cast<const char*>(q) - start;
+        } else {
+            std::size_t off = 0;
+            while (off < usable) {
+                const void* q = std::memchr(start + off, '\n', usable - off);
+                if (!q) break;
+                const std::size_t i = static_cast<const char*>(q) - start;
+                if ((i & 1) == 0 && start[i + 1] == 0) {
+                    found = i;
+                    break;
+                }
+                off = i + 1;
+            }
+        }
+        readSomething = true;
+        if (found != std::string::npos) {
+            raw.insert(raw.end(), start, start + found);
+            m_bufPos += found + unit;
+            return true;
+        }
+        raw.insert(raw.end(), start, start + usable);
+        m_bufPos += usable;
+    }
+}
+
+UConverter* CStdioFileEx::Converter(int codePage) {
+    if (m_conv && m_convCodePage == codePage) return m_conv;
+    if (m_conv) ucnv_close(m_conv);
+    m_conv = OpenCodePageConverter(codePage);
+    m_convCodePage = codePage;
+    if (m_conv) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setToUCallBack(m_conv, FlagAndSubstitute, &m_invalidBytes, nullptr, nullptr, &status);
+        if (codePage != kCodePageUtf8) {
+            status = U_ZERO_ERROR;
+            ucnv_setSubstChars(m_conv, &m_chReplacement, 1, &status);
+        }
+    }
+    return m_conv;
+}
+
+std::int64_t CStdioFileEx::Tell() const {
+    if (!m_file) return -1;
+    if ((m_nOpenFlags & (modeCreate | modeWrite)) != 0) return m_writePos;
+    return m_filePos - static_cast<std::int64_t>(m_bufLen - m_bufPos);
+}
+
+bool CStdioFileEx::ReadString(std::u16string& line) {
+    line.clear();
+    if (!m_file || m_failed) return false;
+    const int codePage = EffectiveCodePage(m_nCodePage);
+
+    if (m_bSkipBom && Tell() == 0) {
+        if (m_bUtf16) {
+            if (m_bufLen - m_bufPos < 2) FillBuffer();
+            m_bufPos += std::min<std::size_t>(2, m_bufLen - m_bufPos);
+        } else if (codePage == kCodePageUtf8) {
+            // Skip a UTF-8 mark only when it is really there.
+            while (m_bufLen - m_bufPos < 3 && FillBuffer()) {}
+            const unsigned char* p = reinterpret_cast<const unsigned char*>(m_buf.data() + m_bufPos);
+            if (m_bufLen - m_bufPos >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) m_bufPos += 3;
+        }
+    }
+
+    if (!ReadRawLine(m_raw)) return false;
+
+    if (m_bUtf16) {
+        const std::size_t units = m_raw.size() / 2;
+        line.resize(units);
+        std::size_t n = 0;
+        for (; n < units; ++n) {
+            const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(m_raw[2 * n]) |
+                                                     (static_cast<unsigned char>(m_raw[2 * n + 1]) << 8));
+            if (u == 0) break;
+            line[n] = u;
+        }
+        line.resize(n);
+    } else {
+        std::size_t len = m_raw.size();
+        if (const void* z = std::memchr(m_raw.data(), 0, len)) len = static_cast<const char*>(z) - m_raw.data();
+        bool ascii = IsAsciiCompatible(codePage);
+        for (std::size_t i = 0; ascii && i < len; ++i) ascii = static_cast<unsigned char>(m_raw[i]) < 0x80;
+        if (ascii) {
+            line.assign(m_raw.data(), m_raw.data() + len);
+        } else if (UConverter* conv = Converter(codePage)) {
+            // The result has at most one unit per byte (plus a surrogate pair at
+            // most for every four bytes), so len units always suffice... but a
+            // single byte may expand to two units in exotic code pages: 2x is safe.
+            line.resize(len * 2 + 2);
+            ucnv_resetToUnicode(conv);
+            UErrorCode status = U_ZERO_ERROR;
+            const int32_t n = ucnv_toUChars(conv, line.data(), static_cast<int32_t>(line.size()), m_raw.data(),
+                                            static_cast<int32_t>(len), &status);
+            line.resize(U_SUCCESS(status) && n > 0 ? static_cast<std::size_t>(n) : 0);
+        } else {
+            // No converter for this code page: the decoding fails and gives an empty line.
+            m_invalidBytes = m_invalidBytes || len > 0;
+            line.clear();
+        }
+    }
+    if (!line.empty() && line.back() == u'\r') line.pop_back();
+    m_bSkipBom = false;
+    return true;
+}
+
+bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {
+    if (size == 0) return true;
+    const std::size_t n = std::fwrite(data, 1, size, m_file);
+    if (n != size || std::fflush(m_file) != 0) {
+        SetError(ErrnoText("write", errno));
+        return false;
+    }
+    m_writePos += static_cast<std::int64_t>(n);
+    return true;
+}
+
+bool CStdioFileEx::WriteString(const std::u16string& text) {
+    if (!m_file || m_failed) return false;
+    const bool utf16 = (m_nOpenFlags & typeUtf16) != 0;
+    // The text ends at its first U+0000, as a NUL-terminated string does.
+    const std::size_t len = std::min(text.size(), text.find(u'\0'));
+    // ANSI output never gets a mark, in any code page: a UTF-8 mark would end
+    // up inside the first line of every reader that does not expect it.
+    if (m_bWriteBom && utf16 && m_writePos == 0) {
+        static const char mark[2] = {'\xFF', '\xFE'};
+        if (!WriteBytes(mark, 2)) return false;
+    }
+    if (utf16) {
+        m_out.resize(len * 2);
+        for (std::size_t i = 0; i < len; ++i) {
+            m_out[2 * i] = static_cast<char>(text[i] & 0xFF);
+            m_out[2 * i + 1] = static_cast<char>(text[i] >> 8);
+        }
+        return WriteBytes(m_out.data(), m_out.size());
+    }
+    const int codePage = EffectiveCodePage(m_nCodePage);
+    bool ascii = IsAsciiCompatible(codePage);
+    for (std::size_t i = 0; ascii && i < len; ++i) ascii = text[i] < 0x80;
+    if (ascii) {
+        m_out.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(len));
+        return WriteBytes(m_out.data(), m_out.size());
+    }
+    UConverter* conv = Converter(codePage);
+    if (!conv) {
+        SetError(u"no converter for the code page");
+        return false;
+    }
+    ucnv_resetFromUnicode(conv);
+    m_out.resize(len * 4 + 4);
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(conv, m_out.data(), static_cast<int32_t>(m_out.size()), text.data(),
+                                      static_cast<int32_t>(len), &status);
+    if (U_FAILURE(status)) {
+        SetError(u"encoding failed");
+        return false;
+    }
+    return WriteBytes(m_out.data(), static_cast<std::size_t>(n));
+}
+
+std::int64_t CStdioFileEx::Seek(std::int64_t offset, SeekOrigin origin) {
+    m_bSkipBom = true;
+    if (!m_file) return -1;
+    const std::int64_t target = origin == current ? Tell() + offset : offset;
+    const int whence = origin == current ? SEEK_SET : static_cast<int>(origin);
+    if (fseeko(m_file, static_cast<off_t>(target), whence) != 0) {
+        SetError(ErrnoText("seek", errno));
+        return -1;
+    }
+    const std::int64_t pos = ftello(m_file);
+    m_bufPos = m_bufLen = 0;
+    m_eof = false;
+    m_filePos = pos;
+    m_writePos = pos;
+    return pos;
+}
+
+bool CStdioFileEx::Sync() {
+    if (!m_file) return false;
+    if (std::fflush(m_file) != 0) {
+        SetError(ErrnoText("flush", errno));
+        return false;
+    }
+#ifndef _WIN32
+    if (::fsync(fileno(m_file)) != 0) {
+        SetError(ErrnoText("sync", errno));
+        return false;
+    }
+#else
+    _commit(_fileno(m_file));
+#endif
+    return true;
+}
+
+bool CStdioFileEx::Close() {
+    if (!m_file) return true;
+    const bool ok = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (!ok) SetError(ErrnoText("close", errno));
+    return ok && !m_failed;
+}
