@@ -1,0 +1,36 @@
+#pragma once
+// The line merge: carries a translation made for an older source text over to
+// the changed game text (the difference file). Input lists hold effective
+// lines exactly as read; S[k] and T[k] belong together. The output holds
+// every line of D in order: a line that S had becomes its translation, a new
+// line comes untranslated, and a replaced line is preceded by its old
+// translation marked as superseded.
+//
+// The walk keeps a cursor k over S/T and j over D. For S[k]:
+//  - its first occurrence in D at or after j (by key) gives, in order, the
+//    lines of D before it (new, untranslated) and T[k];
+//  - if there is none and the key of D[j] is that of a later source line,
+//    S[k] was deleted from the game text: nothing is written for it, and D[j]
+//    waits for the source line it belongs to;
+//  - otherwise S[k] was changed into D[j]: the superseded line of T[k], then D[j].
+// When S is used up the rest of D is written untranslated; source lines left
+// when D is used up were deleted and are not written.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using LineList = std::vector<std::u16string>;
+
+// Receives each output line, in order, without a line end. The view is valid
+// only during the call.
+using MergeSink = std::function<void(std::u16string_view)>;
+
+// ";" + the translation without its trailing white space + "*".
+std::u16string SupersededLine(std::u16string_view translation);
+
+// Each search is a lookup in an index of D's keys, so the whole walk is linear
+// in the number of lines. Only the first min(|S|, |T|) source lines take part
+// (the caller checks that the counts agree).
+void MergeLines(const LineList& S, const LineList& T, const LineList& D, const MergeSink& emit);
+LineList MergeLines(const LineList& S, const LineList& T, const LineList& D);
