@@ -1,0 +1,86 @@
+#pragma once
+// Term replacement in a text, and the whole-dictionary replacement built on it.
+//
+// The rule of one replacement (Replace): exact UTF-16 code units, occurrences
+// found left to right without overlap, the scan resuming right after the
+// inserted term (inserted text is never scanned again within the call); an
+// empty old term changes nothing.
+//
+// The dictionary is applied pair by pair from the last pair to the first, each
+// pair working on the result of the ones before it (so a later pair can turn
+// what an earlier one inserted into something else). ReplaceAllPairsPlain does
+// exactly that, one scan of the whole text per pair; VocabularyReplacer gives
+// the identical result far faster on large dictionaries.
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct Dictionary;
+
+// Replaces every occurrence of `oldTerm` in `text` by `newTerm`; returns the
+// number of occurrences.
+std::size_t Replace(std::u16string& text, std::u16string_view oldTerm, std::u16string_view newTerm);
+
+// Applies Replace(text, oldTerms[j], newTerms[j]) for j from the last pair down
+// to 0. The two lists have equal lengths.
+void ReplaceAllPairsPlain(std::u16string& text, const std::vector<std::u16string>& oldTerms,
+                          const std::vector<std::u16string>& newTerms);
+
+enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified };
+
+class VocabularyReplacer {
+public:
+    // The pairs as they apply: `oldTerms[j]` is replaced by `newTerms[j]`,
+    // the last pair first.
+    VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms);
+    VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction);
+
+    // The text after every pair has been applied; identical to
+    // ReplaceAllPairsPlain on the same text.
+    std::u16string Apply(std::u16string_view text);
+
+private:
+    // Why splitting is sound: a code unit that occurs in no term (old or new)
+    // of a pair that can fire is a separator. No occurrence of an old term can
+    // span one, and no replacement can create or remove one, so the stretches
+    // between separators ("runs") are replaced independently of each other and
+    // of the separators, and equal runs give equal results.
+    bool IsSeparator(char16_t c) const { return !m_termUnits[c]; }
+
+    // The run after every pair has been applied.
+    void ApplyToRun(std::u16string_view run, std::u16string& out);
+    // The greatest pair index below `bound` whose old term occurs in `text`,
+    // or -1 when none does.
+    std::int64_t LastFiringPair(std::u16string_view text, std::int64_t bound) const;
+
+    void BuildAutomaton();
+    std::uint32_t Child(std::uint32_t state, char16_t c) const;
+
+    std::vector<std::u16string> m_old;
+    std::vector<std::u16string> m_new;
+    std::bitset<65536> m_termUnits;
+
+    // Aho-Corasick automaton over the old terms that can change a text (not
+    // empty, not equal to their new term). State 0 is the root; the root's
+    // transitions are a full table, the other states keep sorted edge lists.
+    std::vector<std::uint32_t> m_rootNext;        // 65536 entries, 0 = stay at root
+    std::vector<std::uint32_t> m_edgeBegin;       // per state, into m_edgeChar/m_edgeTarget
+    std::vector<std::uint32_t> m_edgeEnd;
+    std::vector<char16_t> m_edgeChar;
+    std::vector<std::uint32_t> m_edgeTarget;
+    std::vector<std::uint32_t> m_fail;
+    std::vector<std::uint32_t> m_outputLink;      // nearest state on the fail chain (or itself) that ends a term; 0 = none
+    std::vector<std::uint32_t> m_pairsBegin;      // per state: its pair indices (ascending) in m_pairs
+    std::vector<std::uint32_t> m_pairsEnd;
+    std::vector<std::uint32_t> m_pairs;
+
+    // Results of runs already seen in this job (a dictionary text repeats its
+    // words); bounded so a huge text cannot grow it without limit.
+    std::unordered_map<std::u16string, std::u16string> m_cache;
+    std::size_t m_cacheUnits = 0;
+};
