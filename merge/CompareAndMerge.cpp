@@ -1,0 +1,130 @@
+#include "merge/CompareAndMerge.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "merge/LineKey.h"
+#include "textfile/Paths.h"
+#include "textfile/SafeRewrite.h"
+#include "textfile/StdioFileEx.h"
+
+namespace {
+
+struct FailureBox {
+    const char16_t* text;
+    const char16_t* title;
+    MsgIcon icon;
+};
+
+FailureBox BoxFor(MergeOutcome outcome) {
+    switch (outcome) {
+        case MergeOutcome::SourceUnreadable: return {u"无法读取原文！", u"错误", MsgIcon::Error};
+        case MergeOutcome::TranslationUnreadable: return {u"无法读取译文！", u"错误", MsgIcon::Error};
+        case MergeOutcome::CountsDiffer:
+            return {u"原文的有效行数与译文不同，合并无法完成。", u"警告", MsgIcon::Warning};
+        case MergeOutcome::DifferenceUnreadable: return {u"无法读取差异文件！", u"错误", MsgIcon::Error};
+        case MergeOutcome::CannotCreate:
+        case MergeOutcome::Done: break;
+    }
+    return {u"无法创建合并文本！", u"错误", MsgIcon::Error};
+}
+
+MergeOutcome Fail(DialogOps& ops, MergeOutcome outcome) {
+    const FailureBox box = BoxFor(outcome);
+    ops.ShowMessageBox(box.text, box.title, MsgButtons::Ok, box.icon);
+    ops.SetMergeStatusText(u"合并失败！");
+    return outcome;
+}
+
+// A path that names a folder (an empty merged name gives one ending with the
+// separator) cannot become the merged file.
+bool NamesFolder(const std::u16string& path) {
+    if (path.empty() || path.back() == kPathSeparator) return true;
+    std::error_code ec;
+    return std::filesystem::is_directory(ToFsPath(path), ec);
+}
+
+// Lines are converted in batches rather than one by one: the conversion and
+// the write call cost more than the line itself.
+class BatchedWriter {
+public:
+    explicit BatchedWriter(CStdioFileEx& file) : m_file(file) { m_buf.reserve(kBatch + 256); }
+    void Line(std::u16string_view line) {
+        m_buf += line;
+        m_buf += u"\r\n";
+        if (m_buf.size() >= kBatch) Flush();
+    }
+    bool Flush() {
+        if (!m_buf.empty() && m_ok) m_ok = m_file.WriteString(m_buf);
+        m_buf.clear();
+        return m_ok;
+    }
+
+private:
+    static constexpr std::size_t kBatch = 1 << 15;
+    CStdioFileEx& m_file;
+    std::u16string m_buf;
+    bool m_ok = true;
+};
+
+bool WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T, const LineList& D) {
+    if (NamesFolder(path)) return false;
+    const std::u16string target = ResolveRewriteTarget(path);
+    if (!IsWritableTarget(target)) return false;
+    const std::u16string temp = MakeTempPathBeside(target);
+    CStdioFileEx out;
+    if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite)) {
+        DiscardTemp(temp);
+        return false;
+    }
+    BatchedWriter writer(out);
+    MergeLines(S, T, D, [&writer](std::u16string_view line) { writer.Line(line); });
+    bool ok = writer.Flush();
+    ok = ok && out.Sync();
+    ok = out.Close() && ok;
+    if (!ok) {
+        DiscardTemp(temp);
+        return false;
+    }
+    return CommitRewrite(temp, target, nullptr);
+}
+
+}  // namespace
+
+std::optional<LineList> ReadEffectiveLines(const std::u16string& path) {
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::modeRead)) return std::nullopt;
+    LineList lines;
+    std::u16string line;
+    while (file.ReadString(line))
+        if (IsEffectiveLine(line)) lines.push_back(line);
+    const bool failed = file.Failed();
+    file.Close();
+    if (failed) return std::nullopt;
+    return lines;
+}
+
+std::u16string ComposeMergedPath(const std::u16string& differencePath, const std::u16string& mergedName) {
+    const std::size_t sep = differencePath.rfind(kPathSeparator);
+    if (sep == std::u16string::npos || sep < 1) return mergedName;
+    return differencePath.substr(0, sep + 1) + mergedName;
+}
+
+MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
+                             const std::u16string& difference, const std::u16string& mergedName) {
+    // Each input is read whole and closed before the next is opened, and the
+    // counts are compared before the difference file is touched.
+    std::optional<LineList> S = ReadEffectiveLines(source);
+    if (!S) return Fail(ops, MergeOutcome::SourceUnreadable);
+    std::optional<LineList> T = ReadEffectiveLines(translation);
+    if (!T) return Fail(ops, MergeOutcome::TranslationUnreadable);
+    if (S->size() != T->size()) return Fail(ops, MergeOutcome::CountsDiffer);
+    std::optional<LineList> D = ReadEffectiveLines(difference);
+    if (!D) return Fail(ops, MergeOutcome::DifferenceUnreadable);
+
+    if (!WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D))
+        return Fail(ops, MergeOutcome::CannotCreate);
+    ops.SetMergeStatusText(u"合并完毕。");
+    ops.Beep();
+    return MergeOutcome::Done;
+}

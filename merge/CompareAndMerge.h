@@ -1,0 +1,31 @@
+#pragma once
+// The compare-and-merge command: reads the source text, its translation and
+// the difference file, merges them line by line (MergeLines) and writes the
+// merged file into the difference file's folder as ANSI text with "\r\n"
+// after every line. Its outcome goes to the merge panel: a box and the status
+// "合并失败！" for a failure, the status "合并完毕。" and a beep for success.
+#include <optional>
+#include <string>
+
+#include "app/DialogOps.h"
+#include "merge/MergeLines.h"
+
+// The effective lines of a file, each exactly as read; nullopt when the file
+// cannot be opened or a read error cuts it short (a half-read input must not
+// be merged as if it were whole).
+std::optional<LineList> ReadEffectiveLines(const std::u16string& path);
+
+// The difference file's folder (up to and including its last separator, when
+// that is not the first character) followed by the merged name; the merged
+// name alone when there is no such folder.
+std::u16string ComposeMergedPath(const std::u16string& differencePath, const std::u16string& mergedName);
+
+enum class MergeOutcome { Done, SourceUnreadable, TranslationUnreadable, CountsDiffer, DifferenceUnreadable, CannotCreate };
+
+// Runs the whole command with the four texts of the panel, unchanged.
+// Nothing is written unless every input was read and the counts of effective
+// lines of source and translation agree; the merged file then goes through a
+// temporary file beside it, so a failure leaves any existing file (even the
+// difference file itself, when the names are equal) untouched.
+MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
+                             const std::u16string& difference, const std::u16string& mergedName);
