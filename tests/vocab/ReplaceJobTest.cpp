@@ -1,0 +1,170 @@
+// The vocabulary replacement job over real files: what each file becomes,
+// which files are passed over silently, and that a file which cannot be
+// rewritten safely keeps every byte it had.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "app/ControlIds.h"
+#include "app/JobFrame.h"
+#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/TempDir.h"
+#include "textfile/CodePage.h"
+#include "vocab/Dictionary.h"
+#include "vocab/ReplaceVocabularyJob.h"
+
+namespace {
+
+const std::string kMark = "\xFF\xFE";
+
+Dictionary HanDictionary() {
+    Dictionary dict;
+    dict.m_arrSimplified = {u"汉", u"语"};
+    dict.m_arrTraditional = {u"漢", u"語"};
+    return dict;
+}
+
+class ReplaceJob : public ::testing::Test {
+protected:
+    void TearDown() override { SetAnsiCodePageOverride(-1); }
+
+    // Puts `paths` into the work list (the first at the top) and runs the job.
+    void Run(std::initializer_list<std::u16string> paths, const Dictionary& dict, int radio = ids::kSimpToTrad) {
+        for (const auto& p : paths) ops.ListAppend(p);
+        if (radio) ops.CheckButton(radio, 1);
+        ops.calls.clear();
+        ReplaceVocabularyProc(ops, dict, nullptr, &summary);
+    }
+
+    std::size_t FilesInFolder() const {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+        return n;
+    }
+
+    TempDir dir;
+    RecordingDialogOps ops;
+    ReplaceJobSummary summary;
+};
+
+TEST_F(ReplaceJob, EmptyWorkListEndsAtOnce) {
+    Run({}, HanDictionary());
+    EXPECT_EQ(ops.progressPositions, (std::vector<std::int32_t>{0, 0}));
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
+    EXPECT_EQ(ops.beeps, 1);
+    EXPECT_TRUE(ops.boxes.empty());
+}
+
+TEST_F(ReplaceJob, EveryFileBecomesUtf16WithCrLfAndTermsReplaced) {
+    SetAnsiCodePageOverride(936);
+    struct Case {
+        const char* name;
+        std::string before;
+        int radio;
+        std::u16string after;  // without the mark
+    } cases[] = {
+        {"empty.lngs", "", ids::kSimpToTrad, u""},
+        // GBK bytes of "汉语", LF line ends and a last line without one.
+        {"gbk.lngs", "key \"\xBA\xBA\xD3\xEF\"\nlast", ids::kSimpToTrad, u"key \"漢語\"\r\nlast\r\n"},
+        {"utf16.lngs", kMark + Utf16LeBytes(u"漢語 汉\r\n\r\n"), ids::kTradToSimp, u"汉语 汉\r\n\r\n"},
+        // Neither radio button checked: Traditional to Simplified.
+        {"noradio.lngs", kMark + Utf16LeBytes(u"漢"), 0, u"汉\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialogOps fresh;
+        ops = fresh;
+        Run({dir.Write(c.name, c.before)}, HanDictionary(), c.radio);
+        EXPECT_EQ(dir.Read(c.name), kMark + Utf16LeBytes(c.after));
+        EXPECT_EQ(summary.done, 1);
+    }
+    EXPECT_EQ(FilesInFolder(), std::size(cases));  // no temporary file left behind
+}
+
+TEST_F(ReplaceJob, FileTwiceInTheListIsProcessedTwiceFromItsOwnOutput) {
+    // Applied last pair first: a->b, then b->c does not see it in the same pass.
+    Dictionary dict;
+    dict.m_arrSimplified = {u"a", u"b"};
+    dict.m_arrTraditional = {u"b", u"c"};
+    const std::u16string path = dir.Write("twice.lngs", "a b\n");
+    Run({path, path}, dict);
+    EXPECT_EQ(dir.Read("twice.lngs"), kMark + Utf16LeBytes(u"c c\r\n"));
+    EXPECT_EQ(summary.done, 2);
+}
+
+TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
+    const std::string original = "汉\n";
+    const std::u16string readOnly = dir.Write("readonly.lngs", original);
+    std::filesystem::permissions(dir.File("readonly.lngs"), std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::group_read |
+                                                                std::filesystem::perms::others_read);
+    const std::u16string good = dir.Write("good.lngs", "汉\n");
+    SetAnsiCodePageOverride(65001);
+    Run({dir.U16("missing.lngs"), readOnly, good}, HanDictionary());
+
+    EXPECT_EQ(dir.Read("readonly.lngs"), original);
+    EXPECT_EQ(dir.Read("good.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    EXPECT_TRUE(ops.boxes.empty());
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
+    EXPECT_EQ(summary.done, 1);
+    EXPECT_EQ(summary.skipped.size(), 2u);
+    EXPECT_EQ(summary.failed, 0);
+}
+
+TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
+    SetAnsiCodePageOverride(65001);
+    const std::string gbk = "\xBA\xBA\xD3\xEF abc\n";  // GBK, not UTF-8
+    const std::u16string bad = dir.Write("gbk.lngs", gbk);
+    const std::u16string good = dir.Write("good.lngs", "汉\n");
+    Run({good, bad}, HanDictionary());
+
+    EXPECT_EQ(dir.Read("gbk.lngs"), gbk);
+    EXPECT_EQ(dir.Read("good.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_EQ(ops.boxes[0].caption, jobtext::kFailedCaption);
+    EXPECT_NE(ops.boxes[0].text.find(bad + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
+    // The box comes after the job has ended.
+    EXPECT_EQ(ops.calls.back(), "box " + std::string("警告"));
+    EXPECT_EQ(summary.failed, 1);
+}
+
+// A write that fails midway: the process may not grow any file beyond a few
+// kilobytes (the limit holds for an administrator too), so writing the new text
+// fails after part of it reached the disk. Run in a child process so the limit
+// does not outlive the test.
+TEST_F(ReplaceJob, WriteFailureMidwayLeavesTheOriginalByteForByte) {
+    std::string original;
+    for (int i = 0; i < 300; ++i) original += "a line with a\n";  // 4200 bytes; 8400+ as UTF-16
+    const std::u16string path = dir.Write("big.lngs", original);
+    Dictionary dict;
+    dict.m_arrSimplified = {u"a"};
+    dict.m_arrTraditional = {u"b"};
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        rlimit limit{6000, 6000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Run({path}, dict);
+        const bool named = ops.boxes.size() == 1 &&
+                           ops.boxes[0].text.find(path + u"：" + jobtext::kReasonWrite) != std::u16string::npos;
+        const bool ended = ops.statusTexts.back() == jobtext::kDone;
+        _exit(named && ended && summary.failed == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported as expected";
+    EXPECT_TRUE(dir.Read("big.lngs") == original) << "the original was changed";
+    EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file was left behind";
+}
+
+}  // namespace

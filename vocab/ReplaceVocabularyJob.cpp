@@ -1,0 +1,113 @@
+#include "vocab/ReplaceVocabularyJob.h"
+
+#include <memory>
+#include <new>
+#include <optional>
+
+#include "app/ControlIds.h"
+#include "app/JobFrame.h"
+#include "textfile/SafeRewrite.h"
+#include "textfile/StdioFileEx.h"
+#include "vocab/Dictionary.h"
+#include "vocab/TermReplace.h"
+
+namespace {
+
+// The whole text of a file, every line followed by "\r\n"; or why it must not
+// be rewritten. Nothing when the file cannot be opened (passed over silently).
+struct ReadResult {
+    bool opened = false;
+    std::u16string text;
+    std::optional<std::u16string> failure;
+};
+
+ReadResult ReadWholeText(const std::u16string& path) {
+    ReadResult result;
+    CStdioFileEx in;
+    if (!in.Open(path, CStdioFileEx::modeRead)) return result;
+    result.opened = true;
+    std::u16string line;
+    while (in.ReadString(line)) {
+        result.text += line;
+        result.text += u"\r\n";
+    }
+    if (in.Failed()) result.failure = jobtext::kReasonRead;
+    else if (in.HadInvalidBytes()) result.failure = jobtext::kReasonInvalidEncoding;
+    in.Close();
+    return result;
+}
+
+// Writes `text` as UTF-16LE with its mark to a temporary file beside `target`
+// and renames it over the target once it is on the disk. On any failure the
+// target keeps its old content and the temporary file is removed.
+bool RewriteAsUtf16(const std::u16string& target, const std::u16string& text) {
+    const std::u16string temp = MakeTempPathBeside(target);
+    bool written = false;
+    {
+        CStdioFileEx out;
+        if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
+            return false;
+        try {
+            written = out.WriteString(text) && out.Sync();
+        } catch (const std::bad_alloc&) {
+            written = false;
+        }
+        written = out.Close() && written;
+    }
+    if (!written) {
+        DiscardTemp(temp);
+        return false;
+    }
+    return CommitRewrite(temp, target, nullptr);
+}
+
+FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer) {
+    ReadResult read = ReadWholeText(path);
+    if (!read.opened) return FileOutcome::skipped();
+    if (read.failure) return FileOutcome::failed(*read.failure);
+
+    // A link is followed: the file it names is rewritten and the link stays.
+    const std::u16string target = ResolveRewriteTarget(path);
+    if (!IsWritableTarget(target)) return FileOutcome::skipped();
+
+    std::u16string text = replacer.Apply(read.text);
+    read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
+    if (!RewriteAsUtf16(target, text)) return FileOutcome::failed(jobtext::kReasonWrite);
+    return FileOutcome::done();
+}
+
+}  // namespace
+
+int ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest,
+                          ReplaceJobSummary* summary) {
+    // Read once: a change of the radio buttons during the job has no effect on it.
+    const ReplaceDirection direction = ops.CheckedRadioInRange(ids::kSimpToTrad, ids::kTradToSimp) == ids::kSimpToTrad
+                                           ? ReplaceDirection::SimplifiedToTraditional
+                                           : ReplaceDirection::TraditionalToSimplified;
+    JobFrame frame(ops, stopRequest);
+    const std::int32_t count = frame.BeginJob();
+
+    ReplaceJobSummary local;
+    ReplaceJobSummary& sum = summary ? *summary : local;
+    sum = ReplaceJobSummary{};
+    if (count > 0) {
+        // Built inside the busy state: with a large dictionary it takes a moment.
+        auto replacer = std::make_unique<VocabularyReplacer>(dict, direction);
+        frame.WalkWorkList([&](const std::u16string& path) {
+            FileOutcome outcome;
+            try {
+                outcome = ReplaceInFile(path, *replacer);
+            } catch (const std::bad_alloc&) {
+                outcome = FileOutcome::failed(replacetext::kReasonOutOfMemory);
+            }
+            if (outcome.kind == FileOutcome::Done) ++sum.done;
+            else if (outcome.kind == FileOutcome::Skipped) sum.skipped.push_back(path);
+            else ++sum.failed;
+            return outcome;
+        });
+    }
+    frame.EndJob();
+    // Silently skipped files get no box; files that failed are named once.
+    ReportFailedFiles(ops, frame.failures());
+    return 1;
+}
