@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
+
+#include "merge/CompareAndMerge.h"
+#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/TempDir.h"
+#include "textfile/CodePage.h"
+#include "textfile/Paths.h"
+#include "textfile/Utf.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBom = "\xFF\xFE";
+// GBK bytes of 中 and 文.
+const std::string kZhong = "\xD6\xD0", kWen = "\xCE\xC4";
+
+std::string Lines(int count, const std::string& prefix) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += prefix + std::to_string(i) + "\r\n";
+    return text;
+}
+
+class CompareAndMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAnsiCodePageOverride(936); }
+    void TearDown() override { SetAnsiCodePageOverride(-1); }
+
+    MergeOutcome Run(const std::u16string& source, const std::u16string& translation,
+                     const std::u16string& difference, const std::u16string& mergedName) {
+        return CompareAndMerge(ops, source, translation, difference, mergedName);
+    }
+    void ExpectDone() {
+        EXPECT_TRUE(ops.boxes.empty());
+        EXPECT_EQ(ops.calls, (std::vector<std::string>{"merge-status 合并完毕。", "beep"}));
+    }
+
+    TempDir dir;
+    RecordingDialogOps ops;
+};
+
+TEST_F(CompareAndMergeTest, WorkedExampleWithBlankLinesAndLineEnds) {
+    const auto S = dir.Write("src.txt", "a\r\n\r\n  \t\r\nb\r\nc\nd");
+    const auto T = dir.Write("tr.txt", "\r\n" + kZhong + "a  \r\n" + kZhong + "b \t\r\n \r\n" + kZhong + "c\r\n" +
+                                           kZhong + "d\r\n\r\n");
+    const auto D = dir.Write("diff.lngs", "a \r\nx\r\n\r\n\tc\r\ne\r\nd\r\n");
+    EXPECT_EQ(Run(S, T, D, u"merged.lngs"), MergeOutcome::Done);
+    ExpectDone();
+    // A matched translation keeps its trailing blanks; a superseded one loses them.
+    EXPECT_EQ(dir.Read("merged.lngs"), kZhong + "a  \r\n;" + kZhong + "b*\r\nx\r\n" + kZhong + "c\r\ne\r\n" + kZhong +
+                                           "d\r\n");
+}
+
+TEST_F(CompareAndMergeTest, EqualFilesGiveTheTranslation) {
+    const auto S = dir.Write("src.txt", "one\r\n two \r\nthree\r\n");
+    const auto T = dir.Write("tr.txt", "1\r\n2\r\n3");
+    const auto D = dir.Write("diff.txt", "\r\none\r\ntwo\r\n\r\nthree\t\r\n");
+    EXPECT_EQ(Run(S, T, D, u"out.txt"), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("out.txt"), "1\r\n2\r\n3\r\n");
+}
+
+TEST_F(CompareAndMergeTest, EmptyInputsGiveAnEmptyFile) {
+    const auto empty = dir.Write("empty.txt", "\r\n \r\n\t\n");
+    const auto one = dir.Write("one.txt", "a\r\n");
+    EXPECT_EQ(Run(empty, empty, empty, u"out1.txt"), MergeOutcome::Done);
+    EXPECT_EQ(Run(one, one, empty, u"out2.txt"), MergeOutcome::Done);
+    EXPECT_EQ(Run(empty, empty, one, u"out3.txt"), MergeOutcome::Done);
+    ASSERT_TRUE(fs::exists(dir.File("out1.txt")));
+    EXPECT_EQ(dir.Read("out1.txt"), "");
+    ASSERT_TRUE(fs::exists(dir.File("out2.txt")));
+    EXPECT_EQ(dir.Read("out2.txt"), "");
+    EXPECT_EQ(dir.Read("out3.txt"), "a\r\n");  // a new line comes untranslated
+}
+
+TEST_F(CompareAndMergeTest, MixedEncodingsInAnsiOut) {
+    // Source ANSI, translation UTF-16LE with a character that code page 936
+    // lacks (Thai ko kai), difference UTF-16LE.
+    const auto S = dir.Write("src.txt", "a\r\nb\r\n");
+    const auto T = dir.Write("tr.txt", kBom + Utf16LeBytes(u"中a\r\n文b\u0E01  \r\n"));
+    const auto D = dir.Write("diff.txt", kBom + Utf16LeBytes(u"a\r\nx\r\nnew\r\n"));
+    EXPECT_EQ(Run(S, T, D, u"out.txt"), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("out.txt"), kZhong + "a\r\n;" + kWen + "b#*\r\nx\r\nnew\r\n");
+
+    SetAnsiCodePageOverride(kCodePageUtf8);
+    EXPECT_EQ(Run(S, T, D, u"out8.txt"), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("out8.txt"), "中a\r\n;文b\u0E01*\r\nx\r\nnew\r\n");
+}
+
+TEST_F(CompareAndMergeTest, MergedNameEqualToTheDifferenceFileReplacesIt) {
+    const auto S = dir.Write("src.txt", "a\r\n");
+    const auto T = dir.Write("tr.txt", "A\r\n");
+    const auto D = dir.Write("menu.lngs", "a\r\nb\r\n");
+    EXPECT_EQ(Run(S, T, D, u"menu.lngs"), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("menu.lngs"), "A\r\nb\r\n");
+    // Nothing is left behind beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+TEST_F(CompareAndMergeTest, DifferencePathWithoutSeparatorWritesIntoTheCurrentFolder) {
+    dir.Write("src.txt", "a\r\n");
+    dir.Write("tr.txt", "A\r\n");
+    dir.Write("diff.txt", "a\r\n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.path());
+    const MergeOutcome outcome = Run(u"src.txt", u"tr.txt", u"diff.txt", u"out.txt");
+    fs::current_path(previous);
+    EXPECT_EQ(outcome, MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("out.txt"), "A\r\n");
+}
+
+TEST(ComposeMergedPath, FolderOfTheDifferenceFile) {
+    const std::u16string sep(1, kPathSeparator);
+    EXPECT_EQ(ComposeMergedPath(u"a" + sep + u"b" + sep + u"diff.lngs", u"m.lngs"), u"a" + sep + u"b" + sep + u"m.lngs");
+    EXPECT_EQ(ComposeMergedPath(u"diff.lngs", u"m.lngs"), u"m.lngs");
+    EXPECT_EQ(ComposeMergedPath(sep + u"diff.lngs", u"m.lngs"), u"m.lngs");  // a separator at index 0 only
+    EXPECT_EQ(ComposeMergedPath(u"d" + sep, u""), u"d" + sep);
+}
+
+// Every failure: its box (text, title, icon, a single OK button), then the
+// status, and no merged file; a file already at the merged path stays as it was.
+TEST_F(CompareAndMergeTest, Failures) {
+    const auto ten = dir.Write("ten.txt", Lines(10, "s"));
+    const auto eleven = dir.Write("eleven.txt", "\r\n" + Lines(11, "t") + "  \r\n");
+    const auto tenToo = dir.Write("ten2.txt", "\r\n" + Lines(10, "t"));
+    const auto diff = dir.Write("diff.txt", Lines(10, "s"));
+    dir.Write("existing.txt", "keep me\r\n");
+    fs::create_directory(dir.File("folder"));
+    dir.Write("readonly.txt", "read only\r\n");
+    fs::permissions(dir.File("readonly.txt"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto missing = dir.U16("missing.txt");
+
+    struct FailureCase {
+        const char* name;
+        std::u16string source, translation, difference, mergedName;
+        MergeOutcome outcome;
+        std::u16string text, title;
+        MsgIcon icon;
+    };
+    const std::u16string kError = u"错误";
+    const FailureCase cases[] = {
+        {"source missing", missing, tenToo, diff, u"existing.txt", MergeOutcome::SourceUnreadable, u"无法读取原文！",
+         kError, MsgIcon::Error},
+        {"source is a folder", dir.U16("folder"), tenToo, diff, u"existing.txt", MergeOutcome::SourceUnreadable,
+         u"无法读取原文！", kError, MsgIcon::Error},
+        {"translation missing", ten, missing, diff, u"existing.txt", MergeOutcome::TranslationUnreadable,
+         u"无法读取译文！", kError, MsgIcon::Error},
+        // The counts are compared before the difference file is opened: it
+        // does not even exist here.
+        {"10 against 11 lines", ten, eleven, missing, u"existing.txt", MergeOutcome::CountsDiffer,
+         u"原文的有效行数与译文不同，合并无法完成。", u"警告", MsgIcon::Warning},
+        {"difference missing", ten, tenToo, missing, u"existing.txt", MergeOutcome::DifferenceUnreadable,
+         u"无法读取差异文件！", kError, MsgIcon::Error},
+        {"empty merged name", ten, tenToo, diff, u"", MergeOutcome::CannotCreate, u"无法创建合并文本！", kError,
+         MsgIcon::Error},
+        {"merged name is a folder", ten, tenToo, diff, u"folder", MergeOutcome::CannotCreate, u"无法创建合并文本！",
+         kError, MsgIcon::Error},
+        {"merged file in a missing folder", ten, tenToo, diff, u"nowhere" + std::u16string(1, kPathSeparator) + u"m.txt",
+         MergeOutcome::CannotCreate, u"无法创建合并文本！", kError, MsgIcon::Error},
+        {"read-only merged file", ten, tenToo, diff, u"readonly.txt", MergeOutcome::CannotCreate,
+         u"无法创建合并文本！", kError, MsgIcon::Error},
+    };
+    for (const FailureCase& c : cases) {
+        RecordingDialogOps rec;
+        EXPECT_EQ(CompareAndMerge(rec, c.source, c.translation, c.difference, c.mergedName), c.outcome) << c.name;
+        ASSERT_EQ(rec.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(ToUtf8(rec.boxes[0].text), ToUtf8(c.text)) << c.name;
+        EXPECT_EQ(ToUtf8(rec.boxes[0].caption), ToUtf8(c.title)) << c.name;
+        EXPECT_EQ(rec.boxes[0].icon, c.icon) << c.name;
+        EXPECT_EQ(rec.boxes[0].buttons, MsgButtons::Ok) << c.name;
+        EXPECT_EQ(rec.calls, (std::vector<std::string>{"box " + ToUtf8(c.title), "merge-status 合并失败！"})) << c.name;
+    }
+    EXPECT_EQ(dir.Read("existing.txt"), "keep me\r\n");
+    EXPECT_EQ(dir.Read("readonly.txt"), "read only\r\n");
+    EXPECT_TRUE(fs::is_directory(dir.File("folder")));
+    EXPECT_TRUE(fs::is_empty(dir.File("folder")));
+    // Only the files made above: no merged or temporary file anywhere.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
+}
+
+#ifdef __linux__
+// A merged file that replaces the difference file and cannot be written to the
+// end (here the file size limit cuts it off) must leave the difference file as
+// it was, and report the merged text as not created.
+TEST_F(CompareAndMergeTest, WriteFailureKeepsTheDifferenceFile) {
+    const std::string big = Lines(20000, "line ");
+    const auto S = dir.Write("src.txt", "a\r\n");
+    const auto T = dir.Write("tr.txt", "A\r\n");
+    const auto D = dir.Write("menu.lngs", big);
+
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 64 * 1024;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const MergeOutcome outcome = Run(S, T, D, u"menu.lngs");
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(outcome, MergeOutcome::CannotCreate);
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"box 错误", "merge-status 合并失败！"}));
+    EXPECT_EQ(dir.Read("menu.lngs"), big);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+}
+
+// An input that opens but fails while being read is not merged as if it had
+// ended there: reading this process's memory file from its start fails at once.
+TEST_F(CompareAndMergeTest, ReadErrorCountsAsUnreadable) {
+    const auto ok = dir.Write("ok.txt", "a\r\n");
+    EXPECT_FALSE(ReadEffectiveLines(u"/proc/self/mem").has_value());
+    EXPECT_EQ(Run(ok, u"/proc/self/mem", ok, u"out.txt"), MergeOutcome::TranslationUnreadable);
+    EXPECT_FALSE(fs::exists(dir.File("out.txt")));
+}
+#endif
+
+}  // namespace
