@@ -1,0 +1,143 @@
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "app/ControlIds.h"
+#include "app/WorkList.h"
+#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/TempDir.h"
+#include "textfile/CodePage.h"
+#include "textfile/Paths.h"
+
+namespace fs = std::filesystem;
+
+TEST(WorkListFilter, WholePathMatchIgnoringCase) {
+    struct Case { std::u16string path; bool passes; };
+    const Case cases[] = {
+        {u"/a/text.LNGS", true}, {u"/a/text.lngs.bak", false}, {u".lngs", true},
+        {u"/a/b.Infos", true},   {u"/a/b.info", false},        {u"/a/lngs", false},
+        {u"/a/x.lngs\n", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PassesWorkListFilter(c.path), c.passes) << std::string(c.path.begin(), c.path.end());
+}
+
+TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsPrefixDuplicatesOut) {
+    RecordingDialogOps ops;
+    ops.list = {u"/x/name.lngs/y.lngs"};
+    // Visited from the last dropped item to the first.
+    AddDroppedPaths(ops, {u"/t/b.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/x/name.lngs/y.lngs", u"/t/a.lngs", u"/t/b.lngs"}));
+    EXPECT_EQ(ops.scrollWidth, 7 * 19);
+}
+
+TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
+    TempDir dir;
+    fs::create_directories(dir.File("sub"));
+    dir.Write("a.lngs", "");
+    dir.Write("b.INFOS", "");
+    dir.Write("c.txt", "");
+    dir.Write("sub/d.lngs", "");
+    fs::create_directories(dir.File("old.lngs"));
+    dir.Write("old.lngs/inner.lngs", "");
+    // A link back up the tree must not make the walk endless.
+    fs::create_directory_symlink(dir.path(), dir.File("sub/loop"));
+
+    RecordingDialogOps ops;
+    AddDroppedPaths(ops, {dir.U16("")});
+    const std::u16string base = FromFsPath(dir.path()) + kPathSeparator;
+    std::vector<std::u16string> expected;
+    // The expected order is the order in which the file system lists the names.
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        const std::u16string name = FromFsPath(e.path().filename());
+        if (name == u"sub") expected.push_back(base + u"sub" + kPathSeparator + u"d.lngs");
+        else if (name == u"old.lngs") expected.push_back(base + u"old.lngs" + kPathSeparator + u"inner.lngs");
+        else if (name != u"c.txt") expected.push_back(base + name);
+    }
+    EXPECT_EQ(ops.list, expected);
+
+    // A dropped folder whose own name passes the filter is an entry, not walked.
+    RecordingDialogOps ops2;
+    AddDroppedPaths(ops2, {dir.U16("old.lngs")});
+    EXPECT_EQ(ops2.list, (std::vector<std::u16string>{dir.U16("old.lngs")}));
+}
+
+TEST(WorkList, DeleteSelectsTheEntryThatTookThePlaceOrTheNewLast) {
+    RecordingDialogOps ops;
+    ops.list = {u"a", u"b", u"c"};
+    ops.selection = 1;
+    DeleteSelectedEntry(ops);
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"a", u"c"}));
+    EXPECT_EQ(ops.selection, 1);
+    DeleteSelectedEntry(ops);
+    EXPECT_EQ(ops.selection, 0);
+    DeleteSelectedEntry(ops);
+    EXPECT_TRUE(ops.list.empty());
+    EXPECT_EQ(ops.selection, -1);
+    DeleteSelectedEntry(ops);  // nothing selected: nothing happens
+
+    ops.list = {u"a"};
+    ops.selection = 0;
+    ops.enabled[ids::kWorkList] = false;  // a job runs
+    DeleteSelectedEntry(ops);
+    EXPECT_EQ(ops.list.size(), 1u);
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetAnsiCodePageOverride(kCodePageUtf8); }
+    void TearDown() override { SetAnsiCodePageOverride(-1); }
+    TempDir dir;
+};
+
+TEST_F(ProjectFileTest, SaveWritesLastEntryFirstAndLoadReversesTheOrder) {
+    RecordingDialogOps ops;
+    ops.list = {u"/p/A.lngs", u"/p/B.lngs", u"/p/C.lngs"};
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.statusTexts.back(), u"保存完毕。");
+    EXPECT_EQ(dir.Read("project.ini"), "/p/C.lngs\r\n/p/B.lngs\r\n/p/A.lngs\r\n");
+
+    ops.list = {u"/other.lngs"};
+    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.statusTexts.back(), u"读取完毕。");
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/C.lngs", u"/p/B.lngs", u"/p/A.lngs"}));
+}
+
+TEST_F(ProjectFileTest, OneEntryAndEmptyListsAreSavedAsTheyAre) {
+    RecordingDialogOps ops;
+    ops.list = {u"/p/only.lngs"};
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(dir.Read("project.ini"), "/p/only.lngs\r\n");
+    ops.list.clear();
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(dir.Read("project.ini"), "");
+    EXPECT_EQ(ops.statusTexts.back(), u"保存完毕。");
+}
+
+TEST_F(ProjectFileTest, LoadFiltersShortAndForeignLines) {
+    dir.Write("project.ini", "readme.txt\r\n.lngs\r\nx.lngs\r\n/y.infos\r\nx.lngs\r\n");
+    RecordingDialogOps ops;
+    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"x.lngs", u"/y.infos"}));
+}
+
+TEST_F(ProjectFileTest, MissingFileKeepsTheListAndUnwritableSaveSaysSo) {
+    RecordingDialogOps ops;
+    ops.list = {u"/keep.lngs"};
+    LoadProject(ops, dir.U16("none.ini"));
+    EXPECT_EQ(ops.statusTexts.back(), u"文件不存在或无法读取。");
+    EXPECT_EQ(ops.list.size(), 1u);
+
+    fs::create_directories(dir.File("project.ini"));  // a folder stands where the file should be
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.statusTexts.back(), u"无法创建文件，保存失败。");
+}
+
+TEST_F(ProjectFileTest, ReadOnlyProjectFileIsNotReplaced) {
+    dir.Write("project.ini", "/old.lngs\r\n");
+    fs::permissions(dir.File("project.ini"), fs::perms::owner_read | fs::perms::group_read);
+    RecordingDialogOps ops;
+    ops.list = {u"/new.lngs"};
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.statusTexts.back(), u"无法创建文件，保存失败。");
+    EXPECT_EQ(dir.Read("project.ini"), "/old.lngs\r\n");
+}
