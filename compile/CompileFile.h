@@ -1,0 +1,47 @@
+#pragma once
+// The compile of one work-list file into the file the game reads (the path
+// without its last character): lines with a quoted text get the text
+// converted, everything else is copied.
+#include <string>
+
+#include "app/JobFrame.h"
+#include "compile/CharTable.h"
+#include "compile/CompiledWriter.h"
+#include "compile/ConvertText.h"
+#include "compile/LinePatterns.h"
+#include "compile/OutOfRangeList.h"
+
+struct CompileOptions {
+    bool vorrin = false;  // Vorrin engine: no font-name replacement, its tag forms
+    bool oskelt = false;  // every converted text is preceded by U+0001
+};
+
+// The compiled file of a work-list file: its path without the last character.
+std::u16string CompiledPathOf(const std::u16string& path);
+
+// Compiles the files of one job. It holds what is built once per job (the
+// patterns, a flat copy of the character table) and buffers reused for every
+// line; the out-of-range list is the job's and spans all its files.
+class FileCompiler {
+public:
+    FileCompiler(const CharTable& table, CompileOptions options, OutOfRangeList& outOfRange);
+
+    // Done; skipped (silently) when the file cannot be opened or its compiled
+    // file cannot be created; failed, with the reason, when reading, writing
+    // or matching a line went wrong. A compiled file is only ever replaced by
+    // a complete one: it is written beside the target and renamed into place.
+    FileOutcome CompileFile(const std::u16string& path);
+
+private:
+    void CompileLine(std::u16string& line);
+    void ReplaceFontNames(std::u16string& line);
+
+    CompileOptions m_options;
+    OutOfRangeList& m_outOfRange;
+    CharCodes m_codes;
+    LinePatterns m_patterns;
+    CompiledWriter m_writer;
+    bool m_special = false;
+    std::u16string m_converted;  // the converted text of the line in hand
+    std::u16string m_scratch;
+};

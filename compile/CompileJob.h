@@ -1,0 +1,38 @@
+#pragma once
+// The compile job of button 1001: every work-list file, from the last entry
+// to the first, is compiled into the file the game reads; afterwards the
+// characters the game cannot show are offered for the clipboard and the files
+// that failed are named.
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "app/DialogOps.h"
+#include "app/JobFrame.h"
+#include "compile/CharTable.h"
+#include "compile/OutOfRangeList.h"
+
+// What a job did, for callers that report on their own (the companion).
+struct CompileJobResult {
+    OutOfRangeList outOfRange;
+    std::vector<FailedFile> failures;
+    std::vector<std::u16string> skipped;  // files that could not be opened or created
+    int compiled = 0;
+};
+
+// The worker procedure. Reads check boxes 1020 (Vorrin) and 1021 (Oskelt)
+// before the busy state; `stop`, when set, ends the walk between two files.
+// Returns 1.
+int CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop);
+int CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop, CompileJobResult& result);
+
+// Texts of the report.
+namespace compiletext {
+inline const std::u16string kOutOfRangeHead = u"以下字符超出范围，将无法在游戏中显示：\r\n";
+inline const std::u16string kOutOfRangeTail = u"\r\n\r\n是否复制以上内容至剪贴板？";
+inline const std::u16string kOutOfRangeCaption = u"警告！";
+}  // namespace compiletext
+
+// One line per character: the character, its code point and where it was met
+// first, e.g. "“你”（U+4F60）：/t/a.lngs 第 3 行".
+std::u16string DescribeOutOfRange(const OutOfRangeList& list);
