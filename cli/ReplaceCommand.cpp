@@ -1,8 +1,85 @@
-// Placeholder until the replace command lands.
+// dadezura-cli replace: the window's vocabulary replacement over the files
+// named on the command line, through the same job code.
 #include <cstdio>
-#include "cli/Commands.h"
+#include <string>
+#include <vector>
 
-int RunReplaceCommand(const std::vector<std::string>&) {
-    std::fputs("dadezura-cli: the replace command is not available in this build\n", stderr);
+#include "app/ControlIds.h"
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleDialogOps.h"
+#include "textfile/Utf.h"
+#include "vocab/Dictionary.h"
+#include "vocab/ReplaceVocabularyJob.h"
+
+namespace {
+
+const char kReplaceUsage[] =
+    "usage: dadezura-cli replace (--s2t | --t2s) [--dict FILE] [--codepage N] PATH...\n"
+    "\n"
+    "Rewrites every .lngs/.infos file named (folders are walked) in place as UTF-16LE\n"
+    "text, replacing the dictionary's terms. The last path is processed first.\n"
+    "\n"
+    "  --s2t          Simplified terms to Traditional terms\n"
+    "  --t2s          Traditional terms to Simplified terms\n"
+    "  --dict FILE    the dictionary (default: dict.db beside this program)\n"
+    "  --codepage N   the code page of ANSI files (default: the locale's)\n"
+    "\n"
+    "Read-only files and files that cannot be read are passed over; files that\n"
+    "cannot be rewritten safely are left as they were and named.\n"
+    "exit status: 0 every file rewritten, 1 some file passed over or failed,\n"
+    "2 bad usage or the dictionary cannot be read.\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "dadezura-cli replace: %s\n\n%s", message.c_str(), kReplaceUsage);
     return kExitUsage;
+}
+
+}  // namespace
+
+int RunReplaceCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+        std::fputs(kReplaceUsage, stdout);
+        return kExitOk;
+    }
+    if (!TakeCodePageOption(args)) return kExitUsage;
+    const bool s2t = TakeFlag(args, "--s2t");
+    const bool t2s = TakeFlag(args, "--t2s");
+    bool dictMissingValue = false;
+    const std::optional<std::string> dictOption = TakeValueOption(args, "--dict", dictMissingValue);
+    if (dictMissingValue) return UsageError("--dict needs a file");
+    if (s2t == t2s) return UsageError("give exactly one of --s2t and --t2s");
+
+    std::vector<std::string> paths;
+    bool onlyPaths = false;
+    for (const std::string& a : args) {
+        if (!onlyPaths && a == "--") {
+            onlyPaths = true;
+        } else if (!onlyPaths && a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option '" + a + "'");
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (paths.empty()) return UsageError("no PATH given");
+
+    // Unlike the window, a dictionary that cannot be read stops the run: a
+    // script would otherwise rewrite every file without replacing anything.
+    const std::u16string dictPath = dictOption ? FromUtf8(*dictOption) : ProgramFolder() + u"dict.db";
+    Dictionary dict;
+    if (!LoadDictionaryFile(dictPath, dict)) {
+        PrintErr(u"无法读取\"" + dictPath + u"\"。\n");
+        return kExitUsage;
+    }
+
+    ConsoleDialogOps ops;
+    ops.CheckButton(s2t ? ids::kSimpToTrad : ids::kTradToSimp, 1);
+    FillWorkList(ops, paths);
+    ReplaceJobSummary summary;
+    ReplaceVocabularyProc(ops, dict, nullptr, &summary);
+
+    // The window passes over these silently; a script is told which they were.
+    for (const std::u16string& path : summary.skipped) PrintErr(u"已跳过（无法读取或只读）：" + path + u"\n");
+    return summary.skipped.empty() && summary.failed == 0 ? kExitOk : kExitFailed;
 }
