@@ -1,0 +1,78 @@
+// End-to-end runs of "dadezura-cli merge": the real executable on real files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+RunResult RunMerge(const TempDir& dir, const std::string& arguments) {
+    const std::string cmd = Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " merge " + arguments + " >" +
+                            Quote(dir.File("stdout").string()) + " 2>" + Quote(dir.File("stderr").string());
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("stdout"), dir.Read("stderr")};
+}
+
+class MergeCli : public ::testing::Test {
+protected:
+    std::string P(const char* name) { return Quote(dir.File(name).string()); }
+    TempDir dir;
+};
+
+TEST_F(MergeCli, MergesIntoTheDifferenceFilesFolder) {
+    dir.Write("src.txt", "a\r\nb\r\nc\r\n");
+    dir.Write("tr.txt", "\xD6\xD0" "a\r\n\xD6\xD0" "b\r\n\xD6\xD0" "c\r\n");
+    dir.Write("diff.lngs", "a\r\nx\r\nc\r\nnew\r\n");
+    const RunResult r = RunMerge(dir, "--codepage 936 " + P("src.txt") + " " + P("tr.txt") + " " + P("diff.lngs") +
+                                          " diff_u.lngs");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "合并完毕。\n");
+    EXPECT_EQ(dir.Read("diff_u.lngs"), "\xD6\xD0" "a\r\n;\xD6\xD0" "b*\r\nx\r\n\xD6\xD0" "c\r\nnew\r\n");
+
+    // The same merge with UTF-8 as the ANSI code page.
+    dir.Write("tr8.txt", "中a\r\n中b\r\n中c\r\n");
+    const RunResult r8 = RunMerge(dir, "--codepage 65001 -- " + P("src.txt") + " " + P("tr8.txt") + " " +
+                                           P("diff.lngs") + " out8.lngs");
+    EXPECT_EQ(r8.status, 0) << r8.err;
+    EXPECT_EQ(dir.Read("out8.lngs"), "中a\r\n;中b*\r\nx\r\n中c\r\nnew\r\n");
+}
+
+TEST_F(MergeCli, FailuresGoToStandardErrorWithStatusOne) {
+    dir.Write("ten.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    dir.Write("eleven.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n");
+    const RunResult counts =
+        RunMerge(dir, P("ten.txt") + " " + P("eleven.txt") + " " + P("missing.txt") + " out.txt");
+    EXPECT_EQ(counts.status, 1);
+    EXPECT_NE(counts.err.find("原文的有效行数与译文不同，合并无法完成。"), std::string::npos) << counts.err;
+    EXPECT_EQ(counts.out, "");
+
+    const RunResult missing = RunMerge(dir, P("missing.txt") + " " + P("ten.txt") + " " + P("ten.txt") + " out.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("无法读取原文！"), std::string::npos) << missing.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+}
+
+TEST_F(MergeCli, Usage) {
+    EXPECT_EQ(RunMerge(dir, "--help").status, 0);
+    EXPECT_NE(dir.Read("stdout").find("usage: dadezura-cli merge"), std::string::npos);
+    EXPECT_EQ(RunMerge(dir, "a b c").status, 2);
+    EXPECT_EQ(RunMerge(dir, "a b c d e").status, 2);
+    EXPECT_EQ(RunMerge(dir, "--frobnicate a b c d").status, 2);
+    EXPECT_EQ(RunMerge(dir, "--codepage 99999 a b c d").status, 2);
+}
+
+}  // namespace
