@@ -1,0 +1,54 @@
+#include "app/window/DialogTemplate.h"
+
+#include "app/ControlIds.h"
+
+namespace dlgtemplate {
+namespace {
+
+using K = Kind;
+
+const ControlSpec kMainControls[] = {
+    // The left group: work list and the two jobs.
+    {kNoId, K::GroupBox, u"编译/替换文本", 6, 0, 240, 168},
+    {ids::kVorrin, K::CheckBox, u"用于Vorrin引擎", 174, 0, 66, 12},
+    {ids::kOskelt, K::CheckBox, u"Oskelt", 144, 0, 30, 12, true},
+    {ids::kWorkList, K::ListBox, u"", 12, 12, 228, 120},
+    {ids::kCompileAll, K::PushButton, u"编译全部文本", 12, 136, 60, 12},
+    {ids::kStatus, K::Label, u"", 78, 134, 60, 19},
+    {ids::kLoadProject, K::PushButton, u"载入保存项目", 144, 136, 48, 12},
+    {ids::kSaveProject, K::PushButton, u"保存当前项目", 192, 136, 48, 12},
+    {ids::kReplaceAll, K::PushButton, u"替换全部词汇", 12, 152, 60, 12},
+    {ids::kSimpToTrad, K::RadioButton, u"简中词汇->繁中词汇", 78, 152, 72, 12},
+    {ids::kTradToSimp, K::RadioButton, u"繁中词汇->简中词汇", 162, 152, 78, 12},
+    {ids::kProgress, K::ProgressBar, u"", 12, 165, 228, 7},
+    // The right group: the merge panel.
+    {kNoId, K::GroupBox, u"合并文本差异", 252, 0, 114, 168},
+    {kNoId, K::Label, u"原文：", 258, 13, 102, 12},
+    {ids::kSourcePath, K::Edit, u"", 258, 24, 90, 12},
+    {ids::kBrowseSource, K::PushButton, u"...", 348, 24, 18, 12},
+    {kNoId, K::Label, u"译文（中文）：", 258, 37, 102, 12},
+    {ids::kTranslationPath, K::Edit, u"", 258, 48, 90, 12},
+    {ids::kBrowseTranslation, K::PushButton, u"...", 348, 48, 18, 12},
+    {kNoId, K::Label, u"差异文件：", 258, 61, 102, 12},
+    {ids::kDifferencePath, K::Edit, u"", 258, 72, 90, 12},
+    {ids::kBrowseDifference, K::PushButton, u"...", 348, 72, 18, 12},
+    {kNoId, K::Label, u"合并后文件名：", 258, 85, 102, 12},
+    {ids::kAutoName, K::CheckBox, u"自动", 258, 96, 102, 12},
+    {ids::kMergedName, K::Edit, u"", 258, 108, 102, 12},
+    {ids::kMergeStatus, K::Label, u"", 258, 126, 102, 12},
+    {ids::kMerge, K::PushButton, u"比对并合并", 306, 150, 54, 12},
+};
+
+const int kTabOrder[] = {
+    ids::kCompileAll,  ids::kWorkList,       ids::kSaveProject,     ids::kLoadProject,
+    ids::kSourcePath,  ids::kBrowseSource,   ids::kTranslationPath, ids::kBrowseTranslation,
+    ids::kDifferencePath, ids::kBrowseDifference, ids::kAutoName,   ids::kMergedName,
+    ids::kMerge,       ids::kReplaceAll,     ids::kVorrin,
+};
+
+}  // namespace
+
+std::span<const ControlSpec> MainDialogControls() { return kMainControls; }
+std::span<const int> MainDialogTabOrder() { return kTabOrder; }
+
+}  // namespace dlgtemplate

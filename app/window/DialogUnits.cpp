@@ -1,0 +1,31 @@
+#include "app/window/DialogUnits.h"
+
+#include <QFontMetrics>
+#include <QString>
+
+#include <cmath>
+
+namespace {
+int Scale(int value, int base, int divisor) {
+    return static_cast<int>(std::lround(static_cast<double>(value) * base / divisor));
+}
+}  // namespace
+
+DialogBaseUnits BaseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    DialogBaseUnits units;
+    units.x = (letters / 26 + 1) / 2;
+    units.y = metrics.height();
+    if (units.x < 1) units.x = 1;
+    if (units.y < 1) units.y = 1;
+    return units;
+}
+
+QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
+    return QRect(Scale(x, units.x, 4), Scale(y, units.y, 8), Scale(cx, units.x, 4), Scale(cy, units.y, 8));
+}
+
+QSize DialogUnitsToPixels(const DialogBaseUnits& units, int cx, int cy) {
+    return QSize(Scale(cx, units.x, 4), Scale(cy, units.y, 8));
+}

@@ -1,0 +1,323 @@
+#include "app/window/ZUDezevorDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <vector>
+
+#include "app/ControlIds.h"
+#include "app/WorkList.h"
+#include "app/window/AboutDlg.h"
+#include "app/window/AppIcon.h"
+#include "app/window/DialogTemplate.h"
+#include "app/window/DialogUnits.h"
+#include "app/window/WorkListBox.h"
+#include "compile/CompileJob.h"
+#include "merge/MergePanel.h"
+#include "vocab/ReplaceVocabularyJob.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+// The command of the About item in the window's system menu.
+[[maybe_unused]] constexpr unsigned kAboutCommand = 0x0010;
+
+const std::u16string kMissingCharacterList = u"无法读取\"QEL.db\"，程序部分功能将无法正常使用。";
+const std::u16string kMissingDictionary = u"无法读取\"dict.db\"，程序部分功能将无法正常使用。";
+const std::u16string kErrorCaption = u"错误！";
+const std::u16string kClosingAfterFile = u"正在完成当前文件，随后关闭……";
+
+QWidget* MakeControl(const dlgtemplate::ControlSpec& spec, QWidget* parent) {
+    using dlgtemplate::Kind;
+    const QString text = QString::fromUtf16(spec.text);
+    switch (spec.kind) {
+        case Kind::GroupBox: return new QGroupBox(text, parent);
+        case Kind::Label: {
+            auto* label = new QLabel(text, parent);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            return label;
+        }
+        case Kind::CheckBox: return new QCheckBox(text, parent);
+        case Kind::ListBox: return new CWorkListBox(parent);
+        case Kind::PushButton: {
+            auto* button = new QPushButton(text, parent);
+            // Enter closes the dialog unless the focus is on a push button:
+            // no button may take Enter for itself as a default one.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            return button;
+        }
+        case Kind::Edit: {
+            auto* edit = new QLineEdit(text, parent);
+            // Dropped files change nothing in the edits.
+            edit->setAcceptDrops(false);
+            return edit;
+        }
+        case Kind::RadioButton: {
+            auto* radio = new QRadioButton(text, parent);
+            // Not a Tab stop; the arrow keys move within the pair.
+            radio->setFocusPolicy(Qt::ClickFocus);
+            return radio;
+        }
+        case Kind::ProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setTextVisible(false);
+            bar->setRange(0, 1);
+            bar->setValue(0);
+            return bar;
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
+CZUDezevorDlg::CZUDezevorDlg(const QString& programFolder, QWidget* parent)
+    : QDialog(parent),
+      m_programFolder(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder) {
+    setWindowTitle(QString::fromUtf16(dlgtemplate::kMainCaption));
+    // Title bar, system menu and minimise box; no maximise box, not resizable.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowIcon(AppIcon());
+    CreateControls();
+    ConnectHandlers();
+    qApp->installEventFilter(this);
+}
+
+CZUDezevorDlg::~CZUDezevorDlg() {
+    qApp->removeEventFilter(this);
+    if (m_worker.joinable()) {
+        // Normally the dialog closes only after the job has ended. If it is
+        // destroyed some other way, the job must still end before the members
+        // it reads go away; its calls need this thread, so keep serving them.
+        m_stopRequest = true;
+        m_closeWanted = false;
+        while (m_jobRunning) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        m_worker.join();
+    }
+}
+
+void CZUDezevorDlg::CreateControls() {
+    QFont dialogFont = QApplication::font();
+    dialogFont.setPointSize(dlgtemplate::kDialogFontPointSize);
+    setFont(dialogFont);
+    const DialogBaseUnits units = BaseUnitsOf(dialogFont);
+    setFixedSize(DialogUnitsToPixels(units, dlgtemplate::kMainDialogSize.cx, dlgtemplate::kMainDialogSize.cy));
+
+    std::vector<QWidget*> groups;
+    for (const dlgtemplate::ControlSpec& spec : dlgtemplate::MainDialogControls()) {
+        QWidget* control = MakeControl(spec, this);
+        control->setGeometry(DialogUnitsToPixels(units, spec.x, spec.y, spec.cx, spec.cy));
+        if (spec.hidden) control->hide();
+        if (spec.id != dlgtemplate::kNoId) {
+            control->setObjectName(QString::number(spec.id));
+            control->setProperty("ctrlId", spec.id);
+            m_controls.insert(spec.id, control);
+        }
+        if (spec.kind == dlgtemplate::Kind::GroupBox) groups.push_back(control);
+    }
+    // The group frames are drawn behind the controls that stand on them.
+    for (QWidget* group : groups) group->lower();
+
+    m_workList = static_cast<CWorkListBox*>(m_controls.value(ids::kWorkList));
+    m_status = static_cast<QLabel*>(m_controls.value(ids::kStatus));
+    m_mergeStatus = static_cast<QLabel*>(m_controls.value(ids::kMergeStatus));
+    m_progress = static_cast<QProgressBar*>(m_controls.value(ids::kProgress));
+    m_mergeStatus->setWordWrap(false);
+
+    const auto order = dlgtemplate::MainDialogTabOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(Control(order[i - 1]), Control(order[i]));
+}
+
+void CZUDezevorDlg::ConnectHandlers() {
+    auto button = [this](int id) { return static_cast<QAbstractButton*>(Control(id)); };
+    connect(button(ids::kCompileAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::Compile); });
+    connect(button(ids::kReplaceAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::ReplaceVocabulary); });
+    connect(button(ids::kSaveProject), &QAbstractButton::clicked, this, [this] { SaveProject(*this); });
+    connect(button(ids::kLoadProject), &QAbstractButton::clicked, this, [this] { LoadProject(*this); });
+    connect(button(ids::kBrowseSource), &QAbstractButton::clicked, this, [this] { BrowseInto(ids::kSourcePath); });
+    connect(button(ids::kBrowseTranslation), &QAbstractButton::clicked, this,
+            [this] { BrowseInto(ids::kTranslationPath); });
+    connect(button(ids::kBrowseDifference), &QAbstractButton::clicked, this,
+            [this] { BrowseInto(ids::kDifferencePath); });
+    connect(button(ids::kAutoName), &QAbstractButton::clicked, this, [this] { OnAutoNameClicked(*this); });
+    connect(button(ids::kMerge), &QAbstractButton::clicked, this, [this] { OnMergeClicked(*this); });
+    connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
+            [this] { OnDifferencePathChanged(*this); });
+    connect(m_workList, &CWorkListBox::PathsDropped, this, &CZUDezevorDlg::OnPathsDropped);
+}
+
+QWidget* CZUDezevorDlg::Control(int id) const { return m_controls.value(id, nullptr); }
+
+bool CZUDezevorDlg::OnInitDialog() {
+    AppendAboutItemToSystemMenu();
+
+    CheckButton(ids::kAutoName, 1);
+    CheckButton(ids::kSimpToTrad, 1);
+    EnableControl(ids::kMergedName, IsChecked(ids::kAutoName) != 1);
+
+    const QDir folder(m_programFolder);
+    if (!LoadCharacterListFile(folder.filePath(QStringLiteral("QEL.db")).toStdU16String(), m_charTable))
+        ShowMessageBox(kMissingCharacterList, kErrorCaption, MsgButtons::Ok, MsgIcon::None);
+    if (!LoadDictionaryFile(folder.filePath(QStringLiteral("dict.db")).toStdU16String(), m_dictionary))
+        ShowMessageBox(kMissingDictionary, kErrorCaption, MsgButtons::Ok, MsgIcon::None);
+
+    // The focus goes to the first control that takes it.
+    if (QWidget* first = Control(dlgtemplate::MainDialogTabOrder().front())) first->setFocus();
+    return true;
+}
+
+// ---- The work list ----
+
+void CZUDezevorDlg::OnPathsDropped(const QStringList& paths) {
+    std::vector<std::u16string> dropped;
+    dropped.reserve(paths.size());
+    for (const QString& path : paths) dropped.push_back(QDir::toNativeSeparators(path).toStdU16String());
+    AddDroppedPaths(*this, dropped);
+}
+
+bool CZUDezevorDlg::eventFilter(QObject* watched, QEvent* event) {
+    // The Delete key is taken from the dialog as a whole, whichever control
+    // has the focus: the edits never see it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            if (m_workList->isEnabled()) DeleteSelectedEntry(*this);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- Keys and closing ----
+
+void CZUDezevorDlg::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // Enter on a push button presses it; anywhere else it closes the dialog.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            if (button->isEnabled()) button->click();
+        } else {
+            accept();
+        }
+        return;
+    }
+    QDialog::keyPressEvent(event);  // Escape closes the dialog
+}
+
+void CZUDezevorDlg::done(int result) {
+    if (m_jobRunning) {
+        // The window stays until the job has finished the file in hand; a
+        // file rewritten in place is never cut off.
+        m_closeWanted = true;
+        m_closeResult = result;
+        m_stopRequest = true;
+        m_status->setText(QString::fromStdU16String(kClosingAfterFile));
+        return;
+    }
+    QDialog::done(result);
+}
+
+// ---- The jobs ----
+
+void CZUDezevorDlg::StartJob(Job job) {
+    if (m_jobRunning) return;
+    // Disabled here, before the worker exists, so a double click cannot
+    // start a second job.
+    for (int id : ids::kBusyControls) EnableControl(id, false);
+    if (m_worker.joinable()) m_worker.join();  // the last job's thread, already at its end
+    m_jobRunning = true;
+    m_stopRequest = false;
+    m_worker = std::thread([this, job] {
+        bool aborted = false;
+        try {
+            if (job == Job::Compile)
+                CompileJob(*this, m_charTable, &m_stopRequest);
+            else
+                ReplaceVocabularyProc(*this, m_dictionary, &m_stopRequest);
+        } catch (...) {
+            aborted = true;
+        }
+        QMetaObject::invokeMethod(this, [this, aborted] { OnJobEnded(aborted); }, Qt::QueuedConnection);
+    });
+}
+
+void CZUDezevorDlg::OnJobEnded(bool aborted) {
+    m_jobRunning = false;
+    if (m_worker.joinable()) m_worker.join();
+    if (aborted) {
+        // The job broke off without leaving the busy state.
+        for (int id : ids::kBusyControls) EnableControl(id, true);
+        ShowMessageBox(u"处理过程中出现意外错误，任务已中止。", u"错误", MsgButtons::Ok, MsgIcon::Error);
+    }
+    if (m_closeWanted) QDialog::done(m_closeResult);
+}
+
+// ---- The merge panel ----
+
+void CZUDezevorDlg::BrowseInto(int editId) {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return;
+    SetText(editId, QDir::toNativeSeparators(chosen.first()).toStdU16String());
+}
+
+// ---- The About item ----
+
+void CZUDezevorDlg::ShowAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CZUDezevorDlg::contextMenuEvent(QContextMenuEvent* event) {
+    // Where the window system offers no menu of our own in the title bar, the
+    // dialog's context menu carries the same items.
+    QMenu menu(this);
+    menu.setSeparatorsCollapsible(false);
+    menu.addAction(QStringLiteral("最小化(&N)"), this, &QWidget::showMinimized);
+    menu.addAction(QStringLiteral("关闭(&C)"), this, &QWidget::close);
+    menu.addSeparator();
+    QAction* about = menu.addAction(QString::fromUtf16(dlgtemplate::kAboutItemText), this, &CZUDezevorDlg::ShowAbout);
+    about->setObjectName(QStringLiteral("aboutAction"));
+    menu.exec(event->globalPos());
+}
+
+#ifdef Q_OS_WIN
+void CZUDezevorDlg::AppendAboutItemToSystemMenu() {
+    HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
+    if (!menu) return;
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, kAboutCommand, reinterpret_cast<const wchar_t*>(dlgtemplate::kAboutItemText));
+}
+
+bool CZUDezevorDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    auto* msg = static_cast<MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
+        ShowAbout();
+        *result = 0;
+        return true;
+    }
+    return QDialog::nativeEvent(eventType, message, result);
+}
+#else
+void CZUDezevorDlg::AppendAboutItemToSystemMenu() {}
+#endif

@@ -1,0 +1,109 @@
+#pragma once
+// The main dialog (template 102): the work list and the two jobs on the left,
+// the merge panel on the right. It implements the dialog operations; a call
+// from a job's worker thread runs on the window's thread while the worker
+// waits for it.
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+#include "app/DialogOps.h"
+#include "compile/CharTable.h"
+#include "vocab/Dictionary.h"
+
+class QLabel;
+class QProgressBar;
+class CWorkListBox;
+
+class CZUDezevorDlg : public QDialog, public DialogOps {
+    Q_OBJECT
+public:
+    // `programFolder` is where QEL.db and dict.db are looked for; empty means
+    // the executable's own folder.
+    explicit CZUDezevorDlg(const QString& programFolder = QString(), QWidget* parent = nullptr);
+    ~CZUDezevorDlg() override;
+
+    // Start-up: the start states of the controls, then the character list and
+    // the dictionary, one error box for each file that cannot be read. Call
+    // once, before the dialog is shown.
+    bool OnInitDialog();
+
+    // The control with a template id (1001 ... 1021), or null.
+    QWidget* Control(int id) const;
+    QString ProgramFolder() const { return m_programFolder; }
+    bool JobRunning() const { return m_jobRunning; }
+    const CharTable& charTable() const { return m_charTable; }
+    const Dictionary& dictionary() const { return m_dictionary; }
+
+    // The dialog operations.
+    void SetStatusText(const std::u16string& text) override;
+    void SetMergeStatusText(const std::u16string& text) override;
+    std::u16string GetText(int id) override;
+    void SetText(int id, const std::u16string& text) override;
+    void EnableControl(int id, bool enable) override;
+    bool IsControlEnabled(int id) override;
+    void CheckButton(int id, int state) override;
+    int IsChecked(int id) override;
+    int CheckedRadioInRange(int first, int last) override;
+    int ListCount() override;
+    std::u16string ListText(int index) override;
+    void ListAppend(const std::u16string& text) override;
+    void ListDelete(int index) override;
+    int ListFindPrefix(const std::u16string& prefix) override;
+    int ListSelection() override;
+    void ListSelect(int index) override;
+    void ListSetScrollWidth(int pixels) override;
+    int ListTextWidth(const std::u16string& text) override;
+    void SetProgressRange(std::int32_t low, std::int32_t high) override;
+    void SetProgressPos(std::int32_t pos) override;
+    MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons,
+                             MsgIcon icon, const std::u16string& detail = {}) override;
+    void Beep() override;
+    void SetClipboardText(const std::u16string& text) override;
+
+public slots:
+    // Closing: while a job runs, the job is asked to stop after the file in
+    // hand, and the dialog closes once it has ended.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+
+private:
+    enum class Job { Compile, ReplaceVocabulary };
+
+    void CreateControls();
+    void ConnectHandlers();
+    void AppendAboutItemToSystemMenu();
+    void ShowAbout();
+    void StartJob(Job job);
+    void OnJobEnded(bool aborted);
+    void BrowseInto(int editId);
+    void OnPathsDropped(const QStringList& paths);
+    void ApplyProgress();
+
+    QString m_programFolder;
+    CharTable m_charTable;
+    Dictionary m_dictionary;
+    CWorkListBox* m_workList = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_mergeStatus = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QHash<int, QWidget*> m_controls;
+
+    std::int32_t m_progressLow = 0, m_progressHigh = 0, m_progressPos = 0;
+
+    std::thread m_worker;
+    std::atomic<bool> m_stopRequest{false};
+    bool m_jobRunning = false;
+    bool m_closeWanted = false;
+    int m_closeResult = QDialog::Rejected;
+};

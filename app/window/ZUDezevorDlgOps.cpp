@@ -1,0 +1,217 @@
+// The dialog operations of the main dialog. Each runs on the window's thread;
+// a job's worker thread waits while its call runs there.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/ControlIds.h"
+#include "app/window/OnWindowThread.h"
+#include "app/window/WorkListBox.h"
+#include "app/window/ZUDezevorDlg.h"
+
+namespace {
+QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+std::u16string U(const QString& text) { return text.toStdU16String(); }
+
+QString TextOf(QWidget* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control)) return group->title();
+    return QString();
+}
+
+void SetTextOf(QWidget* control, const QString& text) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);  // raises textChanged, as typing does
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(text);
+}
+}  // namespace
+
+void CZUDezevorDlg::SetStatusText(const std::u16string& text) {
+    OnThreadOf(this, [&] { m_status->setText(Q(text)); });
+}
+
+void CZUDezevorDlg::SetMergeStatusText(const std::u16string& text) {
+    OnThreadOf(this, [&] { m_mergeStatus->setText(Q(text)); });
+}
+
+std::u16string CZUDezevorDlg::GetText(int id) {
+    return OnThreadOf(this, [&] { return U(TextOf(Control(id))); });
+}
+
+void CZUDezevorDlg::SetText(int id, const std::u16string& text) {
+    OnThreadOf(this, [&] {
+        if (QWidget* control = Control(id)) SetTextOf(control, Q(text));
+    });
+}
+
+void CZUDezevorDlg::EnableControl(int id, bool enable) {
+    OnThreadOf(this, [&] {
+        if (QWidget* control = Control(id)) control->setEnabled(enable);
+    });
+}
+
+bool CZUDezevorDlg::IsControlEnabled(int id) {
+    return OnThreadOf(this, [&] {
+        QWidget* control = Control(id);
+        return control != nullptr && control->isEnabled();
+    });
+}
+
+void CZUDezevorDlg::CheckButton(int id, int state) {
+    OnThreadOf(this, [&] {
+        auto* button = qobject_cast<QAbstractButton*>(Control(id));
+        if (!button) return;
+        // An exclusive radio button refuses to be unchecked directly; the
+        // pair may be left with none checked, as the dialog operations allow.
+        const bool exclusive = button->autoExclusive();
+        if (state != 1 && exclusive) button->setAutoExclusive(false);
+        button->setChecked(state == 1);
+        if (state != 1 && exclusive) button->setAutoExclusive(true);
+    });
+}
+
+int CZUDezevorDlg::IsChecked(int id) {
+    return OnThreadOf(this, [&] {
+        auto* button = qobject_cast<QAbstractButton*>(Control(id));
+        return button && button->isChecked() ? 1 : 0;
+    });
+}
+
+int CZUDezevorDlg::CheckedRadioInRange(int first, int last) {
+    return OnThreadOf(this, [&] {
+        for (int id = first; id <= last; ++id) {
+            auto* radio = qobject_cast<QRadioButton*>(Control(id));
+            if (radio && radio->isChecked()) return id;
+        }
+        return 0;
+    });
+}
+
+int CZUDezevorDlg::ListCount() {
+    return OnThreadOf(this, [&] { return m_workList->count(); });
+}
+
+std::u16string CZUDezevorDlg::ListText(int index) {
+    return OnThreadOf(this, [&] {
+        QListWidgetItem* item = m_workList->item(index);
+        return item ? U(item->text()) : std::u16string();
+    });
+}
+
+void CZUDezevorDlg::ListAppend(const std::u16string& text) {
+    OnThreadOf(this, [&] { m_workList->addItem(Q(text)); });
+}
+
+void CZUDezevorDlg::ListDelete(int index) {
+    OnThreadOf(this, [&] { delete m_workList->takeItem(index); });
+}
+
+int CZUDezevorDlg::ListFindPrefix(const std::u16string& prefix) {
+    return OnThreadOf(this, [&] {
+        const QString wanted = Q(prefix);
+        for (int i = 0; i < m_workList->count(); ++i)
+            if (m_workList->item(i)->text().startsWith(wanted, Qt::CaseInsensitive)) return i;
+        return -1;
+    });
+}
+
+int CZUDezevorDlg::ListSelection() {
+    return OnThreadOf(this, [&] {
+        const QList<QListWidgetItem*> selected = m_workList->selectedItems();
+        return selected.isEmpty() ? -1 : m_workList->row(selected.first());
+    });
+}
+
+void CZUDezevorDlg::ListSelect(int index) {
+    OnThreadOf(this, [&] {
+        if (index < 0 || index >= m_workList->count()) {
+            m_workList->clearSelection();
+            m_workList->setCurrentRow(-1);
+        } else {
+            m_workList->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        }
+    });
+}
+
+void CZUDezevorDlg::ListSetScrollWidth(int pixels) {
+    OnThreadOf(this, [&] { m_workList->SetHorizontalExtent(pixels); });
+}
+
+int CZUDezevorDlg::ListTextWidth(const std::u16string& text) {
+    return OnThreadOf(this, [&] { return QFontMetrics(m_workList->font()).horizontalAdvance(Q(text)); });
+}
+
+void CZUDezevorDlg::SetProgressRange(std::int32_t low, std::int32_t high) {
+    OnThreadOf(this, [&] {
+        m_progressLow = low;
+        m_progressHigh = high;
+        ApplyProgress();
+    });
+}
+
+void CZUDezevorDlg::SetProgressPos(std::int32_t pos) {
+    OnThreadOf(this, [&] {
+        m_progressPos = pos;
+        ApplyProgress();
+    });
+}
+
+void CZUDezevorDlg::ApplyProgress() {
+    // An empty range (an empty work list) shows an empty bar; the widget
+    // itself would take it for "busy, length unknown" and animate.
+    if (m_progressHigh <= m_progressLow) {
+        m_progress->setRange(0, 1);
+        m_progress->setValue(0);
+        return;
+    }
+    m_progress->setRange(m_progressLow, m_progressHigh);
+    m_progress->setValue(std::clamp(m_progressPos, m_progressLow, m_progressHigh));
+}
+
+MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u16string& caption,
+                                         MsgButtons buttons, MsgIcon icon, const std::u16string& detail) {
+    return OnThreadOf(this, [&] {
+        const bool yesNo = buttons == MsgButtons::YesNo;
+        // Once the user has asked to close, a question is answered No for
+        // them; notices are still shown before the window goes.
+        if (m_closeWanted && yesNo) return MsgResult::No;
+        QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+        switch (icon) {
+            case MsgIcon::None: boxIcon = QMessageBox::NoIcon; break;
+            case MsgIcon::Information: boxIcon = QMessageBox::Information; break;
+            case MsgIcon::Warning: boxIcon = QMessageBox::Warning; break;
+            case MsgIcon::Error: boxIcon = QMessageBox::Critical; break;
+        }
+        QMessageBox box(boxIcon, Q(caption), Q(text),
+                        yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::StandardButtons(QMessageBox::Ok),
+                        isVisible() ? this : nullptr);
+        if (!detail.empty()) box.setDetailedText(Q(detail));
+        box.setWindowIcon(windowIcon());
+        const int answer = box.exec();
+        if (!yesNo) return MsgResult::Ok;
+        return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
+    });
+}
+
+void CZUDezevorDlg::Beep() {
+    OnThreadOf(this, [] { QApplication::beep(); });
+}
+
+void CZUDezevorDlg::SetClipboardText(const std::u16string& text) {
+    OnThreadOf(this, [&] { QGuiApplication::clipboard()->setText(Q(text)); });
+}
