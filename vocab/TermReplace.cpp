@@ -186,9 +186,9 @@ std::int64_t VocabularyReplacer::LastFiringPair(std::u16string_view text, std::i
 }
 
 void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out) {
-    const bool cacheable = run.size() <= kCacheRunMax;
+    const bool cacheable = m_cacheEnabled && run.size() <= kCacheRunMax;
     if (cacheable) {
-        auto hit = m_cache.find(std::u16string(run));
+        auto hit = m_cache.find(run);
         if (hit != m_cache.end()) {
             out += hit->second;
             return;

@@ -15,6 +15,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -43,6 +44,10 @@ public:
     // The text after every pair has been applied; identical to
     // ReplaceAllPairsPlain on the same text.
     std::u16string Apply(std::u16string_view text);
+
+    // Remembering the results of runs is on by default; measurements turn it
+    // off to see the cost of texts that do not repeat themselves.
+    void SetRunCacheEnabled(bool enabled) { m_cacheEnabled = enabled; }
 
 private:
     // Why splitting is sound: a code unit that occurs in no term (old or new)
@@ -81,6 +86,11 @@ private:
 
     // Results of runs already seen in this job (a dictionary text repeats its
     // words); bounded so a huge text cannot grow it without limit.
-    std::unordered_map<std::u16string, std::u16string> m_cache;
+    struct RunHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
+    };
+    std::unordered_map<std::u16string, std::u16string, RunHash, std::equal_to<>> m_cache;
     std::size_t m_cacheUnits = 0;
+    bool m_cacheEnabled = true;
 };
