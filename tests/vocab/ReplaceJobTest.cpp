@@ -118,6 +118,15 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
     EXPECT_EQ(summary.failed, 0);
 }
 
+TEST_F(ReplaceJob, ALinkStaysALinkAndTheFileItNamesIsRewritten) {
+    dir.Write("real.lngs", kMark + Utf16LeBytes(u"汉"));
+    std::filesystem::create_symlink("real.lngs", dir.File("link.lngs"));
+    Run({dir.U16("link.lngs")}, HanDictionary());
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.lngs")));
+    EXPECT_EQ(dir.Read("real.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
 TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
     SetAnsiCodePageOverride(65001);
     const std::string gbk = "\xBA\xBA\xD3\xEF abc\n";  // GBK, not UTF-8
