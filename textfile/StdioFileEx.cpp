@@ -209,7 +209,9 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
         line.resize(n);
     } else {
         std::size_t len = m_raw.size();
-        if (const void* z = std::memchr(m_raw.data(), 0, len)) len = static_cast<const char*>(z) - m_raw.data();
+        // An empty line has no buffer at all, and memchr must not see a null pointer.
+        if (len != 0)
+            if (const void* z = std::memchr(m_raw.data(), 0, len)) len = static_cast<const char*>(z) - m_raw.data();
         bool ascii = IsAsciiCompatible(codePage);
         for (std::size_t i = 0; ascii && i < len; ++i) ascii = static_cast<unsigned char>(m_raw[i]) < 0x80;
         if (ascii) {

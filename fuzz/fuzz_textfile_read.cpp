@@ -1,0 +1,80 @@
+// The text file reader on arbitrary bytes, in both encodings (the byte-order
+// mark decides) and with the code pages 936 and 65001. Every line that comes
+// back is checked, and every UTF-16 result must survive a write and a second
+// read unchanged: that is how the vocabulary replacement rewrites files.
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "textfile/StdioFileEx.h"
+
+namespace {
+
+std::vector<std::u16string> ReadAll(const std::u16string& path, int codePage, bool* utf16, bool* failed) {
+    std::vector<std::u16string> lines;
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::modeRead)) return lines;
+    file.m_nCodePage = codePage;
+    std::u16string line;
+    while (file.ReadString(line)) lines.push_back(line);
+    FUZZ_CHECK(line.empty(), "the line after the last one is not empty");
+    if (utf16) *utf16 = file.m_bUtf16;
+    if (failed) *failed = file.Failed();
+    file.Close();
+    return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzz::MemFile in(data, size);
+    if (!in.ok()) return 0;
+    const bool markedUtf16 = size >= 2 && data[0] == 0xFF && data[1] == 0xFE;
+
+    for (int codePage : {936, 65001}) {
+        bool utf16 = false, failed = false;
+        std::vector<std::u16string> lines = ReadAll(in.path(), codePage, &utf16, &failed);
+        FUZZ_CHECK(utf16 == markedUtf16, "the encoding is not the one the mark gives");
+        FUZZ_CHECK(!failed, "reading an in-memory file failed");
+        // Each line ends the physical line at a line feed, so there are at
+        // most as many lines as units in the file, and no line holds a line
+        // feed or a NUL (the text ends at its first NUL).
+        FUZZ_CHECK(lines.size() <= size, "more lines than bytes");
+        std::size_t units = 0;
+        for (const std::u16string& l : lines) {
+            FUZZ_CHECK(l.find(u'\n') == std::u16string::npos, "a line holds a line feed");
+            FUZZ_CHECK(l.find(u'\0') == std::u16string::npos, "a line holds a NUL");
+            units += l.size();
+        }
+        FUZZ_CHECK(units <= size, "more characters than bytes");
+
+        // Written back as UTF-16LE with "\r\n" after every line, then read
+        // again: the very same lines.
+        std::u16string whole;
+        for (const std::u16string& l : lines) whole += l + u"\r\n";
+        fuzz::MemFile out(nullptr, 0);
+        if (!out.ok()) return 0;
+        {
+            CStdioFileEx w;
+            FUZZ_CHECK(w.Open(out.path(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16),
+                       "cannot create the UTF-16 output");
+            FUZZ_CHECK(w.WriteString(whole), "UTF-16 write failed");
+            FUZZ_CHECK(w.Close(), "closing the UTF-16 output failed");
+        }
+        bool againUtf16 = false;
+        std::vector<std::u16string> again = ReadAll(out.path(), codePage, &againUtf16, nullptr);
+        FUZZ_CHECK(againUtf16, "the UTF-16 output has no mark");
+        FUZZ_CHECK(again == lines, "a UTF-16 round trip changed the lines");
+
+        // ANSI output in the same code page: must not fail or crash; a
+        // character the code page lacks becomes "#".
+        fuzz::MemFile ansi(nullptr, 0);
+        if (!ansi.ok()) return 0;
+        CStdioFileEx a;
+        FUZZ_CHECK(a.Open(ansi.path(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite), "cannot create the ANSI output");
+        a.m_nCodePage = codePage;
+        FUZZ_CHECK(a.WriteString(whole), "ANSI write failed");
+        a.Close();
+    }
+    return 0;
+}
