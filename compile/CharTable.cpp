@@ -142,5 +142,11 @@ bool LoadCharacterListFile(const std::u16string& path, CharTable& table) {
     if (!file.Open(path, CStdioFileEx::modeRead))
         return false;
     LoadCharacterList(file, table);
+    // A list cut short by a read error would pass off its missing characters
+    // as out of range: it counts as unreadable.
+    if (file.Failed()) {
+        table.Clear();
+        return false;
+    }
     return true;
 }

@@ -35,7 +35,8 @@ private:
 // first.
 void LoadCharacterList(CStdioFileEx& file, CharTable& table);
 
-// Opens `path` and loads it; false (table left empty) when it cannot be opened.
+// Opens `path` and loads it; false (table left empty) when it cannot be opened
+// or reading it fails partway.
 bool LoadCharacterListFile(const std::u16string& path, CharTable& table);
 
 // The number at the start of a line, read as base 16 the way wcstol(…, 16)

@@ -72,5 +72,11 @@ bool LoadDictionaryFile(const std::u16string& path, Dictionary& dict) {
     if (!file.Open(path, CStdioFileEx::modeRead))
         return false;
     LoadDictionary(file, dict);
+    // Half a dictionary would replace some terms and silently miss others.
+    if (file.Failed()) {
+        dict.m_arrSimplified.clear();
+        dict.m_arrTraditional.clear();
+        return false;
+    }
     return true;
 }

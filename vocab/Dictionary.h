@@ -19,5 +19,6 @@ struct Dictionary {
 // last semicolon. Other lines are ignored.
 void LoadDictionary(CStdioFileEx& file, Dictionary& dict);
 
-// Opens `path` and loads it; false (dictionary left empty) when it cannot be opened.
+// Opens `path` and loads it; false (dictionary left empty) when it cannot be
+// opened or reading it fails partway.
 bool LoadDictionaryFile(const std::u16string& path, Dictionary& dict);

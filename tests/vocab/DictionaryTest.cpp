@@ -99,3 +99,21 @@ TEST(SampleDictionary, EveryLineIsAPair) {
         EXPECT_FALSE(d.m_arrTraditional[i].empty()) << i;
     }
 }
+
+#ifdef __linux__
+TEST(LoadDictionaryFile, ReadErrorCountsAsUnreadable) {
+    // /proc/self/mem opens like a file, and reading its offset 0 fails (EIO).
+    const std::u16string path = u"/proc/self/mem";
+    {
+        CStdioFileEx probe;
+        if (!probe.Open(path, CStdioFileEx::modeRead))
+            GTEST_SKIP() << "cannot open /proc/self/mem here";
+        std::u16string line;
+        if (probe.ReadString(line) || !probe.Failed())
+            GTEST_SKIP() << "reading /proc/self/mem does not fail here";
+    }
+    Dictionary d;
+    EXPECT_FALSE(LoadDictionaryFile(path, d));
+    EXPECT_TRUE(d.empty());
+}
+#endif
