@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/ControlIds.h"
@@ -132,6 +133,7 @@ void CZUDezevorDlg::CreateControls() {
     }
     // The group frames are drawn behind the controls that stand on them.
     for (QWidget* group : groups) group->lower();
+    WidenClippedLabels();
 
     m_workList = static_cast<CWorkListBox*>(m_controls.value(ids::kWorkList));
     m_status = static_cast<QLabel*>(m_controls.value(ids::kStatus));
@@ -159,6 +161,31 @@ void CZUDezevorDlg::ConnectHandlers() {
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
             [this] { OnDifferencePathChanged(*this); });
     connect(m_workList, &CWorkListBox::PathsDropped, this, &CZUDezevorDlg::OnPathsDropped);
+}
+
+void CZUDezevorDlg::WidenClippedLabels() {
+    // A check box or radio button whose text does not fit its template width
+    // in this font may grow to the right into free space, never over another
+    // control or past the frame of its group.
+    const QList<QWidget*> all = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : all) {
+        if (!qobject_cast<QCheckBox*>(control) && !qobject_cast<QRadioButton*>(control)) continue;
+        const int wanted = control->sizeHint().width();
+        if (wanted <= control->width()) continue;
+        const QRect own = control->geometry();
+        int limit = width();
+        for (QWidget* other : all) {
+            if (other == control || other->isHidden()) continue;
+            const QRect r = other->geometry();
+            if (qobject_cast<QGroupBox*>(other)) {
+                if (r.contains(own)) limit = std::min(limit, r.right());
+                continue;
+            }
+            const bool sameRow = r.top() < own.bottom() && r.bottom() > own.top();
+            if (sameRow && r.left() >= own.right()) limit = std::min(limit, r.left() - 1);
+        }
+        control->resize(std::max(own.width(), std::min(wanted, limit - own.left())), own.height());
+    }
 }
 
 QWidget* CZUDezevorDlg::Control(int id) const { return m_controls.value(id, nullptr); }

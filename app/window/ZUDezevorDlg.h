@@ -81,6 +81,7 @@ private:
     enum class Job { Compile, ReplaceVocabulary };
 
     void CreateControls();
+    void WidenClippedLabels();
     void ConnectHandlers();
     void AppendAboutItemToSystemMenu();
     void ShowAbout();

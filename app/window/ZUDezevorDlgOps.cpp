@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 #include "app/ControlIds.h"
 #include "app/window/OnWindowThread.h"
 #include "app/window/WorkListBox.h"
@@ -30,8 +32,10 @@ QString TextOf(QWidget* control) {
 }
 
 void SetTextOf(QWidget* control, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);  // raises textChanged, as typing does
+        edit->setCursorPosition(0);  // a long path shows its beginning
+    }
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))

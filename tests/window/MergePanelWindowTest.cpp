@@ -1,0 +1,163 @@
+// The merge panel in the window: naming on typing, browsing, the merge from
+// its button, and the keys that close the dialog.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/ControlIds.h"
+#include "app/window/AppIcon.h"
+#include "app/window/ZUDezevorDlg.h"
+#include "tests/window/WindowTestSupport.h"
+
+namespace {
+struct Window {
+    QTemporaryDir programFolder;
+    std::unique_ptr<CZUDezevorDlg> dialog;
+    Window() {
+        WriteCharacterList(programFolder.path(), QStringLiteral("你"));
+        WriteDictionary(programFolder.path(), {QStringLiteral("a;b")});
+        dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());
+        dialog->OnInitDialog();
+        ShowActive(*dialog);
+    }
+    QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(dialog->Control(id)); }
+    QString mergeStatus() const { return static_cast<QLabel*>(dialog->Control(ids::kMergeStatus))->text(); }
+    void click(int id) { QTest::mouseClick(dialog->Control(id), Qt::LeftButton); }
+};
+}  // namespace
+
+class MergePanelWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void namingFollowsTypingAndMergeRuns();
+    void autoNamingOffCopiesTheFileName();
+    void browsingFillsTheEditAndTheName();
+    void failedMergeShowsItsBox();
+    void enterInAnEditClosesWithoutMerging();
+    void enterOnAPushButtonPressesIt();
+    void escapeCloses();
+};
+
+void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
+    Window w;
+    QTemporaryDir data;
+    WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nb\r\n");
+    WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\n\r\nB\r\n");
+    WriteBytes(data.filePath(QStringLiteral("d.lngs")), "a\r\nx\r\nb\r\n");
+    QTest::keyClicks(w.edit(ids::kSourcePath), data.filePath(QStringLiteral("s.lngs")));
+    QTest::keyClicks(w.edit(ids::kTranslationPath), data.filePath(QStringLiteral("t.lngs")));
+
+    // Typed letter by letter: unchanged up to "d", then "d.lngs", then "d_u.lngs".
+    QTest::keyClicks(w.edit(ids::kDifferencePath), data.path() + QStringLiteral("/d"));
+    QCOMPARE(w.edit(ids::kMergedName)->text(), QString());
+    QStringList seen;
+    for (const char* key : {".", "l", "n", "g", "s"}) {
+        QTest::keyClicks(w.edit(ids::kDifferencePath), QString::fromLatin1(key));
+        seen.append(w.edit(ids::kMergedName)->text());
+    }
+    QCOMPARE(seen, (QStringList{QStringLiteral("d.lngs"), QStringLiteral("d.lngs"), QStringLiteral("d.lngs"),
+                                QStringLiteral("d.lngs"), QStringLiteral("d_u.lngs")}));
+    QVERIFY(!w.edit(ids::kMergedName)->isEnabled());
+
+    BoxDriver driver;
+    w.click(ids::kMerge);
+    QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。"));
+    QVERIFY(driver.boxes.isEmpty());
+    QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\nx\r\nB\r\n"));
+}
+
+void MergePanelWindowTest::autoNamingOffCopiesTheFileName() {
+    Window w;
+    w.click(ids::kAutoName);
+    QVERIFY(w.edit(ids::kMergedName)->isEnabled());
+    w.edit(ids::kDifferencePath)->setText(QStringLiteral("/x/menu.infos"));
+    QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu.infos"));
+    // Clicking again disables the name and leaves its text alone.
+    w.click(ids::kAutoName);
+    QVERIFY(!w.edit(ids::kMergedName)->isEnabled());
+    QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu.infos"));
+    w.edit(ids::kDifferencePath)->setText(QStringLiteral("/x/menu.infos2"));
+    QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu.lngs"));
+}
+
+void MergePanelWindowTest::browsingFillsTheEditAndTheName() {
+    Window w;
+    QTemporaryDir data;
+    const QString diff = data.filePath(QStringLiteral("menu.lngs"));
+    WriteBytes(diff, "x\r\n");
+    bool cancelledFirst = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return false;
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        dialog->reject();
+        cancelledFirst = true;
+        return true;
+    });
+    w.click(ids::kBrowseDifference);
+    QVERIFY(cancelledFirst);
+    QCOMPARE(w.edit(ids::kDifferencePath)->text(), QString());
+
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return false;
+        dialog->setDirectory(data.path());
+        dialog->selectFile(diff);
+        dialog->accept();
+        return true;
+    });
+    w.click(ids::kBrowseDifference);
+    QCOMPARE(w.edit(ids::kDifferencePath)->text(), diff);
+    QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu_u.lngs"));
+}
+
+void MergePanelWindowTest::failedMergeShowsItsBox() {
+    Window w;
+    BoxDriver driver;
+    w.click(ids::kMerge);
+    QCOMPARE(driver.boxes.size(), 1);
+    QCOMPARE(driver.boxes[0].text, QStringLiteral("无法读取原文！"));
+    QCOMPARE(driver.boxes[0].caption, QStringLiteral("错误"));
+    QCOMPARE(driver.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(w.mergeStatus(), QStringLiteral("合并失败！"));
+}
+
+void MergePanelWindowTest::enterInAnEditClosesWithoutMerging() {
+    for (int id : {ids::kSourcePath, ids::kDifferencePath}) {
+        Window w;
+        BoxDriver driver;
+        w.edit(id)->setFocus();
+        QTest::keyClick(w.edit(id), Qt::Key_Return);
+        QVERIFY(!w.dialog->isVisible());
+        QCOMPARE(w.dialog->result(), int(QDialog::Accepted));
+        QVERIFY(driver.boxes.isEmpty());  // a merge would have complained about the empty paths
+        QCOMPARE(w.mergeStatus(), QString());
+    }
+}
+
+void MergePanelWindowTest::enterOnAPushButtonPressesIt() {
+    Window w;
+    QTemporaryDir cwd;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    w.dialog->Control(ids::kSaveProject)->setFocus();
+    QTest::keyClick(w.dialog->Control(ids::kSaveProject), Qt::Key_Return);
+    QDir::setCurrent(previous);
+    QVERIFY(w.dialog->isVisible());
+    QCOMPARE(static_cast<QLabel*>(w.dialog->Control(ids::kStatus))->text(), QStringLiteral("保存完毕。"));
+    QVERIFY(QFile::exists(cwd.filePath(QStringLiteral("project.ini"))));
+}
+
+void MergePanelWindowTest::escapeCloses() {
+    Window w;
+    QTest::keyClick(w.dialog->Control(ids::kWorkList), Qt::Key_Escape);
+    QVERIFY(!w.dialog->isVisible());
+    QCOMPARE(w.dialog->result(), int(QDialog::Rejected));
+}
+
+DZ_WINDOW_TEST_MAIN(MergePanelWindowTest)
+#include "MergePanelWindowTest.moc"

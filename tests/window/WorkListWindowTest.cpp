@@ -1,0 +1,202 @@
+// The work list in the window: drops from a file manager, the duplicate rule,
+// the Delete key taken from the whole dialog, the horizontal extent, and the
+// project file buttons.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+#include "app/ControlIds.h"
+#include "app/window/AppIcon.h"
+#include "app/window/WorkListBox.h"
+#include "app/window/ZUDezevorDlg.h"
+#include "tests/window/WindowTestSupport.h"
+
+namespace {
+// A dialog with both data files present, so no start-up box.
+struct Window {
+    QTemporaryDir programFolder;
+    std::unique_ptr<CZUDezevorDlg> dialog;
+    Window() {
+        WriteCharacterList(programFolder.path(), QStringLiteral("你"));
+        WriteDictionary(programFolder.path(), {QStringLiteral("a;b")});
+        dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());
+        dialog->OnInitDialog();
+        ShowActive(*dialog);
+    }
+    QListWidget* list() const { return static_cast<QListWidget*>(dialog->Control(ids::kWorkList)); }
+    QString status() const { return static_cast<QLabel*>(dialog->Control(ids::kStatus))->text(); }
+    void click(int id) { QTest::mouseClick(dialog->Control(id), Qt::LeftButton); }
+};
+
+void Touch(const QString& path) { WriteBytes(path, QByteArray()); }
+
+// The files below `folder` that pass the filter, depth first in the order
+// the file system lists names, computed independently of the window.
+void Walk(const std::filesystem::path& folder, QStringList& out) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const QString path = QString::fromStdString(entry.path().string());
+        if (entry.is_directory())
+            Walk(entry.path(), out);
+        else if (path.endsWith(QStringLiteral(".lngs"), Qt::CaseInsensitive) ||
+                 path.endsWith(QStringLiteral(".infos"), Qt::CaseInsensitive))
+            out.append(path);
+    }
+}
+}  // namespace
+
+class WorkListWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void folderDropAddsNestedFilesInWalkOrder();
+    void dropOrderAndTheDuplicateRule();
+    void deleteKeyInAnEditRemovesTheSelectedEntry();
+    void deleteSelectionRules();
+    void horizontalExtentReachesTheWidestEntry();
+    void saveAndLoadReverseTheOrder();
+    void loadWithoutProjectFileKeepsTheList();
+};
+
+void WorkListWindowTest::folderDropAddsNestedFilesInWalkOrder() {
+    Window w;
+    QTemporaryDir data;
+    const QString root = data.path() + QStringLiteral("/texts");
+    QDir().mkpath(root + QStringLiteral("/sub/deeper"));
+    QDir().mkpath(root + QStringLiteral("/old.lngs"));
+    for (const char* name : {"/a.lngs", "/b.INFOS", "/c.txt", "/sub/d.lngs", "/sub/deeper/e.infos", "/sub/f.lngs.bak",
+                             "/old.lngs/g.lngs"})
+        Touch(root + QString::fromLatin1(name));
+
+    DropPaths(*w.dialog, {root});
+    QStringList expected;
+    Walk(root.toStdString(), expected);
+    // A folder whose own name passes the filter is walked like any other
+    // folder below a dropped one.
+    QCOMPARE(expected.size(), 5);
+    QCOMPARE(Entries(*w.dialog), expected);
+
+    // Dropped by itself, such a folder is an entry of its own and is not walked.
+    Window other;
+    DropPaths(*other.dialog, {root + QStringLiteral("/old.lngs")});
+    QCOMPARE(Entries(*other.dialog), QStringList{root + QStringLiteral("/old.lngs")});
+}
+
+void WorkListWindowTest::dropOrderAndTheDuplicateRule() {
+    Window w;
+    QTemporaryDir data;
+    const QString a = data.path() + QStringLiteral("/a.lngs");
+    const QString b = data.path() + QStringLiteral("/b.lngs");
+    Touch(a);
+    Touch(b);
+    // The last dropped item comes first; a second drop of the same file adds nothing.
+    DropPaths(*w.dialog, {a, b});
+    QCOMPARE(Entries(*w.dialog), (QStringList{b, a}));
+    DropPaths(*w.dialog, {a});
+    // The comparison ignores case, and an entry that begins with the dropped
+    // path keeps it out.
+    DropPaths(*w.dialog, {a.toUpper()});
+    const QString nested = data.path() + QStringLiteral("/x/name.lngs/y.lngs");
+    w.dialog->ListAppend(nested.toStdU16String());
+    DropPaths(*w.dialog, {data.path() + QStringLiteral("/x/name.lngs")});
+    QCOMPARE(Entries(*w.dialog), (QStringList{b, a, nested}));
+    // A path of fewer than 6 characters is passed over.
+    DropPaths(*w.dialog, {QStringLiteral("/a")});
+    QCOMPARE(Entries(*w.dialog).size(), 3);
+}
+
+void WorkListWindowTest::deleteKeyInAnEditRemovesTheSelectedEntry() {
+    Window w;
+    for (const char16_t* e : {u"/t/one.lngs", u"/t/two.lngs", u"/t/three.lngs"}) w.dialog->ListAppend(e);
+    w.list()->setCurrentRow(1);
+    auto* edit = static_cast<QLineEdit*>(w.dialog->Control(ids::kSourcePath));
+    edit->setText(QStringLiteral("abc"));
+    edit->setFocus();
+    edit->setCursorPosition(0);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("abc"));  // the edit never sees the key
+    QCOMPARE(Entries(*w.dialog), (QStringList{QStringLiteral("/t/one.lngs"), QStringLiteral("/t/three.lngs")}));
+    QCOMPARE(w.list()->currentRow(), 1);
+    // Delete elsewhere in the dialog acts the same; without a selection it does nothing.
+    w.list()->clearSelection();
+    QTest::keyClick(w.dialog->Control(ids::kAutoName), Qt::Key_Delete);
+    QCOMPARE(Entries(*w.dialog).size(), 2);
+}
+
+void WorkListWindowTest::deleteSelectionRules() {
+    Window w;
+    for (const char16_t* e : {u"/t/one.lngs", u"/t/two.lngs", u"/t/three.lngs"}) w.dialog->ListAppend(e);
+    w.list()->setFocus();
+    // Deleting the last entry selects the new last one; repeating empties the
+    // list and leaves no selection.
+    w.list()->setCurrentRow(2);
+    QTest::keyClick(w.list(), Qt::Key_Delete);
+    QCOMPARE(w.dialog->ListSelection(), 1);
+    QTest::keyClick(w.list(), Qt::Key_Delete);
+    QCOMPARE(w.dialog->ListSelection(), 0);
+    QTest::keyClick(w.list(), Qt::Key_Delete);
+    QCOMPARE(w.list()->count(), 0);
+    QCOMPARE(w.dialog->ListSelection(), -1);
+}
+
+void WorkListWindowTest::horizontalExtentReachesTheWidestEntry() {
+    Window w;
+    QTemporaryDir data;
+    const QString longPath = data.path() + QStringLiteral("/") + QString(60, QLatin1Char('x')) + QStringLiteral(".lngs");
+    Touch(longPath);
+    DropPaths(*w.dialog, {longPath});
+    auto* box = static_cast<CWorkListBox*>(w.list());
+    const int width = QFontMetrics(box->font()).horizontalAdvance(longPath);
+    QCOMPARE(box->HorizontalExtent(), width);
+    QApplication::processEvents();
+    // The widest entry can be scrolled fully into view.
+    QVERIFY(box->horizontalScrollBar()->maximum() + box->viewport()->width() >= width);
+}
+
+void WorkListWindowTest::saveAndLoadReverseTheOrder() {
+    Window w;
+    QTemporaryDir cwd;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    const QStringList entries{QStringLiteral("/t/A.lngs"), QStringLiteral("/t/B.lngs"), QStringLiteral("/t/C.infos")};
+    for (const QString& e : entries) w.dialog->ListAppend(e.toStdU16String());
+    w.click(ids::kSaveProject);
+    QCOMPARE(w.status(), QStringLiteral("保存完毕。"));
+    QCOMPARE(ReadBytes(cwd.filePath(QStringLiteral("project.ini"))),
+             QByteArray("/t/C.infos\r\n/t/B.lngs\r\n/t/A.lngs\r\n"));
+    w.click(ids::kLoadProject);
+    QCOMPARE(w.status(), QStringLiteral("读取完毕。"));
+    QCOMPARE(Entries(*w.dialog), (QStringList{entries[2], entries[1], entries[0]}));
+
+    // One entry is written like any other number of entries.
+    while (w.list()->count() > 1) w.dialog->ListDelete(0);
+    w.click(ids::kSaveProject);
+    QCOMPARE(w.status(), QStringLiteral("保存完毕。"));
+    QCOMPARE(ReadBytes(cwd.filePath(QStringLiteral("project.ini"))), QByteArray("/t/A.lngs\r\n"));
+
+    // Loading filters the lines and replaces the whole list.
+    WriteBytes(cwd.filePath(QStringLiteral("project.ini")), QByteArray("readme.txt\r\n.lngs\r\nx.lngs\r\n/y.infos\r\n"));
+    w.click(ids::kLoadProject);
+    QCOMPARE(Entries(*w.dialog), (QStringList{QStringLiteral("x.lngs"), QStringLiteral("/y.infos")}));
+    QDir::setCurrent(previous);
+}
+
+void WorkListWindowTest::loadWithoutProjectFileKeepsTheList() {
+    Window w;
+    QTemporaryDir cwd;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(cwd.path());
+    w.dialog->ListAppend(u"/t/keep.lngs");
+    w.click(ids::kLoadProject);
+    QCOMPARE(w.status(), QStringLiteral("文件不存在或无法读取。"));
+    QCOMPARE(Entries(*w.dialog), QStringList{QStringLiteral("/t/keep.lngs")});
+    QDir::setCurrent(previous);
+}
+
+DZ_WINDOW_TEST_MAIN(WorkListWindowTest)
+#include "WorkListWindowTest.moc"
