@@ -1,8 +1,118 @@
-// Placeholder until the compile command lands.
+// dadezura-cli compile: the window's compile job over the files named on the
+// command line, through the same job code, with a report that says where each
+// character the game cannot show was met first.
 #include <cstdio>
-#include "cli/Commands.h"
+#include <string>
+#include <vector>
 
-int RunCompileCommand(const std::vector<std::string>&) {
-    std::fputs("dadezura-cli: the compile command is not available in this build\n", stderr);
+#include "app/ControlIds.h"
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleDialogOps.h"
+#include "compile/CharTable.h"
+#include "compile/CompileJob.h"
+#include "textfile/Utf.h"
+
+namespace {
+
+const char kCompileUsage[] =
+    "usage: dadezura-cli compile [--vorrin] [--qel FILE] [--codepage N] PATH...\n"
+    "\n"
+    "Compiles every .lngs/.infos file named (folders are walked) into the file the\n"
+    "game reads, beside it, with the last character of the name dropped\n"
+    "(X.lngs -> X.lng). The last path is processed first.\n"
+    "\n"
+    "  --vorrin       for the Vorrin engine (its font tags, no font-name replacement)\n"
+    "  --qel FILE     the character list (default: QEL.db beside this program)\n"
+    "  --codepage N   the code page of ANSI files (default: the locale's)\n"
+    "\n"
+    "Characters the game cannot show are listed on standard output, one a line,\n"
+    "with the file and line where each was met first. Files that cannot be opened\n"
+    "or whose compiled file cannot be created are passed over and named; files that\n"
+    "fail while being compiled keep their earlier compiled file and are named.\n"
+    "exit status: 0 done, 1 some file passed over or failed (or no file found),\n"
+    "2 bad usage or the character list cannot be read, 3 done but characters were\n"
+    "out of range.\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "dadezura-cli compile: %s\n\n%s", message.c_str(), kCompileUsage);
     return kExitUsage;
+}
+
+std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+void PrintOutOfRange(const OutOfRangeList& list) {
+    if (list.empty()) return;
+    std::u16string text = u"以下字符超出范围，将无法在游戏中显示：\n";
+    for (std::size_t i = 0; i < list.chars().size(); ++i) {
+        const char16_t ch = list.chars()[i];
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
+        const SourceLocation& where = list.first()[i];
+        text.push_back(ch);
+        text += u"\t" + Ascii(code) + u"\t" + where.path + u":" + Ascii(std::to_string(where.line)) + u"\n";
+    }
+    PrintOut(text);
+}
+
+void PrintProblems(const CompileJobResult& result) {
+    for (const std::u16string& path : result.skipped) PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + path + u"\n");
+    if (result.failures.empty()) return;
+    std::u16string text = jobtext::kFailedHeader + u"\n";
+    for (const FailedFile& f : result.failures) text += f.path + u"：" + f.reason + u"\n";
+    PrintErr(text);
+}
+
+}  // namespace
+
+int RunCompileCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+        std::fputs(kCompileUsage, stdout);
+        return kExitOk;
+    }
+    if (!TakeCodePageOption(args)) return kExitUsage;
+    const bool vorrin = TakeFlag(args, "--vorrin");
+    bool qelMissingValue = false;
+    const std::optional<std::string> qelOption = TakeValueOption(args, "--qel", qelMissingValue);
+    if (qelMissingValue) return UsageError("--qel needs a file");
+
+    std::vector<std::string> paths;
+    bool onlyPaths = false;
+    for (const std::string& a : args) {
+        if (!onlyPaths && a == "--") {
+            onlyPaths = true;
+        } else if (!onlyPaths && a.size() > 1 && a[0] == '-') {
+            return UsageError("unknown option '" + a + "'");
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (paths.empty()) return UsageError("no PATH given");
+
+    // Unlike the window, a character list that cannot be read stops the run:
+    // with an empty table every text would compile to spaces.
+    const std::u16string qelPath = qelOption ? FromUtf8(*qelOption) : ProgramFolder() + u"QEL.db";
+    CharTable table;
+    if (!LoadCharacterListFile(qelPath, table)) {
+        PrintErr(u"无法读取\"" + qelPath + u"\"。\n");
+        return kExitUsage;
+    }
+
+    ConsoleDialogOps ops;
+    ops.quiet = true;  // the report below says more than the window's boxes
+    ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
+    FillWorkList(ops, paths);
+    if (ops.ListCount() == 0) {
+        PrintErr(u"dadezura-cli compile: no .lngs or .infos file found\n");
+        return kExitFailed;
+    }
+
+    CompileJobResult result;
+    CompileJob(ops, table, nullptr, result);
+
+    PrintOutOfRange(result.outOfRange);
+    PrintProblems(result);
+    if (!result.skipped.empty() || !result.failures.empty()) return kExitFailed;
+    return result.outOfRange.empty() ? kExitOk : kExitOutOfRange;
 }
