@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
     int status = -1;
     std::string out;  // standard output
 };
@@ -22,9 +22,9 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-Run Cli(const std::string& arguments) {
+CliRun Cli(const std::string& arguments) {
     const std::string command = Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " compile " + arguments + " 2>&1";
-    Run run;
+    CliRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;
     std::array<char, 4096> buf;
@@ -55,12 +55,12 @@ TEST(CompileCli, CompilesAndReportsWhereCharactersWereMet) {
     TempDir dir;
     const std::string qel = WriteQel(dir);
     dir.Write("a.lngs", Utf16Text(u"{\r\n\"k\" \"你\"\r\n}\r\n"));
-    Run ok = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()));
+    CliRun ok = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()));
     EXPECT_EQ(ok.status, 0) << ok.out;
     EXPECT_FALSE(dir.Read("a.lng").empty());
 
     dir.Write("b.lngs", Utf16Text(u"\"k\" \"好\"\r\n\"j\" \"好吗\"\r\n"));
-    Run report = Cli("--qel " + Quote(qel) + " " + Quote(dir.path().string()));
+    CliRun report = Cli("--qel " + Quote(qel) + " " + Quote(dir.path().string()));
     EXPECT_EQ(report.status, 3) << report.out;
     const std::string where = dir.File("b.lngs").string();
     EXPECT_NE(report.out.find("以下字符超出范围，将无法在游戏中显示："), std::string::npos) << report.out;
@@ -73,7 +73,7 @@ TEST(CompileCli, MissingFilesAndBadUsage) {
     const std::string qel = WriteQel(dir);
     dir.Write("a.lngs", Utf16Text(u"x\r\n"));
 
-    Run missing = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()) + " " +
+    CliRun missing = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()) + " " +
                       Quote(dir.File("gone.lngs").string()));
     EXPECT_EQ(missing.status, 1) << missing.out;
     EXPECT_NE(missing.out.find("gone.lngs"), std::string::npos) << missing.out;
@@ -82,7 +82,7 @@ TEST(CompileCli, MissingFilesAndBadUsage) {
     EXPECT_EQ(Cli("--qel " + Quote(dir.File("none.db").string()) + " " + Quote(dir.File("a.lngs").string())).status, 2);
     EXPECT_EQ(Cli("--qel " + Quote(qel)).status, 2);  // no PATH
     EXPECT_EQ(Cli("--bogus " + Quote(dir.File("a.lngs").string())).status, 2);
-    Run help = Cli("--help");
+    CliRun help = Cli("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("usage: dadezura-cli compile"), std::string::npos);
 }
