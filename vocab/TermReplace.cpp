@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <queue>
-#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -52,7 +51,10 @@ bool CanChangeText(const std::u16string& oldTerm, const std::u16string& newTerm)
 
 VocabularyReplacer::VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms)
     : m_old(std::move(oldTerms)), m_new(std::move(newTerms)) {
-    if (m_old.size() != m_new.size()) throw std::invalid_argument("term lists of different lengths");
+    // A pair needs both terms: an unmatched tail of the longer list is no pair.
+    const std::size_t pairs = std::min(m_old.size(), m_new.size());
+    m_old.resize(pairs);
+    m_new.resize(pairs);
     BuildAutomaton();
 }
 

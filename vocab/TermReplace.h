@@ -37,7 +37,8 @@ enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified }
 class VocabularyReplacer {
 public:
     // The pairs as they apply: `oldTerms[j]` is replaced by `newTerms[j]`,
-    // the last pair first.
+    // the last pair first. Lists of unequal lengths give as many pairs as the
+    // shorter one holds.
     VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms);
     VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction);
 
