@@ -67,6 +67,13 @@ std::u16string MakeTempPathBeside(const std::u16string& target) {
 bool CommitRewrite(const std::u16string& temp, const std::u16string& target, std::u16string* error) {
     const fs::path tmp = ToFsPath(temp);
     const fs::path dst = ToFsPath(target);
+    // The target may have been made read-only while its new content was being
+    // written: the owner's mark wins over the job, and the old file stays.
+    if (!IsWritableTarget(target)) {
+        if (error) *error = FromUtf8("rename: the target has become read-only");
+        DiscardTemp(temp);
+        return false;
+    }
     struct stat st {};
     if (::stat(dst.c_str(), &st) == 0) {
         // The rewritten file keeps the permissions (and, where allowed, the owner) of the old one.

@@ -1,0 +1,105 @@
+#include "tests/faults/FaultHooks.h"
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+
+namespace {
+
+std::mutex g_hookMutex;
+std::filesystem::path g_folder;
+std::function<void(const std::filesystem::path&)> g_action;
+bool g_fired = false;
+
+std::filesystem::path PathOfFd(int fd) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+}
+
+using FsyncFn = int (*)(int);
+FsyncFn RealFsync() {
+    static FsyncFn real = reinterpret_cast<FsyncFn>(dlsym(RTLD_NEXT, "fsync"));
+    return real;
+}
+
+}  // namespace
+
+// Interposes the C library's fsync for the whole test program.
+extern "C" int fsync(int fd) {
+    std::function<void(const std::filesystem::path&)> action;
+    std::filesystem::path path;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        struct stat st {};
+        if (g_action && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            path = PathOfFd(fd);
+            if (path.parent_path() == g_folder) {
+                action = std::move(g_action);
+                g_action = nullptr;
+                g_fired = true;
+            }
+        }
+    }
+    if (action) action(path);
+    return RealFsync()(fd);
+}
+
+void ArmSyncHook(const std::filesystem::path& folder, std::function<void(const std::filesystem::path&)> action) {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_folder = std::filesystem::canonical(folder);
+    g_action = std::move(action);
+    g_fired = false;
+}
+
+void DisarmSyncHook() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    g_action = nullptr;
+}
+
+bool SyncHookFired() {
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_fired;
+}
+
+std::string RunWithFileSizeLimit(std::size_t limitBytes, const std::function<std::string()>& body) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "child failed: pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "child failed: fork";
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit lim {};
+        lim.rlim_cur = lim.rlim_max = limitBytes;
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) ::_exit(3);
+        const std::string out = body();
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) ::_exit(4);
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child failed: status " + std::to_string(status);
+    return out;
+}
