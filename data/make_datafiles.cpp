@@ -103,8 +103,9 @@ int MakeCharacterList(const char* outPath) {
         AppendListed(out, ch);
     }
     // The punctuation of Chinese texts. U+30FB and U+2500 also stand for the
-    // middle dot and the two dashes, which the table copies from them, so
-    // those three are not listed themselves.
+    // middle dot and the two dashes: the table gives those three their
+    // targets' glyphs whatever the list says, so the dashes are not listed
+    // here (and the base-page slot of U+00B7 simply goes unused).
     for (char16_t ch : std::u16string(u"，。！？：；、“”‘’（）《》〈〉「」『』【】…～％＋－＝／\u30FB\u2500"))
         AppendListed(out, ch);
     if (!AppendGb2312Level1(out))
