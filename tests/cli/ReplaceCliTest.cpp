@@ -14,14 +14,23 @@ namespace {
 
 const std::string kMark = "\xFF\xFE";
 
-std::string Quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+std::string Quoted(const std::filesystem::path& p) {
+    std::string quoted = "'";
+    quoted += p.string();
+    quoted += "'";
+    return quoted;
+}
 
 class ReplaceCli : public ::testing::Test {
 protected:
     // Runs the companion with `arguments` (already quoted); returns its exit status.
     int Run(const std::string& arguments) {
-        const std::string command = std::string("'") + DZ_BIN_DIR + "/dadezura-cli' replace " + arguments + " >" +
-                                    Quoted(out.File("stdout")) + " 2>" + Quoted(out.File("stderr"));
+        std::string command = "'";
+        command += DZ_BIN_DIR;
+        command += "/dadezura-cli' replace ";
+        command += arguments;
+        command += " >" + Quoted(out.File("stdout"));
+        command += " 2>" + Quoted(out.File("stderr"));
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
