@@ -142,16 +142,17 @@ void FileCompiler::CompileLine(std::u16string& line) {
         convert.family = TagFamily::Fmn;
     }
 
-    m_converted.clear();
+    bool oskeltMark = false;
     if (m_special && !fMarker && m_options.vorrin) {
         m_scratch.assign(kNoEffect);
         m_scratch.append(text);
         text = m_scratch;
-    } else if (m_options.oskelt) {
+    } else {
         // The Oskelt mark: not looked up and not counted in the text's length.
-        m_converted.push_back(u'\x01');
+        oskeltMark = m_options.oskelt;
     }
-    AppendConvertedText(m_converted, text, convert, m_codes, m_outOfRange);
-    m_writer.Write(m_converted);
+    char* out = m_writer.Reserve(MaxConvertedBytes(text.size()) + 1);
+    if (oskeltMark) *out++ = '\x01';
+    m_writer.Commit(WriteConvertedBytes(out, text, convert, m_codes, m_outOfRange));
     m_writer.Write(rest);
 }

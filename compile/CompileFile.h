@@ -42,6 +42,5 @@ private:
     LinePatterns m_patterns;
     CompiledWriter m_writer;
     bool m_special = false;
-    std::u16string m_converted;  // the converted text of the line in hand
     std::u16string m_scratch;
 };

@@ -31,27 +31,20 @@ bool CompiledWriter::Open(const std::u16string& path) {
     return m_file != nullptr;
 }
 
+char* CompiledWriter::Reserve(std::size_t maxBytes) {
+    if (m_len + maxBytes > m_buf.size()) {
+        Flush();
+        if (maxBytes > m_buf.size()) m_buf.resize(maxBytes);
+    }
+    return m_buf.data() + m_len;
+}
+
 void CompiledWriter::Write(std::u16string_view piece) {
     // Room for the worst case of the piece (two bytes per line feed) is made
     // once, so the loop itself does not check the buffer.
-    if (m_len + 2 * piece.size() > m_buf.size()) {
-        Flush();
-        if (2 * piece.size() > m_buf.size()) m_buf.resize(2 * piece.size());
-    }
-    char* out = m_buf.data() + m_len;
-    for (char16_t c : piece) {
-        if (c < 0x100 && c != u'\n' && c != 0) {
-            *out++ = static_cast<char>(c);
-        } else if (c == u'\n') {
-            *out++ = '\r';
-            *out++ = '\n';
-        } else if (c > 0xFF) {
-            m_outOfRange.Add(c);
-            *out++ = '?';
-        }
-        // U+0000 is left out; the rest of the piece still follows.
-    }
-    m_len = static_cast<std::size_t>(out - m_buf.data());
+    char* out = Reserve(2 * piece.size());
+    for (char16_t c : piece) out = PutCompiledChar(out, c, m_outOfRange);
+    Commit(out);
 }
 
 void CompiledWriter::Flush() {

@@ -11,6 +11,21 @@
 
 #include "compile/OutOfRangeList.h"
 
+// Puts the bytes of one character at `p` (at most two) and returns the end.
+inline char* PutCompiledChar(char* p, char16_t c, OutOfRangeList& outOfRange) {
+    if (c < 0x100 && c != u'\n' && c != 0) {
+        *p++ = static_cast<char>(c);
+    } else if (c == u'\n') {
+        *p++ = '\r';
+        *p++ = '\n';
+    } else if (c > 0xFF) {
+        outOfRange.Add(c);
+        *p++ = '?';
+    }
+    // U+0000 is left out; the rest of the piece still follows.
+    return p;
+}
+
 class CompiledWriter {
 public:
     explicit CompiledWriter(OutOfRangeList& outOfRange);
@@ -22,6 +37,10 @@ public:
     bool Open(const std::u16string& path);
     void Write(std::u16string_view piece);
     void WriteChar(char16_t ch) { Write(std::u16string_view(&ch, 1)); }
+    // Room for `maxBytes` bytes written straight into the buffer; Commit
+    // takes the end of what was written.
+    char* Reserve(std::size_t maxBytes);
+    void Commit(char* end) { m_len = static_cast<std::size_t>(end - m_buf.data()); }
     // Writes what is buffered, flushes it to the disk and closes the file.
     // False when any write, the flush or the close failed.
     bool Finish();

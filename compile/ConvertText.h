@@ -37,6 +37,13 @@ private:
 void AppendConvertedText(std::u16string& out, std::u16string_view text, const ConvertOptions& options,
                          const CharCodes& codes, OutOfRangeList& outOfRange);
 
+// The same as the compiled file's bytes (the stream's rules applied, see
+// CompiledWriter.h), written at `out`, which has room for
+// MaxConvertedBytes(text.size()); returns the end of what was written.
+std::size_t MaxConvertedBytes(std::size_t length);
+char* WriteConvertedBytes(char* out, std::u16string_view text, const ConvertOptions& options, const CharCodes& codes,
+                          OutOfRangeList& outOfRange);
+
 // The same for a single text, reading the table directly.
 std::u16string ConvertText(std::u16string_view text, bool vorrin, TagFamily family, bool unbroken,
                            const CharTable& table, OutOfRangeList& outOfRange);

@@ -38,55 +38,44 @@ bool LinePatterns::MayBeSpace(char16_t c) {
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-bool LinePatterns::Match(const boost::u32regex& pattern, std::u16string_view subject) {
-    // Straight to the engine with a reused result object: the library's
-    // convenience wrapper builds a fresh one for every call.
-    const char16_t* first = subject.data();
-    const char16_t* last = first + subject.size();
-    return boost::regex_match(Iter(first, first, last), Iter(last, first, last), m_match, pattern);
+void LinePatterns::Widen(std::u16string_view subject) {
+    m_wide.resize(subject.size());
+    UChar32* out = m_wide.data();
+    for (char16_t c : subject) *out++ = IsSurrogate(c) ? 0xFFFD : c;
+}
+
+bool LinePatterns::Match(const boost::u32regex& pattern) {
+    // Straight to the engine with a reused result object.
+    const UChar32* first = m_wide.data();
+    return boost::regex_match(first, first + m_wide.size(), m_match, pattern);
 }
 
 bool LinePatterns::SplitLine(std::u16string_view line, LineSplit& split) {
-    // One pass for what the shortcuts need. Every pattern needs two quotes,
-    // the key-value pattern four.
+    // Every pattern needs two quotes, the key-value pattern four.
     int quotes = 0;
-    bool surrogates = false;
-    for (char16_t c : line) {
-        quotes += (c == u'"');
-        surrogates |= IsSurrogate(c);
-    }
+    for (char16_t c : line) quotes += (c == u'"');
     if (quotes < 2) return false;
 
     std::size_t lead = 0;
     while (lead < line.size() && MayBeSpace(line[lead])) ++lead;
     const char16_t firstChar = lead < line.size() ? line[lead] : 0;
+    const bool tryQuoted = firstChar == u'"';
+    const bool tryDescription = firstChar == u'{';
+    if (quotes < 4 && !tryQuoted && !tryDescription) return false;
 
-    // The engine refuses misplaced surrogates. A surrogate is neither a quote,
-    // a space, a brace nor a letter, so matching a copy in which every
-    // surrogate unit is U+FFFD gives the same groups at the same positions.
-    std::u16string_view subject = line;
-    if (surrogates) {
-        m_clean.assign(line);
-        for (char16_t& c : m_clean)
-            if (IsSurrogate(c)) c = 0xFFFD;
-        subject = m_clean;
-    }
-
-    const bool found = (quotes >= 4 && Match(m_keyValue, subject)) ||
-                       (firstChar == u'"' && Match(m_quoted, subject)) ||
-                       (firstChar == u'{' && Match(m_description, subject));
+    Widen(line);
+    const bool found = (quotes >= 4 && Match(m_keyValue)) || (tryQuoted && Match(m_quoted)) ||
+                       (tryDescription && Match(m_description));
     if (!found) return false;
-    split.textBegin = static_cast<std::size_t>(m_match[2].first.base() - subject.data());
-    split.textEnd = static_cast<std::size_t>(m_match[2].second.base() - subject.data());
+    split.textBegin = static_cast<std::size_t>(m_match[2].first - m_wide.data());
+    split.textEnd = static_cast<std::size_t>(m_match[2].second - m_wide.data());
     return true;
 }
 
 bool LinePatterns::IsSpecialFile(std::u16string_view path) {
-    std::u16string clean(path);
-    for (char16_t& c : clean)
-        if (IsSurrogate(c)) c = 0xFFFD;
+    Widen(path);
     try {
-        return Match(m_specialFile, clean);
+        return Match(m_specialFile);
     } catch (const std::runtime_error&) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <boost/regex/icu.hpp>
 
@@ -39,17 +40,21 @@ public:
     static bool MayBeSpace(char16_t c);
 
 private:
-    using Iter = boost::u16_to_u32_iterator<const char16_t*, UChar32>;
-
-    bool Match(const boost::u32regex& pattern, std::u16string_view subject);
+    // Builds m_wide from the subject: one code point per UTF-16 unit, each
+    // surrogate unit replaced by U+FFFD. The engine refuses misplaced
+    // surrogates, and a surrogate is neither a quote, a space, a brace nor a
+    // letter, so the groups are the same, at the same positions. Matching
+    // code points directly also spares the engine decoding UTF-16 at every
+    // step of its backtracking.
+    void Widen(std::u16string_view subject);
+    bool Match(const boost::u32regex& pattern);
 
     boost::u32regex m_keyValue;
     boost::u32regex m_quoted;
     boost::u32regex m_description;
     boost::u32regex m_specialFile;
-    boost::match_results<Iter> m_match;
-    // A copy of the subject with surrogates replaced, for lines that hold any.
-    std::u16string m_clean;
+    boost::match_results<const UChar32*> m_match;
+    std::vector<UChar32> m_wide;
 };
 
 // Marker prefixes of a text.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ExampleTable.h"
+#include "compile/CompiledWriter.h"
 #include "textfile/Utf.h"
 
 namespace {
@@ -112,16 +113,31 @@ TEST(ConvertText, ExampleTable) {
     }
 }
 
-TEST(ConvertText, FlatCopyGivesTheSameResults) {
+// The compile writes converted texts straight as bytes: they must be the
+// bytes that the stream makes of the converted text.
+TEST(ConvertText, CompiledBytesMatchTheConvertedText) {
     const CharTable table = Table();
     const CharCodes codes(table);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        OutOfRangeList a, b;
+        OutOfRangeList a, b, c2;
         std::u16string viaCodes = u"prefix";
         AppendConvertedText(viaCodes, c.text, ConvertOptions{c.vorrin, c.family, c.unbroken}, codes, a);
-        EXPECT_EQ(viaCodes, u"prefix" + ConvertText(c.text, c.vorrin, c.family, c.unbroken, table, b));
+        const std::u16string converted = ConvertText(c.text, c.vorrin, c.family, c.unbroken, table, b);
+        EXPECT_EQ(viaCodes, u"prefix" + converted);
         EXPECT_EQ(a.chars(), b.chars());
+
+        std::string expected(2 * converted.size(), '\0');
+        char* end = expected.data();
+        OutOfRangeList streamList;
+        for (char16_t ch : converted) end = PutCompiledChar(end, ch, streamList);
+        expected.resize(static_cast<std::size_t>(end - expected.data()));
+
+        std::string bytes(MaxConvertedBytes(c.text.size()), '\0');
+        bytes.resize(static_cast<std::size_t>(
+            WriteConvertedBytes(bytes.data(), c.text, ConvertOptions{c.vorrin, c.family, c.unbroken}, codes, c2) -
+            bytes.data()));
+        EXPECT_EQ(bytes, expected);
     }
 }
 
