@@ -33,7 +33,7 @@ struct Window {
     QString status() const { return static_cast<QLabel*>(dialog->Control(ids::kStatus))->text(); }
     QProgressBar* progress() const { return static_cast<QProgressBar*>(dialog->Control(ids::kProgress)); }
     bool enabled(int id) const { return dialog->Control(id)->isEnabled(); }
-    void click(int id) { QTest::mouseClick(dialog->Control(id), Qt::LeftButton); }
+    void click(int id) { ClickControl(dialog->Control(id)); }
     void waitForEnd(int timeoutMs = 20000) {
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->JobRunning(), timeoutMs);
         QCOMPARE(status(), kDone);
@@ -77,7 +77,10 @@ void JobsWindowTest::compileWritesTheFilesAndReportsMissingCharacters() {
     BoxDriver driver;
     driver.defaultYes = true;
     // A double click must not start two jobs: the second click meets a disabled button.
-    QTest::mouseDClick(w.dialog->Control(ids::kCompileAll), Qt::LeftButton);
+    QWidget* compile = w.dialog->Control(ids::kCompileAll);
+    QTest::mouseClick(compile, Qt::LeftButton);
+    QTest::mouseDClick(compile, Qt::LeftButton);
+    QTest::mouseRelease(compile, Qt::LeftButton);
     w.waitForEnd();
     QTRY_COMPARE(driver.boxes.size(), 1);
 
@@ -118,7 +121,7 @@ void JobsWindowTest::replacementRewritesTheFiles() {
     QCOMPARE(w.progress()->value(), 40);
 
     // The other direction, chosen with 1019.
-    QTest::mouseClick(w.dialog->Control(ids::kTradToSimp), Qt::LeftButton);
+    w.click(ids::kTradToSimp);
     w.click(ids::kReplaceAll);
     w.waitForEnd();
     QCOMPARE(ReadBytes(c), Utf16File(QStringLiteral("\"简体\"\r\n")));
@@ -146,9 +149,9 @@ void JobsWindowTest::busyStateDuringAJob() {
     for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp, ids::kSourcePath, ids::kBrowseSource,
                    ids::kAutoName, ids::kMerge})
         QVERIFY2(w.enabled(id), qPrintable(QString::number(id)));
-    QTest::mouseClick(w.dialog->Control(ids::kVorrin), Qt::LeftButton);
+    w.click(ids::kVorrin);
     QVERIFY(static_cast<QAbstractButton*>(w.dialog->Control(ids::kVorrin))->isChecked());
-    QTest::mouseClick(w.dialog->Control(ids::kTradToSimp), Qt::LeftButton);
+    w.click(ids::kTradToSimp);
     QTest::keyClicks(w.dialog->Control(ids::kSourcePath), QStringLiteral("typed"));
     QCOMPARE(static_cast<QLineEdit*>(w.dialog->Control(ids::kSourcePath))->text(), QStringLiteral("typed"));
     // Delete does nothing to the disabled work list.

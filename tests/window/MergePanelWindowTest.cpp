@@ -26,7 +26,7 @@ struct Window {
     }
     QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(dialog->Control(id)); }
     QString mergeStatus() const { return static_cast<QLabel*>(dialog->Control(ids::kMergeStatus))->text(); }
-    void click(int id) { QTest::mouseClick(dialog->Control(id), Qt::LeftButton); }
+    void click(int id) { ClickControl(dialog->Control(id)); }
 };
 }  // namespace
 
@@ -90,16 +90,18 @@ void MergePanelWindowTest::browsingFillsTheEditAndTheName() {
     const QString diff = data.filePath(QStringLiteral("menu.lngs"));
     WriteBytes(diff, "x\r\n");
     bool cancelledFirst = false;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptSave;
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) return false;
-        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
+        mode = dialog->acceptMode();
         dialog->reject();
         cancelledFirst = true;
         return true;
     });
     w.click(ids::kBrowseDifference);
     QVERIFY(cancelledFirst);
+    QCOMPARE(mode, QFileDialog::AcceptOpen);
     QCOMPARE(w.edit(ids::kDifferencePath)->text(), QString());
 
     OnNextModal([&](QWidget* modal) {
@@ -107,7 +109,7 @@ void MergePanelWindowTest::browsingFillsTheEditAndTheName() {
         if (!dialog) return false;
         dialog->setDirectory(data.path());
         dialog->selectFile(diff);
-        dialog->accept();
+        static_cast<QDialog*>(dialog)->accept();
         return true;
     });
     w.click(ids::kBrowseDifference);

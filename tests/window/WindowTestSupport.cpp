@@ -1,6 +1,8 @@
 #include "tests/window/WindowTestSupport.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -46,9 +48,12 @@ void BoxDriver::Poll() {
 void OnNextModal(const std::function<bool(QWidget*)>& action) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        QWidget* widget = QApplication::activePopupWidget();
-        if (!widget) widget = QApplication::activeModalWidget();
-        if (widget && widget->isVisible() && action(widget)) timer->deleteLater();
+        for (QWidget* widget : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
+            if (widget && widget->isVisible() && action(widget)) {
+                timer->deleteLater();
+                return;
+            }
+        }
     });
     timer->start(10);
 }
@@ -116,4 +121,11 @@ void ShowActive(QWidget& dialog) {
 
 void UseOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void ClickControl(QWidget* control) {
+    // A check box or radio button takes clicks on its mark and text only.
+    QPoint at = control->rect().center();
+    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) at.setX(6);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
 }

@@ -58,6 +58,9 @@ void DropPaths(CZUDezevorDlg& dialog, const QStringList& paths);
 // The work list's entries, top first.
 QStringList Entries(CZUDezevorDlg& dialog);
 
+// A left click on a control, where a user would click it.
+void ClickControl(QWidget* control);
+
 // Makes the dialog the active window so keys and focus behave as on screen.
 void ShowActive(QWidget& dialog);
 

@@ -32,7 +32,7 @@ struct Window {
     }
     QListWidget* list() const { return static_cast<QListWidget*>(dialog->Control(ids::kWorkList)); }
     QString status() const { return static_cast<QLabel*>(dialog->Control(ids::kStatus))->text(); }
-    void click(int id) { QTest::mouseClick(dialog->Control(id), Qt::LeftButton); }
+    void click(int id) { ClickControl(dialog->Control(id)); }
 };
 
 void Touch(const QString& path) { WriteBytes(path, QByteArray()); }
