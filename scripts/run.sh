@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the window and starts it, with the sample QEL.db and dict.db beside
+# the executable. Installs missing packages first. Extra arguments are not
+# passed on: the window reads no command line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${DZ_JOBS:-2}
+build=build/release
+
+bash scripts/install-deps.sh
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The window and the data files it loads at start-up.
+cmake --build "$build" --target dadezura dz_data -j"$jobs"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "Built $build/bin/dadezura, but there is no display to show the window on." >&2
+  echo "Start it from a desktop session, or under a virtual one: xvfb-run $build/bin/dadezura" >&2
+  exit 1
+fi
+exec "$build/bin/dadezura"
