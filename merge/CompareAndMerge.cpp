@@ -1,5 +1,6 @@
 #include "merge/CompareAndMerge.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -89,12 +90,20 @@ bool WriteMergedFile(const std::u16string& path, const LineList& S, const LineLi
     return CommitRewrite(temp, target, nullptr);
 }
 
+constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 28;  // code units
+
 }  // namespace
 
 std::optional<LineList> ReadEffectiveLines(const std::u16string& path) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::modeRead)) return std::nullopt;
     LineList lines;
+    // A file of N bytes never decodes to more than N code units, so room for
+    // that many spares the list from growing (and copying) as it fills; the
+    // part that stays unused is never touched and costs no memory.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(ToFsPath(path), ec);
+    if (!ec) lines.reserve(static_cast<std::size_t>(bytes / 32), static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, kMaxReserve)));
     std::u16string line;
     while (file.ReadString(line))
         if (IsEffectiveLine(line)) lines.push_back(line);

@@ -10,10 +10,27 @@
 // U+2029, U+205F, U+3000). It is a fixed table rather than a call to
 // iswspace so that a process running in the plain C locale trims the
 // ideographic space exactly like one in a UTF-8 locale.
-bool IsKeySpace(char16_t c);
+// Inline: keys are made for every line of all three inputs, several times.
+inline bool IsKeySpace(char16_t c) {
+    if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D);
+    if (c < 0x1680) return false;
+    if (c == 0x1680) return true;
+    if (c >= 0x2000 && c <= 0x200A) return c != 0x2007;  // the figure space does not break
+    return c == 0x2028 || c == 0x2029 || c == 0x205F || c == 0x3000;
+}
 
-std::u16string_view LineKey(std::u16string_view line);
-std::u16string_view TrimTrailingSpace(std::u16string_view line);
+inline std::u16string_view TrimTrailingSpace(std::u16string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && IsKeySpace(line[end - 1])) --end;
+    return line.substr(0, end);
+}
+
+inline std::u16string_view LineKey(std::u16string_view line) {
+    line = TrimTrailingSpace(line);
+    std::size_t begin = 0;
+    while (begin < line.size() && IsKeySpace(line[begin])) ++begin;
+    return line.substr(begin);
+}
 
 // A line that keeps something once its white space is trimmed; the others
 // (empty and white-space-only lines) are dropped on reading.

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <unordered_map>
+#include <functional>
+#include <utility>
 
 #include "merge/LineKey.h"
 
@@ -20,6 +21,61 @@ namespace {
 
 constexpr std::uint32_t kNoKey = UINT32_MAX;
 
+// Numbers the distinct keys. An open-addressing table of (hash tag, number)
+// pairs: on a million lines the lookups are most of the merge's time, and a
+// node-based map spends them on cache misses.
+class KeyNumbers {
+public:
+    explicit KeyNumbers(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < expected * 2) capacity *= 2;  // load stays at most one half
+        m_slots.assign(capacity, Slot{0, kNoKey});
+        m_mask = capacity - 1;
+        m_keys.reserve(expected);
+    }
+
+    static std::size_t Hash(std::u16string_view key) { return std::hash<std::u16string_view>{}(key); }
+
+    // Asks the processor to fetch the slot where a lookup of `hash` starts.
+    void Prefetch(std::size_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
+
+    // The key's number, and whether it was new. At most `expected` keys.
+    std::pair<std::uint32_t, bool> Add(std::u16string_view key, std::size_t hash) {
+        const std::uint32_t tag = Tag(hash);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.id == kNoKey) {
+                slot = Slot{tag, static_cast<std::uint32_t>(m_keys.size())};
+                m_keys.push_back(key);
+                return {slot.id, true};
+            }
+            if (slot.tag == tag && m_keys[slot.id] == key) return {slot.id, false};
+        }
+    }
+
+    std::uint32_t Find(std::u16string_view key, std::size_t hash) const {
+        const std::uint32_t tag = Tag(hash);
+        for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot& slot = m_slots[i];
+            if (slot.id == kNoKey) return kNoKey;
+            if (slot.tag == tag && m_keys[slot.id] == key) return slot.id;
+        }
+    }
+
+    std::size_t size() const { return m_keys.size(); }
+
+private:
+    struct Slot {
+        std::uint32_t tag;
+        std::uint32_t id;
+    };
+    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32); }
+
+    std::vector<Slot> m_slots;
+    std::vector<std::u16string_view> m_keys;
+    std::size_t m_mask = 0;
+};
+
 // The keys of S numbered 0..n-1 in order of first appearance; D's lines get
 // the number of their key, or kNoKey for a key that no source line has (such a
 // line can only ever be written untranslated).
@@ -34,23 +90,30 @@ struct KeyIndex {
 
 KeyIndex BuildIndex(const LineList& S, std::size_t n, const LineList& D) {
     KeyIndex ix;
-    std::unordered_map<std::u16string_view, std::uint32_t> ids;
-    ids.reserve(n);
+    KeyNumbers ids(n);
     ix.sourceId.resize(n);
+    // The hashes are made first so that each slot can be fetched a few lines
+    // before it is needed: the slots are touched at random, the lines in order.
+    constexpr std::size_t kAhead = 16;
+    std::vector<std::size_t> hashes(std::max(n, D.size()));
+    for (std::size_t k = 0; k < n; ++k) hashes[k] = KeyNumbers::Hash(LineKey(S[k]));
     for (std::size_t k = 0; k < n; ++k) {
-        auto [it, added] = ids.try_emplace(LineKey(S[k]), static_cast<std::uint32_t>(ids.size()));
-        ix.sourceId[k] = it->second;
+        if (k + kAhead < n) ids.Prefetch(hashes[k + kAhead]);
+        const auto [id, added] = ids.Add(LineKey(S[k]), hashes[k]);
+        ix.sourceId[k] = id;
         if (added) ix.lastInSource.push_back(k);
-        else ix.lastInSource[it->second] = k;
+        else ix.lastInSource[id] = k;
     }
     const std::size_t keys = ids.size();
 
     ix.diffId.resize(D.size());
     ix.begin.assign(keys + 1, 0);
+    for (std::size_t j = 0; j < D.size(); ++j) hashes[j] = KeyNumbers::Hash(LineKey(D[j]));
     for (std::size_t j = 0; j < D.size(); ++j) {
-        auto it = ids.find(LineKey(D[j]));
-        ix.diffId[j] = it == ids.end() ? kNoKey : it->second;
-        if (it != ids.end()) ++ix.begin[it->second + 1];
+        if (j + kAhead < D.size()) ids.Prefetch(hashes[j + kAhead]);
+        const std::uint32_t id = ids.Find(LineKey(D[j]), hashes[j]);
+        ix.diffId[j] = id;
+        if (id != kNoKey) ++ix.begin[id + 1];
     }
     for (std::size_t id = 0; id < keys; ++id) ix.begin[id + 1] += ix.begin[id];
     ix.positions.resize(ix.begin[keys]);

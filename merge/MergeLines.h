@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-using LineList = std::vector<std::u16string>;
+#include "merge/LineList.h"
 
 // Receives each output line, in order, without a line end. The view is valid
 // only during the call.

@@ -14,7 +14,7 @@ namespace {
 
 std::string Show(const LineList& lines) {
     std::string out;
-    for (const auto& line : lines) out += "[" + ToUtf8(line) + "]";
+    for (std::u16string_view line : lines) out += "[" + ToUtf8(line) + "]";
     return out;
 }
 
@@ -119,8 +119,8 @@ TEST(MergeLines, SameAsPlainStepList) {
         // Whatever the walk decides, the merged file is D in order: each line
         // either as it is or as the translation of a source line with its
         // key, with superseded lines in between.
-        std::map<std::u16string, std::size_t> translationOf;
-        for (std::size_t k = 0; k < T.size(); ++k) translationOf[T[k]] = k;
+        std::map<std::u16string, std::size_t, std::less<>> translationOf;
+        for (std::size_t k = 0; k < T.size(); ++k) translationOf[std::u16string(T[k])] = k;
         LineList back;
         for (const auto& line : fast) {
             if (line.starts_with(u';')) continue;
