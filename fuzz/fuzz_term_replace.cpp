@@ -1,0 +1,66 @@
+// The dictionary replacement against the plain algorithm (one scan of the
+// whole text per pair, the last pair first): identical output for any pairs
+// and text. The input holds pair lines ("old<TAB>new") up to a NUL byte,
+// then the text, over a small alphabet so that terms overlap, nest and occur.
+// The same replacer then converts a second text, as a job converts many
+// files with one replacer, and both directions of a dictionary are tried.
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "vocab/Dictionary.h"
+#include "vocab/TermReplace.h"
+
+namespace {
+
+// The text can grow with every pair ("a" -> "aa" doubles it); a case whose
+// plain result would exceed this is not compared.
+constexpr std::size_t kMaxUnits = 1 << 20;
+
+// The plain algorithm, stopped when the text grows past the bound.
+bool PlainBounded(std::u16string& text, const std::vector<std::u16string>& olds,
+                  const std::vector<std::u16string>& news) {
+    for (std::size_t j = olds.size(); j-- > 0;) {
+        Replace(text, olds[j], news[j]);
+        if (text.size() > kMaxUnits) return false;
+    }
+    return true;
+}
+
+void Compare(VocabularyReplacer& replacer, const std::u16string& text, const std::vector<std::u16string>& olds,
+             const std::vector<std::u16string>& news) {
+    std::u16string expected = text;
+    if (!PlainBounded(expected, olds, news)) return;
+    std::u16string viaPlain = text;
+    ReplaceAllPairsPlain(viaPlain, olds, news);
+    FUZZ_CHECK(viaPlain == expected, "ReplaceAllPairsPlain is not the pairs applied in turn");
+    FUZZ_CHECK(replacer.Apply(text) == expected, "the fast replacement differs from the plain one");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    const std::string_view pairBytes = fuzz::TakeUntil(rest, '\0');
+    const std::string_view textBytes = fuzz::TakeUntil(rest, '\0');
+
+    Dictionary dict;
+    for (const std::u16string& line : fuzz::SplitLines(fuzz::Widen(pairBytes))) {
+        const std::size_t tab = line.find(u'\t');
+        if (tab == std::u16string::npos) continue;
+        dict.m_arrSimplified.push_back(line.substr(0, tab));
+        dict.m_arrTraditional.push_back(line.substr(tab + 1));
+    }
+    if (dict.size() > 64) return 0;
+    const std::u16string text = fuzz::Widen(textBytes);
+    const std::u16string second = fuzz::Widen(rest);
+
+    VocabularyReplacer s2t(dict, ReplaceDirection::SimplifiedToTraditional);
+    Compare(s2t, text, dict.m_arrSimplified, dict.m_arrTraditional);
+    Compare(s2t, second, dict.m_arrSimplified, dict.m_arrTraditional);
+    Compare(s2t, text, dict.m_arrSimplified, dict.m_arrTraditional);  // a text seen before
+
+    VocabularyReplacer t2s(dict, ReplaceDirection::TraditionalToSimplified);
+    Compare(t2s, text, dict.m_arrTraditional, dict.m_arrSimplified);
+    return 0;
+}
