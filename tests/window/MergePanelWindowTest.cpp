@@ -129,11 +129,13 @@ void MergePanelWindowTest::failedMergeShowsItsBox() {
 }
 
 void MergePanelWindowTest::enterInAnEditClosesWithoutMerging() {
-    for (int id : {ids::kSourcePath, ids::kDifferencePath}) {
+    // The merge panel's edits, and any other control that is not a push button.
+    for (int id : {ids::kSourcePath, ids::kDifferencePath, ids::kWorkList, ids::kAutoName}) {
         Window w;
         BoxDriver driver;
-        w.edit(id)->setFocus();
-        QTest::keyClick(w.edit(id), Qt::Key_Return);
+        QWidget* control = w.dialog->Control(id);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Return);
         QVERIFY(!w.dialog->isVisible());
         QCOMPARE(w.dialog->result(), int(QDialog::Accepted));
         QVERIFY(driver.boxes.isEmpty());  // a merge would have complained about the empty paths
