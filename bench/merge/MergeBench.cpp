@@ -4,13 +4,19 @@
 // the smaller input only: it is quadratic) and `diff` of the same source and
 // difference files.
 //
-//   merge_bench [--keep] [--no-plain] [LINES...]     (default: 200000 1000000)
+//   merge_bench [--keep] [--no-plain] [--recurring P] [LINES...]   (default: 200000 1000000)
 //
 // Inputs go to $TMPDIR (or /tmp)/dz-merge-bench and are removed unless --keep.
 // Times are the best of three runs, as wall-clock time and as processor time
 // (for diff: its children's user + system time), so that a busy machine
 // shows up as a gap between the two rather than as a false ratio. The plain
-// walk takes minutes on 200,000 lines; --no-plain leaves it out.
+// walk takes seconds to minutes on 200,000 lines; --no-plain leaves it out.
+//
+// Every generated line is distinct unless --recurring P makes P percent of
+// them structural lines that recur throughout the file ("{", "}", an empty
+// text). The greedy forward search takes the next occurrence of such a line
+// however far away it is, so they show how far the walk strays (the count of
+// kept source lines written untranslated).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -67,13 +73,13 @@ public:
     std::u16string status;
 };
 
-// A game text: mostly distinct keyed lines, with the structural lines that
-// recur throughout such files ("{", "}", empty texts) and some blank lines.
+// A game text: distinct keyed lines, optionally with structural lines that
+// recur throughout the file, and some blank lines.
 struct Inputs {
     LineList S, T, D;
 };
 
-Inputs Generate(std::size_t lines, std::uint32_t seed) {
+Inputs Generate(std::size_t lines, std::uint32_t seed, int recurringPercent) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> percent(0, 9999);
     Inputs in;
@@ -82,9 +88,10 @@ Inputs Generate(std::size_t lines, std::uint32_t seed) {
     for (std::size_t i = 0; i < lines; ++i) {
         const int r = percent(rng);
         std::string s, t;
-        if (r < 300) s = t = "{";
-        else if (r < 600) s = t = "}";
-        else if (r < 700) s = t = "\t\"\"";
+        const int recurring = recurringPercent * 100;
+        if (r < recurring * 4 / 10) s = t = "{";
+        else if (r < recurring * 8 / 10) s = t = "}";
+        else if (r < recurring) s = t = "\t\"\"";
         else {
             s = "\tTEXT_" + std::to_string(i) + " \"The traveller reaches gate " + std::to_string(i * 7919 % 100003) + "\"";
             t = "\tTEXT_" + std::to_string(i) + " \"\xE6\x97\x85\xE4\xBA\xBA\xE5\x88\xB0\xE8\xBE\xBE" +
@@ -175,11 +182,13 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 int main(int argc, char** argv) {
     bool keep = false, plain = true;
+    int recurringPercent = 0;
     std::vector<std::size_t> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--keep") keep = true;
         else if (arg == "--no-plain") plain = false;
+        else if (arg == "--recurring" && i + 1 < argc) recurringPercent = std::stoi(argv[++i]);
         else sizes.push_back(std::stoul(arg));
     }
     if (sizes.empty()) sizes = {200000, 1000000};
@@ -191,7 +200,7 @@ int main(int argc, char** argv) {
     const int kRuns = 3;
 
     for (std::size_t lines : sizes) {
-        const Inputs in = Generate(lines, 12345);
+        const Inputs in = Generate(lines, 12345, recurringPercent);
         const fs::path src = folder / "source.txt", tr = folder / "translation.txt", diff = folder / "difference.txt";
         WriteFile(src, in.S);
         WriteFile(tr, in.T);
@@ -226,7 +235,7 @@ int main(int argc, char** argv) {
             (void)rc;  // diff exits 1 when the files differ
         }, true);
 
-        std::printf("%zu lines (%zu written: %zu superseded, %zu kept source lines untranslated)\n", lines, outLines,
+        std::printf("%zu lines, %d%% recurring (%zu written: %zu superseded, %zu kept source lines untranslated)\n", lines, recurringPercent, outLines,
                     superseded, untranslated);
         std::printf("  %-26s %8.3f s wall %8.3f s cpu\n", "MergeLines", merge.wall, merge.cpu);
         std::printf("  %-26s %8.3f s wall %8.3f s cpu\n", "CompareAndMerge (whole)", whole.wall, whole.cpu);
