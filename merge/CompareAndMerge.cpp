@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "merge/LineKey.h"
 #include "textfile/Paths.h"
@@ -30,9 +31,11 @@ FailureBox BoxFor(MergeOutcome outcome) {
     return {u"无法创建合并文本！", u"错误", MsgIcon::Error};
 }
 
-MergeOutcome Fail(DialogOps& ops, MergeOutcome outcome) {
+// `detail` (why the merged file could not be made) goes behind the box's
+// text, never in place of it.
+MergeOutcome Fail(DialogOps& ops, MergeOutcome outcome, const std::u16string& detail = {}) {
     const FailureBox box = BoxFor(outcome);
-    ops.ShowMessageBox(box.text, box.title, MsgButtons::Ok, box.icon);
+    ops.ShowMessageBox(box.text, box.title, MsgButtons::Ok, box.icon, detail);
     ops.SetMergeStatusText(u"合并失败！");
     return outcome;
 }
@@ -68,33 +71,52 @@ private:
     bool m_ok = true;
 };
 
-bool WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T, const LineList& D) {
-    if (NamesFolder(path)) return false;
+// An input whose bytes were not all valid in the code page was read with
+// replacement characters; writing the merged text over it would destroy the
+// bytes that could not be read.
+bool WouldReplaceGarbledInput(const std::u16string& target, const std::vector<std::u16string>& garbledInputs) {
+    for (const std::u16string& input : garbledInputs) {
+        std::error_code ec;
+        if (std::filesystem::equivalent(ToFsPath(target), ToFsPath(input), ec) && !ec) return true;
+    }
+    return false;
+}
+
+// Empty when the merged file was written; otherwise why not.
+std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T,
+                                              const LineList& D, const std::vector<std::u16string>& garbledInputs) {
+    const std::u16string about = path + u"\n";
+    if (NamesFolder(path)) return about + u"这是一个文件夹的路径。";
     const std::u16string target = ResolveRewriteTarget(path);
-    if (!IsWritableTarget(target)) return false;
+    if (!IsWritableTarget(target)) return about + u"这个文件是只读的。";
+    if (WouldReplaceGarbledInput(target, garbledInputs))
+        return about + u"这个输入文件含有当前代码页无法解读的字节，用合并文本替换它会损坏这些内容。";
     const std::u16string temp = MakeTempPathBeside(target);
     CStdioFileEx out;
-    if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite)) {
+    std::u16string why;
+    if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why)) {
         DiscardTemp(temp);
-        return false;
+        return about + why;
     }
     BatchedWriter writer(out);
     MergeLines(S, T, D, [&writer](std::u16string_view line) { writer.Line(line); });
     bool ok = writer.Flush();
     ok = ok && out.Sync();
+    const std::u16string writeError = out.ErrorText();
     ok = out.Close() && ok;
     if (!ok) {
         DiscardTemp(temp);
-        return false;
+        return about + (writeError.empty() ? out.ErrorText() : writeError);
     }
-    return CommitRewrite(temp, target, nullptr);
+    if (!CommitRewrite(temp, target, &why)) return about + why;
+    return std::nullopt;
 }
 
 constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 28;  // code units
 
 }  // namespace
 
-std::optional<LineList> ReadEffectiveLines(const std::u16string& path) {
+std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* hadInvalidBytes) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::modeRead)) return std::nullopt;
     LineList lines;
@@ -108,6 +130,7 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path) {
     while (file.ReadString(line))
         if (IsEffectiveLine(line)) lines.push_back(line);
     const bool failed = file.Failed();
+    if (hadInvalidBytes) *hadInvalidBytes = file.HadInvalidBytes();
     file.Close();
     if (failed) return std::nullopt;
     return lines;
@@ -123,16 +146,21 @@ MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const
                              const std::u16string& difference, const std::u16string& mergedName) {
     // Each input is read whole and closed before the next is opened, and the
     // counts are compared before the difference file is touched.
-    std::optional<LineList> S = ReadEffectiveLines(source);
+    std::vector<std::u16string> garbled;
+    bool invalid = false;
+    std::optional<LineList> S = ReadEffectiveLines(source, &invalid);
     if (!S) return Fail(ops, MergeOutcome::SourceUnreadable);
-    std::optional<LineList> T = ReadEffectiveLines(translation);
+    if (invalid) garbled.push_back(source);
+    std::optional<LineList> T = ReadEffectiveLines(translation, &invalid);
     if (!T) return Fail(ops, MergeOutcome::TranslationUnreadable);
+    if (invalid) garbled.push_back(translation);
     if (S->size() != T->size()) return Fail(ops, MergeOutcome::CountsDiffer);
-    std::optional<LineList> D = ReadEffectiveLines(difference);
+    std::optional<LineList> D = ReadEffectiveLines(difference, &invalid);
     if (!D) return Fail(ops, MergeOutcome::DifferenceUnreadable);
+    if (invalid) garbled.push_back(difference);
 
-    if (!WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D))
-        return Fail(ops, MergeOutcome::CannotCreate);
+    if (auto why = WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled))
+        return Fail(ops, MergeOutcome::CannotCreate, *why);
     ops.SetMergeStatusText(u"合并完毕。");
     ops.Beep();
     return MergeOutcome::Done;

@@ -12,8 +12,9 @@
 
 // The effective lines of a file, each exactly as read; nullopt when the file
 // cannot be opened or a read error cuts it short (a half-read input must not
-// be merged as if it were whole).
-std::optional<LineList> ReadEffectiveLines(const std::u16string& path);
+// be merged as if it were whole). `hadInvalidBytes`, when given, tells whether
+// an ANSI file held bytes that its code page cannot decode.
+std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* hadInvalidBytes = nullptr);
 
 // The difference file's folder (up to and including its last separator, when
 // that is not the first character) followed by the merged name; the merged
@@ -26,6 +27,8 @@ enum class MergeOutcome { Done, SourceUnreadable, TranslationUnreadable, CountsD
 // Nothing is written unless every input was read and the counts of effective
 // lines of source and translation agree; the merged file then goes through a
 // temporary file beside it, so a failure leaves any existing file (even the
-// difference file itself, when the names are equal) untouched.
+// difference file itself, when the names are equal) untouched. An input that
+// held bytes its code page cannot decode is never replaced by the merged file.
+// The box of a failure to create the merged file carries the cause as detail.
 MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
                              const std::u16string& difference, const std::u16string& mergedName);

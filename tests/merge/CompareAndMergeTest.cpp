@@ -175,6 +175,8 @@ TEST_F(CompareAndMergeTest, Failures) {
         EXPECT_EQ(ToUtf8(rec.boxes[0].caption), ToUtf8(c.title)) << c.name;
         EXPECT_EQ(rec.boxes[0].icon, c.icon) << c.name;
         EXPECT_EQ(rec.boxes[0].buttons, MsgButtons::Ok) << c.name;
+        // Only a merged file that cannot be made has a cause worth telling.
+        EXPECT_EQ(rec.boxes[0].detail.empty(), c.outcome != MergeOutcome::CannotCreate) << c.name;
         EXPECT_EQ(rec.calls, (std::vector<std::string>{"box " + ToUtf8(c.title), "merge-status 合并失败！"})) << c.name;
     }
     EXPECT_EQ(dir.Read("existing.txt"), "keep me\r\n");
@@ -183,6 +185,24 @@ TEST_F(CompareAndMergeTest, Failures) {
     EXPECT_TRUE(fs::is_empty(dir.File("folder")));
     // Only the files made above: no merged or temporary file anywhere.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 7);
+}
+
+// A difference file with bytes that the code page cannot decode is merged
+// with replacement characters, but never replaced by that merged text: the
+// bytes would be lost.
+TEST_F(CompareAndMergeTest, GarbledInputIsNotReplaced) {
+    SetAnsiCodePageOverride(kCodePageUtf8);
+    const auto S = dir.Write("src.txt", "a\r\n");
+    const auto T = dir.Write("tr.txt", "A\r\n");
+    const std::string garbled = "a\r\nb\xFF\xFE\r\n";
+    const auto D = dir.Write("menu.lngs", garbled);
+    EXPECT_EQ(Run(S, T, D, u"menu.lngs"), MergeOutcome::CannotCreate);
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_EQ(ops.boxes[0].text, u"无法创建合并文本！");
+    EXPECT_EQ(dir.Read("menu.lngs"), garbled);
+
+    EXPECT_EQ(Run(S, T, D, u"other.lngs"), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("other.lngs"), "A\r\nb\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
 }
 
 #ifdef __linux__
