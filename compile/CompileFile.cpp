@@ -1,6 +1,7 @@
 #include "compile/CompileFile.h"
 
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
@@ -66,6 +67,11 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         m_writer.Abandon();
         DiscardTemp(temp);
         return FileOutcome::failed(WithLine(jobtext::kReasonTooComplex, lineNo));
+    } catch (const std::bad_alloc&) {
+        // A line too long to hold: this file fails, the job goes on.
+        m_writer.Abandon();
+        DiscardTemp(temp);
+        return FileOutcome::failed(WithLine(u"内存不足", lineNo));
     }
 
     if (in.Failed()) {

@@ -237,8 +237,9 @@ TEST(LinePatterns, SpaceShortcutCoversTheEnginesSpaces) {
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         const char16_t one[1] = {static_cast<char16_t>(c)};
-        if (boost::u32regex_match(one, one + 1, space))
+        if (boost::u32regex_match(one, one + 1, space)) {
             EXPECT_TRUE(LinePatterns::MayBeSpace(one[0])) << "U+" << std::hex << static_cast<unsigned>(c);
+        }
     }
 }
 
