@@ -43,7 +43,7 @@ MergeOutcome Fail(DialogOps& ops, MergeOutcome outcome, const std::u16string& de
 // A path that names a folder (an empty merged name gives one ending with the
 // separator) cannot become the merged file.
 bool NamesFolder(const std::u16string& path) {
-    if (path.empty() || path.back() == kPathSeparator) return true;
+    if (path.back() == kPathSeparator) return true;
     std::error_code ec;
     return std::filesystem::is_directory(ToFsPath(path), ec);
 }
@@ -85,6 +85,7 @@ bool WouldReplaceGarbledInput(const std::u16string& target, const std::vector<st
 // Empty when the merged file was written; otherwise why not.
 std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T,
                                               const LineList& D, const std::vector<std::u16string>& garbledInputs) {
+    if (path.empty()) return u"合并后文件名为空。";
     const std::u16string about = path + u"\n";
     if (NamesFolder(path)) return about + u"这是一个文件夹的路径。";
     const std::u16string target = ResolveRewriteTarget(path);
@@ -125,7 +126,10 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* had
     // part that stays unused is never touched and costs no memory.
     std::error_code ec;
     const std::uintmax_t bytes = std::filesystem::file_size(ToFsPath(path), ec);
-    if (!ec) lines.reserve(static_cast<std::size_t>(bytes / 32), static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, kMaxReserve)));
+    if (!ec) {
+        const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, kMaxReserve));
+        lines.reserve(room / 32, room);
+    }
     std::u16string line;
     while (file.ReadString(line))
         if (IsEffectiveLine(line)) lines.push_back(line);
