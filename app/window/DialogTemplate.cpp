@@ -7,7 +7,7 @@ namespace {
 
 using K = Kind;
 
-const ControlSpec kMainControls[] = {
+const ControlDef kMainControls[] = {
     // The left group: work list and the two jobs.
     {kNoId, K::GroupBox, u"编译/替换文本", 6, 0, 240, 168},
     {ids::kVorrin, K::CheckBox, u"用于Vorrin引擎", 174, 0, 66, 12},
@@ -48,7 +48,7 @@ const int kTabOrder[] = {
 
 }  // namespace
 
-std::span<const ControlSpec> MainDialogControls() { return kMainControls; }
+std::span<const ControlDef> MainDialogControls() { return kMainControls; }
 std::span<const int> MainDialogTabOrder() { return kTabOrder; }
 
 }  // namespace dlgtemplate

@@ -11,7 +11,7 @@ inline constexpr int kNoId = -1;
 
 enum class Kind { GroupBox, Label, CheckBox, ListBox, PushButton, Edit, RadioButton, ProgressBar };
 
-struct ControlSpec {
+struct ControlDef {
     int id;
     Kind kind;
     const char16_t* text;
@@ -32,7 +32,7 @@ inline const char16_t kAboutCaption[] = u"关于 DADezura";
 inline const char16_t kAboutItemText[] = u"关于 ZUDezevor(&A)...";
 
 // Template 102, in template order.
-std::span<const ControlSpec> MainDialogControls();
+std::span<const ControlDef> MainDialogControls();
 
 // The order in which Tab visits the controls of template 102.
 std::span<const int> MainDialogTabOrder();

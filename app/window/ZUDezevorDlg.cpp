@@ -41,10 +41,10 @@ const std::u16string kMissingDictionary = u"无法读取\"dict.db\"，程序部�
 const std::u16string kErrorCaption = u"错误！";
 const std::u16string kClosingAfterFile = u"正在完成当前文件，随后关闭……";
 
-QWidget* MakeControl(const dlgtemplate::ControlSpec& spec, QWidget* parent) {
+QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
     using dlgtemplate::Kind;
-    const QString text = QString::fromUtf16(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf16(def.text);
+    switch (def.kind) {
         case Kind::GroupBox: return new QGroupBox(text, parent);
         case Kind::Label: {
             auto* label = new QLabel(text, parent);
@@ -120,16 +120,16 @@ void CZUDezevorDlg::CreateControls() {
     setFixedSize(DialogUnitsToPixels(units, dlgtemplate::kMainDialogSize.cx, dlgtemplate::kMainDialogSize.cy));
 
     std::vector<QWidget*> groups;
-    for (const dlgtemplate::ControlSpec& spec : dlgtemplate::MainDialogControls()) {
-        QWidget* control = MakeControl(spec, this);
-        control->setGeometry(DialogUnitsToPixels(units, spec.x, spec.y, spec.cx, spec.cy));
-        if (spec.hidden) control->hide();
-        if (spec.id != dlgtemplate::kNoId) {
-            control->setObjectName(QString::number(spec.id));
-            control->setProperty("ctrlId", spec.id);
-            m_controls.insert(spec.id, control);
+    for (const dlgtemplate::ControlDef& def : dlgtemplate::MainDialogControls()) {
+        QWidget* control = MakeControl(def, this);
+        control->setGeometry(DialogUnitsToPixels(units, def.x, def.y, def.cx, def.cy));
+        if (def.hidden) control->hide();
+        if (def.id != dlgtemplate::kNoId) {
+            control->setObjectName(QString::number(def.id));
+            control->setProperty("ctrlId", def.id);
+            m_controls.insert(def.id, control);
         }
-        if (spec.kind == dlgtemplate::Kind::GroupBox) groups.push_back(control);
+        if (def.kind == dlgtemplate::Kind::GroupBox) groups.push_back(control);
     }
     // The group frames are drawn behind the controls that stand on them.
     for (QWidget* group : groups) group->lower();

@@ -131,32 +131,32 @@ void StartupTest::everyControlMatchesTheTemplate() {
     const int baseY = metrics.height();
 
     int withId = 0;
-    for (const auto& spec : dlgtemplate::MainDialogControls()) {
-        const QString text = QString::fromUtf16(spec.text);
+    for (const auto& def : dlgtemplate::MainDialogControls()) {
+        const QString text = QString::fromUtf16(def.text);
         QWidget* w = nullptr;
-        if (spec.id != dlgtemplate::kNoId) {
+        if (def.id != dlgtemplate::kNoId) {
             ++withId;
-            w = dialog.Control(spec.id);
-            QVERIFY2(w, qPrintable(QString::number(spec.id)));
-            QCOMPARE(w->objectName(), QString::number(spec.id));
-            QCOMPARE(w->property("ctrlId").toInt(), spec.id);
+            w = dialog.Control(def.id);
+            QVERIFY2(w, qPrintable(QString::number(def.id)));
+            QCOMPARE(w->objectName(), QString::number(def.id));
+            QCOMPARE(w->property("ctrlId").toInt(), def.id);
         } else {
             // Captions and group frames are found by their text.
             for (QWidget* child : dialog.findChildren<QWidget*>())
-                if (child->objectName().isEmpty() && TextOf(child) == text && IsKind(child, spec.kind)) w = child;
+                if (child->objectName().isEmpty() && TextOf(child) == text && IsKind(child, def.kind)) w = child;
             QVERIFY2(w, qPrintable(text));
         }
-        QVERIFY2(IsKind(w, spec.kind), qPrintable(text));
+        QVERIFY2(IsKind(w, def.kind), qPrintable(text));
         QCOMPARE(TextOf(w), text);
         const QRect g = w->geometry();
-        QCOMPARE(g.x(), Px(spec.x, baseX, 4));
-        QCOMPARE(g.y(), Px(spec.y, baseY, 8));
-        QCOMPARE(g.height(), Px(spec.cy, baseY, 8));
+        QCOMPARE(g.x(), Px(def.x, baseX, 4));
+        QCOMPARE(g.y(), Px(def.y, baseY, 8));
+        QCOMPARE(g.height(), Px(def.cy, baseY, 8));
         // Check boxes and radio buttons may grow into free space to show their text.
-        if (spec.kind == Kind::CheckBox || spec.kind == Kind::RadioButton)
-            QVERIFY(g.width() >= Px(spec.cx, baseX, 4));
+        if (def.kind == Kind::CheckBox || def.kind == Kind::RadioButton)
+            QVERIFY(g.width() >= Px(def.cx, baseX, 4));
         else
-            QCOMPARE(g.width(), Px(spec.cx, baseX, 4));
+            QCOMPARE(g.width(), Px(def.cx, baseX, 4));
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             QVERIFY(!button->autoDefault());
             QVERIFY(!button->isDefault());
