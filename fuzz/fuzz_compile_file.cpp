@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "compile/CompileFile.h"
@@ -60,12 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::error_code ec;
     fs::remove(ToFsPath(compiled), ec);
 
-    OutOfRangeList outOfRange;
-    CompileOptions options;
-    options.vorrin = mode & 1;
-    options.oskelt = mode & 2;
-    FileCompiler compiler(FuzzCharTable(), options, outOfRange);
-    const FileOutcome outcome = compiler.CompileFile(path);
+    // One compiler per option set for the whole run, as a job keeps one for
+    // all its files (and building the patterns for every input would take
+    // most of the time).
+    static OutOfRangeList outOfRange;
+    static std::unique_ptr<FileCompiler> compilers[4];
+    std::unique_ptr<FileCompiler>& compiler = compilers[mode & 3];
+    if (!compiler) {
+        CompileOptions options;
+        options.vorrin = mode & 1;
+        options.oskelt = mode & 2;
+        compiler = std::make_unique<FileCompiler>(FuzzCharTable(), options, outOfRange);
+    }
+    const FileOutcome outcome = compiler->CompileFile(path);
 
     FUZZ_CHECK(outcome.kind != FileOutcome::Skipped, "a readable file was skipped");
     if (outcome.kind == FileOutcome::Done) {
