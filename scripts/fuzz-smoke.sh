@@ -6,13 +6,14 @@
 # leaks, times out or breaks one of its checks; the input that did it is
 # left in build/fuzz/artifacts/.
 #
-# DZ_FUZZ_SECONDS sets the seconds per target (default 5), DZ_JOBS the build jobs.
+# DZ_FUZZ_SECONDS sets the seconds per target (default 5), DZ_JOBS the build
+# jobs, DZ_FUZZ_BUILD the build folder (default build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${DZ_JOBS:-2}
 seconds=${DZ_FUZZ_SECONDS:-5}
-build=$root/build/fuzz
+build=${DZ_FUZZ_BUILD:-$root/build/fuzz}
 
 for tool in clang clang++; do
   if ! command -v "$tool" >/dev/null; then

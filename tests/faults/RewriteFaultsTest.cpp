@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -242,6 +243,18 @@ Told RunWithFault(const Rewrite& rw, TempDir& dir, Fault fault) {
     return Told::From(ops);
 }
 
+std::string FaultName(Fault fault) {
+    switch (fault) {
+        case Fault::WriteFailsPartway: return "WriteFailsPartway";
+        case Fault::ReadError: return "ReadError";
+        case Fault::RenameFails: return "RenameFails";
+        case Fault::TurnsReadOnly: return "TurnsReadOnly";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Fault fault, std::ostream* os) { *os << FaultName(fault); }
+
 class RewriteFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(RewriteFaults, OldFileKeptJobEndsFileNamed) {
@@ -271,15 +284,7 @@ TEST_P(RewriteFaults, OldFileKeptJobEndsFileNamed) {
 INSTANTIATE_TEST_SUITE_P(AllFaults, RewriteFaults,
                          ::testing::Values(Fault::WriteFailsPartway, Fault::ReadError, Fault::RenameFails,
                                            Fault::TurnsReadOnly),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                             switch (info.param) {
-                                 case Fault::WriteFailsPartway: return std::string("WriteFailsPartway");
-                                 case Fault::ReadError: return std::string("ReadError");
-                                 case Fault::RenameFails: return std::string("RenameFails");
-                                 case Fault::TurnsReadOnly: return std::string("TurnsReadOnly");
-                             }
-                             return std::string("Unknown");
-                         });
+                         [](const ::testing::TestParamInfo<Fault>& info) { return FaultName(info.param); });
 
 // The job goes on after the failed file: the other file of the work list is
 // rewritten as usual.
