@@ -107,8 +107,12 @@ void MergePanelWindowTest::browsingFillsTheEditAndTheName() {
     OnNextModal([&](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog) return false;
-        dialog->setDirectory(data.path());
-        dialog->selectFile(diff);
+        // The name is typed into the dialog's own name field: selectFile()
+        // leaves that field alone while it has the focus.
+        if (auto* nameEdit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            nameEdit->setText(diff);
+        else
+            dialog->selectFile(diff);
         static_cast<QDialog*>(dialog)->accept();
         return true;
     });

@@ -50,6 +50,12 @@ void OnNextModal(const std::function<bool(QWidget*)>& action) {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
         for (QWidget* widget : {QApplication::activePopupWidget(), QApplication::activeModalWidget()}) {
             if (widget && widget->isVisible() && action(widget)) {
+                // A file dialog that is still loading its folder may refuse
+                // to accept yet: keep trying until the dialog has closed.
+                if (widget->isVisible()) return;
+                // Stopped at once: the deferred delete waits for an outer
+                // event loop, and a live timer would act on the next dialog.
+                timer->stop();
                 timer->deleteLater();
                 return;
             }
