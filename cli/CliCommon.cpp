@@ -79,6 +79,22 @@ bool TakeCodePageOption(std::vector<std::string>& args) {
     return true;
 }
 
+std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::string>& args, std::string& unknown) {
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            unknown = arg;
+            return std::nullopt;
+        } else {
+            operands.push_back(arg);
+        }
+    }
+    return operands;
+}
+
 void FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
     for (const std::string& arg : paths) {
         std::error_code ec;

@@ -20,6 +20,11 @@ std::optional<std::string> TakeValueOption(std::vector<std::string>& args, const
 // Removes a flag from `args`; true when it was there.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 
+// The operands left in `args` once the options are taken: everything after
+// "--" is an operand; before it, anything else that begins with "-" is an
+// unknown option, named in `unknown` (and nullopt is returned).
+std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::string>& args, std::string& unknown);
+
 // Puts the PATH arguments into the work list in the order given (the first
 // becomes the top entry): a path that passes the filter is added as it is
 // (made absolute), a folder is walked with the work list's rules.

@@ -77,17 +77,10 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     const std::optional<std::string> qelOption = TakeValueOption(args, "--qel", qelMissingValue);
     if (qelMissingValue) return UsageError("--qel needs a file");
 
-    std::vector<std::string> paths;
-    bool onlyPaths = false;
-    for (const std::string& a : args) {
-        if (!onlyPaths && a == "--") {
-            onlyPaths = true;
-        } else if (!onlyPaths && a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else {
-            paths.push_back(a);
-        }
-    }
+    std::string unknown;
+    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
+    if (!operands) return UsageError("unknown option '" + unknown + "'");
+    const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
 
     // Unlike the window, a character list that cannot be read stops the run:

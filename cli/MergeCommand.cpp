@@ -33,19 +33,14 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     }
     if (!TakeCodePageOption(args)) return kExitUsage;
 
-    std::vector<std::u16string> paths;
-    bool optionsEnded = false;
-    for (const std::string& arg : args) {
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            std::fprintf(stderr, "dadezura-cli merge: unknown option '%s'\n\n%s", arg.c_str(), kMergeUsage);
-            return kExitUsage;
-        }
-        paths.push_back(FromUtf8(arg));
+    std::string unknown;
+    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
+    if (!operands) {
+        std::fprintf(stderr, "dadezura-cli merge: unknown option '%s'\n\n%s", unknown.c_str(), kMergeUsage);
+        return kExitUsage;
     }
+    std::vector<std::u16string> paths;
+    for (const std::string& operand : *operands) paths.push_back(FromUtf8(operand));
     if (paths.size() != 4) {
         std::fprintf(stderr, "dadezura-cli merge: expected 4 arguments, got %zu\n\n%s", paths.size(), kMergeUsage);
         return kExitUsage;

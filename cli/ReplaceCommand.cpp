@@ -51,17 +51,10 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     if (dictMissingValue) return UsageError("--dict needs a file");
     if (s2t == t2s) return UsageError("give exactly one of --s2t and --t2s");
 
-    std::vector<std::string> paths;
-    bool onlyPaths = false;
-    for (const std::string& a : args) {
-        if (!onlyPaths && a == "--") {
-            onlyPaths = true;
-        } else if (!onlyPaths && a.size() > 1 && a[0] == '-') {
-            return UsageError("unknown option '" + a + "'");
-        } else {
-            paths.push_back(a);
-        }
-    }
+    std::string unknown;
+    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
+    if (!operands) return UsageError("unknown option '" + unknown + "'");
+    const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
