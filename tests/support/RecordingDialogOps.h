@@ -3,11 +3,10 @@
 // every call, so a test can assert the exact sequence (for example the
 // progress positions 0, 20, 40, 80, 80).
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "app/DialogOps.h"
+#include "app/InMemoryDialogOps.h"
 
 struct RecordedBox {
     std::u16string text;
@@ -17,28 +16,19 @@ struct RecordedBox {
     std::u16string detail;
 };
 
-class RecordingDialogOps : public DialogOps {
+class RecordingDialogOps : public InMemoryDialogOps {
 public:
     RecordingDialogOps();
 
     void SetStatusText(const std::u16string& text) override;
     void SetMergeStatusText(const std::u16string& text) override;
-    std::u16string GetText(int id) override;
     void SetText(int id, const std::u16string& text) override;
     void EnableControl(int id, bool enable) override;
-    bool IsControlEnabled(int id) override;
     void CheckButton(int id, int state) override;
-    int IsChecked(int id) override;
-    int CheckedRadioInRange(int first, int last) override;
-    int ListCount() override;
-    std::u16string ListText(int index) override;
     void ListAppend(const std::u16string& text) override;
     void ListDelete(int index) override;
-    int ListFindPrefix(const std::u16string& prefix) override;
-    int ListSelection() override;
     void ListSelect(int index) override;
     void ListSetScrollWidth(int pixels) override;
-    int ListTextWidth(const std::u16string& text) override;  // 7 pixels a character
     void SetProgressRange(std::int32_t low, std::int32_t high) override;
     void SetProgressPos(std::int32_t pos) override;
     MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons,
@@ -46,10 +36,11 @@ public:
     void Beep() override;
     void SetClipboardText(const std::u16string& text) override;
 
-    // Every call in order, as short UTF-8 lines: "status <text>", "merge-status <text>",
-    // "enable <id> <0|1>", "range <low> <high>", "pos <n>", "box <caption>", "beep",
-    // "clipboard", "list-append <text>", "list-delete <i>", "select <i>", "scroll-width <n>",
-    // "set-text <id> <text>", "check <id> <state>".
+    // Every call that changes something, in order, as short UTF-8 lines:
+    // "status <text>", "merge-status <text>", "enable <id> <0|1>", "range <low> <high>",
+    // "pos <n>", "box <caption>", "beep", "clipboard", "list-append <text>",
+    // "list-delete <i>", "select <i>", "scroll-width <n>", "set-text <id> <text>",
+    // "check <id> <state>".
     std::vector<std::string> calls;
     std::vector<std::int32_t> progressPositions;
     std::vector<std::u16string> statusTexts;
@@ -58,19 +49,11 @@ public:
     int beeps = 0;
     std::u16string clipboard;
     bool clipboardSet = false;
-    std::int32_t progressLow = 0, progressHigh = 0, progressPos = 0;
-    int scrollWidth = 0;
 
     // Answers for the boxes to come, in order; when empty, Yes/No boxes get
     // `defaultYesNo` and OK boxes get Ok.
     std::deque<MsgResult> answers;
     MsgResult defaultYesNo = MsgResult::No;
-
-    std::vector<std::u16string> list;
-    int selection = -1;
-    std::map<int, std::u16string> texts;
-    std::map<int, int> checks;
-    std::map<int, bool> enabled;
 
     // Convenience: the calls that begin with `prefix`.
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const;
