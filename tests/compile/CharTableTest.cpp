@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "tests/support/FailingRead.h"
 #include "tests/support/TempDir.h"
 #include "textfile/StdioFileEx.h"
 
@@ -257,20 +258,10 @@ TEST(SampleCharacterList, BasePageCodesAreTheCharactersAndAliasesResolve) {
     EXPECT_GT(t.size(), 4000u);
 }
 
-#ifdef __linux__
 TEST(LoadCharacterListFile, ReadErrorCountsAsUnreadable) {
-    // /proc/self/mem opens like a file, and reading its offset 0 fails (EIO).
-    const std::u16string path = u"/proc/self/mem";
-    {
-        CStdioFileEx probe;
-        if (!probe.Open(path, CStdioFileEx::modeRead))
-            GTEST_SKIP() << "cannot open /proc/self/mem here";
-        std::u16string line;
-        if (probe.ReadString(line) || !probe.Failed())
-            GTEST_SKIP() << "reading /proc/self/mem does not fail here";
-    }
+    const std::u16string path = PathThatFailsOnRead();
+    if (path.empty()) GTEST_SKIP() << "no file here that fails at its first read";
     CharTable t;
     EXPECT_FALSE(LoadCharacterListFile(path, t));
     EXPECT_TRUE(t.empty()) << "no fixed entries for a list that was not read";
 }
-#endif

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/FailingRead.h"
 #include "tests/support/TempDir.h"
 #include "textfile/StdioFileEx.h"
 
@@ -100,20 +101,10 @@ TEST(SampleDictionary, EveryLineIsAPair) {
     }
 }
 
-#ifdef __linux__
 TEST(LoadDictionaryFile, ReadErrorCountsAsUnreadable) {
-    // /proc/self/mem opens like a file, and reading its offset 0 fails (EIO).
-    const std::u16string path = u"/proc/self/mem";
-    {
-        CStdioFileEx probe;
-        if (!probe.Open(path, CStdioFileEx::modeRead))
-            GTEST_SKIP() << "cannot open /proc/self/mem here";
-        std::u16string line;
-        if (probe.ReadString(line) || !probe.Failed())
-            GTEST_SKIP() << "reading /proc/self/mem does not fail here";
-    }
+    const std::u16string path = PathThatFailsOnRead();
+    if (path.empty()) GTEST_SKIP() << "no file here that fails at its first read";
     Dictionary d;
     EXPECT_FALSE(LoadDictionaryFile(path, d));
     EXPECT_TRUE(d.empty());
 }
-#endif
