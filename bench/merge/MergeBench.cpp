@@ -30,7 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogOps.h"
+#include "app/ControlIds.h"
+#include "app/InMemoryDialogOps.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/MergeLines.h"
 #include "merge/MergeLinesPlain.h"
@@ -41,36 +42,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The merge needs the window only for its outcome.
-class QuietDialogOps : public DialogOps {
+// The merge needs the window only for its outcome (the merge status).
+class QuietDialogOps : public InMemoryDialogOps {
 public:
-    void SetStatusText(const std::u16string&) override {}
-    void SetMergeStatusText(const std::u16string& text) override { status = text; }
-    std::u16string GetText(int) override { return {}; }
-    void SetText(int, const std::u16string&) override {}
-    void EnableControl(int, bool) override {}
-    bool IsControlEnabled(int) override { return true; }
-    void CheckButton(int, int) override {}
-    int IsChecked(int) override { return 0; }
-    int CheckedRadioInRange(int, int) override { return 0; }
-    int ListCount() override { return 0; }
-    std::u16string ListText(int) override { return {}; }
-    void ListAppend(const std::u16string&) override {}
-    void ListDelete(int) override {}
-    int ListFindPrefix(const std::u16string&) override { return -1; }
-    int ListSelection() override { return -1; }
-    void ListSelect(int) override {}
-    void ListSetScrollWidth(int) override {}
-    int ListTextWidth(const std::u16string&) override { return 0; }
-    void SetProgressRange(std::int32_t, std::int32_t) override {}
-    void SetProgressPos(std::int32_t) override {}
     MsgResult ShowMessageBox(const std::u16string&, const std::u16string&, MsgButtons, MsgIcon,
                              const std::u16string&) override {
         return MsgResult::Ok;
     }
     void Beep() override {}
     void SetClipboardText(const std::u16string&) override {}
-    std::u16string status;
 };
 
 // A game text: distinct keyed lines, optionally with structural lines that
@@ -224,7 +204,7 @@ int main(int argc, char** argv) {
         const Timing whole = Best(kRuns, [&] {
             CompareAndMerge(ops, FromFsPath(src), FromFsPath(tr), FromFsPath(diff), u"merged.txt");
         });
-        if (ops.status != u"合并完毕。") {
+        if (ops.GetText(ids::kMergeStatus) != u"合并完毕。") {
             std::fprintf(stderr, "the merge failed\n");
             return 1;
         }

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "app/ControlIds.h"
-#include "app/DialogOps.h"
+#include "app/InMemoryDialogOps.h"
 #include "app/JobFrame.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
@@ -35,33 +35,14 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The dialog as far as a job sees it: one work-list entry, the status line,
-// and the boxes, whose texts are kept.
-class BenchDialogOps : public DialogOps {
+// The dialog as far as a job sees it: one work-list entry, the direction
+// Simplified to Traditional, and the boxes, whose texts are kept.
+class BenchDialogOps : public InMemoryDialogOps {
 public:
-    explicit BenchDialogOps(std::u16string entry) : m_entry(std::move(entry)) {}
-    void SetStatusText(const std::u16string& text) override { status = text; }
-    void SetMergeStatusText(const std::u16string&) override {}
-    std::u16string GetText(int) override { return {}; }
-    void SetText(int, const std::u16string&) override {}
-    void EnableControl(int, bool) override {}
-    bool IsControlEnabled(int) override { return true; }
-    void CheckButton(int, int) override {}
-    int IsChecked(int id) override { return id == ids::kSimpToTrad ? 1 : 0; }
-    int CheckedRadioInRange(int first, int last) override {
-        return first <= ids::kSimpToTrad && ids::kSimpToTrad <= last ? ids::kSimpToTrad : 0;
+    explicit BenchDialogOps(std::u16string entry) {
+        list = {std::move(entry)};
+        checks[ids::kSimpToTrad] = 1;
     }
-    int ListCount() override { return 1; }
-    std::u16string ListText(int) override { return m_entry; }
-    void ListAppend(const std::u16string&) override {}
-    void ListDelete(int) override {}
-    int ListFindPrefix(const std::u16string&) override { return -1; }
-    int ListSelection() override { return -1; }
-    void ListSelect(int) override {}
-    void ListSetScrollWidth(int) override {}
-    int ListTextWidth(const std::u16string& text) override { return static_cast<int>(text.size()); }
-    void SetProgressRange(std::int32_t, std::int32_t) override {}
-    void SetProgressPos(std::int32_t) override {}
     MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons, MsgIcon,
                              const std::u16string&) override {
         boxes.push_back(caption + u"：" + text);
@@ -70,12 +51,8 @@ public:
     void Beep() override { ++beeps; }
     void SetClipboardText(const std::u16string&) override {}
 
-    std::u16string status;
     std::vector<std::u16string> boxes;
     int beeps = 0;
-
-private:
-    std::u16string m_entry;
 };
 
 struct Case {
@@ -187,7 +164,7 @@ int main(int argc, char** argv) {
             if (std::string(jobName) == "compile" && outcome == "done")
                 outcome += " (" + std::to_string(fs::file_size(compiled, ec)) + " bytes compiled)";
             fs::remove(compiled, ec);
-            const bool ended = ops.status == jobtext::kDone && ops.beeps == 1;
+            const bool ended = ops.GetText(ids::kStatus) == jobtext::kDone && ops.beeps == 1;
             const bool fine = ended && took <= bound && outcome != "failed (not named!)";
             ok = ok && fine;
             std::printf("%-30s %-8s %9.3f %9.3f %7.1fx  %s%s\n", c.name, jobName, took, copy,
