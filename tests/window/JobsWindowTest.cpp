@@ -20,20 +20,10 @@
 namespace {
 const QString kDone = QStringLiteral("转换完毕。");
 
-struct Window {
-    QTemporaryDir programFolder;
-    std::unique_ptr<CZUDezevorDlg> dialog;
-    explicit Window(const QStringList& pairs = {QStringLiteral("简体;繁體")}) {
-        WriteCharacterList(programFolder.path(), QStringLiteral("你"));
-        WriteDictionary(programFolder.path(), pairs);
-        dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());
-        dialog->OnInitDialog();
-        ShowActive(*dialog);
-    }
-    QString status() const { return static_cast<QLabel*>(dialog->Control(ids::kStatus))->text(); }
+struct Window : TestWindow {
+    explicit Window(const QStringList& pairs = {QStringLiteral("简体;繁體")}) : TestWindow(pairs) {}
     QProgressBar* progress() const { return static_cast<QProgressBar*>(dialog->Control(ids::kProgress)); }
     bool enabled(int id) const { return dialog->Control(id)->isEnabled(); }
-    void click(int id) { ClickControl(dialog->Control(id)); }
     void waitForEnd(int timeoutMs = 20000) {
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->JobRunning(), timeoutMs);
         QCOMPARE(status(), kDone);

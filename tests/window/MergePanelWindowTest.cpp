@@ -14,19 +14,9 @@
 #include "tests/window/WindowTestSupport.h"
 
 namespace {
-struct Window {
-    QTemporaryDir programFolder;
-    std::unique_ptr<CZUDezevorDlg> dialog;
-    Window() {
-        WriteCharacterList(programFolder.path(), QStringLiteral("你"));
-        WriteDictionary(programFolder.path(), {QStringLiteral("a;b")});
-        dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());
-        dialog->OnInitDialog();
-        ShowActive(*dialog);
-    }
+struct Window : TestWindow {
     QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(dialog->Control(id)); }
     QString mergeStatus() const { return static_cast<QLabel*>(dialog->Control(ids::kMergeStatus))->text(); }
-    void click(int id) { ClickControl(dialog->Control(id)); }
 };
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QTest>
@@ -135,3 +136,17 @@ void ClickControl(QWidget* control) {
     if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) at.setX(6);
     QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
 }
+
+TestWindow::TestWindow(const QStringList& pairs) {
+    WriteCharacterList(programFolder.path(), QStringLiteral("你"));
+    WriteDictionary(programFolder.path(), pairs);
+    dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());
+    dialog->OnInitDialog();
+    ShowActive(*dialog);
+}
+
+TestWindow::~TestWindow() = default;
+
+QString TestWindow::status() const { return static_cast<QLabel*>(dialog->Control(ids::kStatus))->text(); }
+
+void TestWindow::click(int id) { ClickControl(dialog->Control(id)); }

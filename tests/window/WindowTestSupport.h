@@ -7,10 +7,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QWidget;
 class CZUDezevorDlg;
@@ -75,3 +77,15 @@ void UseOffscreenPlatform();
         TestClass test;                         \
         return QTest::qExec(&test, argc, argv); \
     }
+
+// A shown and active main dialog whose program folder holds a character list
+// (你) and a dictionary of `pairs`, so no start-up box appears.
+struct TestWindow {
+    explicit TestWindow(const QStringList& pairs = {QStringLiteral("a;b")});
+    ~TestWindow();
+    QString status() const;
+    void click(int id);
+
+    QTemporaryDir programFolder;
+    std::unique_ptr<CZUDezevorDlg> dialog;
+};

@@ -20,19 +20,8 @@
 
 namespace {
 // A dialog with both data files present, so no start-up box.
-struct Window {
-    QTemporaryDir programFolder;
-    std::unique_ptr<CZUDezevorDlg> dialog;
-    Window() {
-        WriteCharacterList(programFolder.path(), QStringLiteral("你"));
-        WriteDictionary(programFolder.path(), {QStringLiteral("a;b")});
-        dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());
-        dialog->OnInitDialog();
-        ShowActive(*dialog);
-    }
+struct Window : TestWindow {
     QListWidget* list() const { return static_cast<QListWidget*>(dialog->Control(ids::kWorkList)); }
-    QString status() const { return static_cast<QLabel*>(dialog->Control(ids::kStatus))->text(); }
-    void click(int id) { ClickControl(dialog->Control(id)); }
 };
 
 void Touch(const QString& path) { WriteBytes(path, QByteArray()); }
