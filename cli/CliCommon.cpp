@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/WorkList.h"
+#include "dialog/WorkList.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
 #include "textfile/Utf.h"

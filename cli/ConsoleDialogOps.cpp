@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 #include "cli/CliCommon.h"
 
 #ifndef _WIN32

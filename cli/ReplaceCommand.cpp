@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"

@@ -4,7 +4,7 @@
 // converted, everything else is copied.
 #include <string>
 
-#include "app/JobFrame.h"
+#include "dialog/JobFrame.h"
 #include "compile/CharTable.h"
 #include "compile/CompiledWriter.h"
 #include "compile/ConvertText.h"

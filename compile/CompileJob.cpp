@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 #include "compile/CompileFile.h"
 
 namespace {

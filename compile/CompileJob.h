@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogOps.h"
-#include "app/JobFrame.h"
+#include "dialog/DialogOps.h"
+#include "dialog/JobFrame.h"
 #include "compile/CharTable.h"
 #include "compile/OutOfRangeList.h"
 

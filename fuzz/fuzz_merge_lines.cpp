@@ -8,7 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
-#include "merge/MergeLinesPlain.h"
+#include "reference/MergeLinesPlain.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "vocab/Dictionary.h"
+#include "reference/ReplaceAllPairsPlain.h"
 #include "vocab/TermReplace.h"
 
 namespace {

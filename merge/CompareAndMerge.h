@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/DialogOps.h"
+#include "dialog/DialogOps.h"
 #include "merge/MergeLines.h"
 
 // The effective lines of a file, each exactly as read; nullopt when the file

@@ -1,6 +1,6 @@
 #include "merge/MergePanel.h"
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
 #include "textfile/Paths.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/DialogOps.h"
+#include "dialog/DialogOps.h"
 
 // The text for edit 1011 derived from the difference file's path, or nullopt
 // to leave it as it is. Only the file name (after the last separator) is

@@ -7,13 +7,13 @@
 # left in build/fuzz/artifacts/.
 #
 # DZ_FUZZ_SECONDS sets the seconds per target (default 5), DZ_JOBS the build
-# jobs, DZ_FUZZ_BUILD the build folder (default build/fuzz).
+# jobs. The build is the "fuzz" preset (build/fuzz).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${DZ_JOBS:-2}
 seconds=${DZ_FUZZ_SECONDS:-5}
-build=${DZ_FUZZ_BUILD:-$root/build/fuzz}
+build=$root/build/fuzz
 
 for tool in clang clang++; do
   if ! command -v "$tool" >/dev/null; then
@@ -22,9 +22,8 @@ for tool in clang clang++; do
   fi
 done
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDADEZURA_FUZZ=ON -DDADEZURA_BUILD_GUI=OFF -DDADEZURA_BUILD_TESTS=OFF -DDADEZURA_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target dz_fuzzers -j"$jobs"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
 
 # The targets are the fuzz_*.cpp files; each has its seed folder.
 targets=()

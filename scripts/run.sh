@@ -4,15 +4,14 @@
 # passed on: the window reads no command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$(pwd)
 jobs=${DZ_JOBS:-2}
 build=build/release
 
 bash scripts/install-deps.sh
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset release >/dev/null
 # The window and the data files it loads at start-up.
-cmake --build "$build" --target dadezura dz_data -j"$jobs"
+cmake --build --preset release --target dadezura dz_data -j"$jobs"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Built $build/bin/dadezura, but there is no display to show the window on." >&2

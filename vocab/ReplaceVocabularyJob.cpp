@@ -4,8 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "app/ControlIds.h"
-#include "app/JobFrame.h"
+#include "dialog/ControlIds.h"
+#include "dialog/JobFrame.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 #include "vocab/Dictionary.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogOps.h"
+#include "dialog/DialogOps.h"
 
 struct Dictionary;
 

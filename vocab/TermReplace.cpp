@@ -29,11 +29,6 @@ std::size_t Replace(std::u16string& text, std::u16string_view oldTerm, std::u16s
     return count;
 }
 
-void ReplaceAllPairsPlain(std::u16string& text, const std::vector<std::u16string>& oldTerms,
-                          const std::vector<std::u16string>& newTerms) {
-    for (std::size_t j = oldTerms.size(); j-- > 0;) Replace(text, oldTerms[j], newTerms[j]);
-}
-
 namespace {
 
 // Above these sizes the cache is emptied and starts again; long runs are not

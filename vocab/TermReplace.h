@@ -8,9 +8,10 @@
 //
 // The dictionary is applied pair by pair from the last pair to the first, each
 // pair working on the result of the ones before it (so a later pair can turn
-// what an earlier one inserted into something else). ReplaceAllPairsPlain does
-// exactly that, one scan of the whole text per pair; VocabularyReplacer gives
-// the identical result far faster on large dictionaries.
+// what an earlier one inserted into something else). The reference
+// ReplaceAllPairsPlain (reference/) does exactly that, one scan of the whole
+// text per pair; VocabularyReplacer gives the identical result far faster on
+// large dictionaries.
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -26,11 +27,6 @@ struct Dictionary;
 // Replaces every occurrence of `oldTerm` in `text` by `newTerm`; returns the
 // number of occurrences.
 std::size_t Replace(std::u16string& text, std::u16string_view oldTerm, std::u16string_view newTerm);
-
-// Applies Replace(text, oldTerms[j], newTerms[j]) for j from the last pair down
-// to 0. The two lists have equal lengths.
-void ReplaceAllPairsPlain(std::u16string& text, const std::vector<std::u16string>& oldTerms,
-                          const std::vector<std::u16string>& newTerms);
 
 enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified };
 

@@ -30,11 +30,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlIds.h"
-#include "app/InMemoryDialogOps.h"
+#include "dialog/ControlIds.h"
+#include "dialog/InMemoryDialogOps.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/MergeLines.h"
-#include "merge/MergeLinesPlain.h"
+#include "reference/MergeLinesPlain.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
 

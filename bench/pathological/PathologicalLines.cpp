@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlIds.h"
-#include "app/InMemoryDialogOps.h"
-#include "app/JobFrame.h"
+#include "dialog/ControlIds.h"
+#include "dialog/InMemoryDialogOps.h"
+#include "dialog/JobFrame.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "textfile/Paths.h"

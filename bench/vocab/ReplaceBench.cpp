@@ -18,6 +18,7 @@
 #include "textfile/Paths.h"
 #include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
+#include "reference/ReplaceAllPairsPlain.h"
 #include "vocab/TermReplace.h"
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ExampleTable.h"
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
 #include "textfile/Utf.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "app/ControlIds.h"
-#include "app/JobFrame.h"
-#include "app/WorkList.h"
+#include "dialog/ControlIds.h"
+#include "dialog/JobFrame.h"
+#include "dialog/WorkList.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "merge/CompareAndMerge.h"

@@ -7,7 +7,7 @@
 
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
-#include "merge/MergeLinesPlain.h"
+#include "reference/MergeLinesPlain.h"
 #include "textfile/Utf.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 #include "merge/MergePanel.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "textfile/Paths.h"

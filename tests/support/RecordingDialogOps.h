@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/InMemoryDialogOps.h"
+#include "dialog/InMemoryDialogOps.h"
 
 struct RecordedBox {
     std::u16string text;

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ControlIds.h"
-#include "app/JobFrame.h"
+#include "dialog/ControlIds.h"
+#include "dialog/JobFrame.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vocab/Dictionary.h"
+#include "reference/ReplaceAllPairsPlain.h"
 #include "vocab/TermReplace.h"
 
 namespace {

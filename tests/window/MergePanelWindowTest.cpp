@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/ControlIds.h"
-#include "app/window/AppIcon.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "dialog/ControlIds.h"
+#include "window/AppIcon.h"
+#include "window/ZUDezevorDlg.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace {

@@ -20,12 +20,12 @@
 
 #include <cmath>
 
-#include "app/ControlIds.h"
-#include "app/window/AboutDlg.h"
-#include "app/window/AppIcon.h"
-#include "app/window/DialogTemplate.h"
-#include "app/window/DialogUnits.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "dialog/ControlIds.h"
+#include "window/AboutDlg.h"
+#include "window/AppIcon.h"
+#include "window/DialogTemplate.h"
+#include "window/DialogUnits.h"
+#include "window/ZUDezevorDlg.h"
 #include "tests/window/WindowTestSupport.h"
 
 using dlgtemplate::Kind;

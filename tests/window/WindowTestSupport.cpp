@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "app/ControlIds.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "dialog/ControlIds.h"
+#include "window/ZUDezevorDlg.h"
 
 BoxDriver::BoxDriver() {
     connect(&m_timer, &QTimer::timeout, this, &BoxDriver::Poll);

@@ -12,10 +12,10 @@
 
 #include <filesystem>
 
-#include "app/ControlIds.h"
-#include "app/window/AppIcon.h"
-#include "app/window/WorkListBox.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "dialog/ControlIds.h"
+#include "window/AppIcon.h"
+#include "window/WorkListBox.h"
+#include "window/ZUDezevorDlg.h"
 #include "tests/window/WindowTestSupport.h"
 
 namespace {

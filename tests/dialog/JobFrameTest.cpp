@@ -1,8 +1,8 @@
 #include <atomic>
 #include <gtest/gtest.h>
 
-#include "app/ControlIds.h"
-#include "app/JobFrame.h"
+#include "dialog/ControlIds.h"
+#include "dialog/JobFrame.h"
 #include "tests/support/RecordingDialogOps.h"
 
 namespace {

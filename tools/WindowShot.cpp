@@ -5,9 +5,9 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "app/ControlIds.h"
-#include "app/window/AppIcon.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "dialog/ControlIds.h"
+#include "window/AppIcon.h"
+#include "window/ZUDezevorDlg.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

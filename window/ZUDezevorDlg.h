@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/DialogOps.h"
+#include "dialog/DialogOps.h"
 #include "compile/CharTable.h"
 #include "vocab/Dictionary.h"
 

@@ -1,4 +1,4 @@
-#include "app/WorkList.h"
+#include "dialog/WorkList.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <boost/regex/icu.hpp>
 #include <unicode/uchar.h>
 
-#include "app/ControlIds.h"
-#include "app/DialogOps.h"
+#include "dialog/ControlIds.h"
+#include "dialog/DialogOps.h"
 #include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"

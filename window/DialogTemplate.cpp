@@ -1,6 +1,6 @@
-#include "app/window/DialogTemplate.h"
+#include "window/DialogTemplate.h"
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 
 namespace dlgtemplate {
 namespace {

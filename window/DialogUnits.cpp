@@ -1,4 +1,4 @@
-#include "app/window/DialogUnits.h"
+#include "window/DialogUnits.h"
 
 #include <QFontMetrics>
 #include <QString>

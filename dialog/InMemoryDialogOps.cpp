@@ -1,7 +1,7 @@
-#include "app/InMemoryDialogOps.h"
+#include "dialog/InMemoryDialogOps.h"
 
-#include "app/ControlIds.h"
-#include "app/WorkList.h"
+#include "dialog/ControlIds.h"
+#include "dialog/WorkList.h"
 
 void InMemoryDialogOps::SetStatusText(const std::u16string& text) { texts[ids::kStatus] = text; }
 void InMemoryDialogOps::SetMergeStatusText(const std::u16string& text) { texts[ids::kMergeStatus] = text; }

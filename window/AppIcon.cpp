@@ -1,4 +1,4 @@
-#include "app/window/AppIcon.h"
+#include "window/AppIcon.h"
 
 #include <QString>
 

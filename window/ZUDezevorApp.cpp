@@ -1,7 +1,7 @@
-#include "app/window/ZUDezevorApp.h"
+#include "window/ZUDezevorApp.h"
 
-#include "app/window/AppIcon.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "window/AppIcon.h"
+#include "window/ZUDezevorDlg.h"
 
 CZUDezevorApp::CZUDezevorApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("DADezura"));

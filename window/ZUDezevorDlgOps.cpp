@@ -14,10 +14,10 @@
 
 #include <algorithm>
 
-#include "app/ControlIds.h"
-#include "app/window/OnWindowThread.h"
-#include "app/window/WorkListBox.h"
-#include "app/window/ZUDezevorDlg.h"
+#include "dialog/ControlIds.h"
+#include "window/OnWindowThread.h"
+#include "window/WorkListBox.h"
+#include "window/ZUDezevorDlg.h"
 
 namespace {
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }

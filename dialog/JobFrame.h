@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogOps.h"
+#include "dialog/DialogOps.h"
 
 // What became of one work-list file.
 struct FileOutcome {

@@ -1,5 +1,5 @@
 // The reference walk: every search scans the lines one by one.
-#include "merge/MergeLinesPlain.h"
+#include "reference/MergeLinesPlain.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/ControlIds.h"
-#include "app/WorkList.h"
+#include "dialog/ControlIds.h"
+#include "dialog/WorkList.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"

@@ -1,12 +1,12 @@
-#include "app/window/AboutDlg.h"
+#include "window/AboutDlg.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/window/AppIcon.h"
-#include "app/window/DialogTemplate.h"
-#include "app/window/DialogUnits.h"
+#include "window/AppIcon.h"
+#include "window/DialogTemplate.h"
+#include "window/DialogUnits.h"
 
 #ifndef DZ_VERSION
 #define DZ_VERSION "0"

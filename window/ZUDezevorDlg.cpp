@@ -1,4 +1,4 @@
-#include "app/window/ZUDezevorDlg.h"
+#include "window/ZUDezevorDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/ControlIds.h"
-#include "app/WorkList.h"
-#include "app/window/AboutDlg.h"
-#include "app/window/AppIcon.h"
-#include "app/window/DialogTemplate.h"
-#include "app/window/DialogUnits.h"
-#include "app/window/WorkListBox.h"
+#include "dialog/ControlIds.h"
+#include "dialog/WorkList.h"
+#include "window/AboutDlg.h"
+#include "window/AppIcon.h"
+#include "window/DialogTemplate.h"
+#include "window/DialogUnits.h"
+#include "window/WorkListBox.h"
 #include "compile/CompileJob.h"
 #include "merge/MergePanel.h"
 #include "vocab/ReplaceVocabularyJob.h"

@@ -1,4 +1,4 @@
-#include "app/window/WorkListBox.h"
+#include "window/WorkListBox.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>

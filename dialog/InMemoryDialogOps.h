@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DialogOps.h"
+#include "dialog/DialogOps.h"
 
 class InMemoryDialogOps : public DialogOps {
 public:

@@ -1,6 +1,6 @@
-#include "app/JobFrame.h"
+#include "dialog/JobFrame.h"
 
-#include "app/ControlIds.h"
+#include "dialog/ControlIds.h"
 
 JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest)
     : m_ops(ops), m_stop(stopRequest) {}

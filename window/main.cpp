@@ -1,4 +1,4 @@
-#include "app/window/ZUDezevorApp.h"
+#include "window/ZUDezevorApp.h"
 
 int main(int argc, char** argv) {
     CZUDezevorApp app(argc, argv);

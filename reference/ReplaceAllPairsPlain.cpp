@@ -1,0 +1,8 @@
+#include "reference/ReplaceAllPairsPlain.h"
+
+#include "vocab/TermReplace.h"
+
+void ReplaceAllPairsPlain(std::u16string& text, const std::vector<std::u16string>& oldTerms,
+                          const std::vector<std::u16string>& newTerms) {
+    for (std::size_t j = oldTerms.size(); j-- > 0;) Replace(text, oldTerms[j], newTerms[j]);
+}
