@@ -28,7 +28,8 @@ std::optional<std::string> TakeValueOption(std::vector<std::string>& args, const
                 continue;
             }
             value = args[i + 1];
-            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+            args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+                       args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
             continue;
         }
         if (args[i].rfind(name + "=", 0) == 0) {

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "dialog/ControlIds.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
+#include "dialog/ControlIds.h"
 #include "textfile/Utf.h"
 
 namespace {
@@ -56,7 +56,8 @@ void PrintOutOfRange(const OutOfRangeList& list) {
 }
 
 void PrintProblems(const CompileJobResult& result) {
-    for (const std::u16string& path : result.skipped) PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + path + u"\n");
+    for (const std::u16string& path : result.skipped)
+        PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + path + u"\n");
     if (result.failures.empty()) return;
     std::u16string text = jobtext::kFailedHeader + u"\n";
     for (const FailedFile& f : result.failures) text += f.path + u"：" + f.reason + u"\n";

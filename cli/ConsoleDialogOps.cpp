@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "dialog/ControlIds.h"
 #include "cli/CliCommon.h"
+#include "dialog/ControlIds.h"
 
 #ifndef _WIN32
 #include <unistd.h>

@@ -15,13 +15,13 @@ public:
     void SetProgressPos(std::int32_t pos) override;
     // Prints text (and detail) to standard error for warnings and errors, to
     // standard output otherwise; a Yes/No box is answered with `yesNoAnswer`.
-    MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption,
-                             MsgButtons buttons, MsgIcon icon, const std::u16string& detail) override;
+    MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons,
+                             MsgIcon icon, const std::u16string& detail) override;
     void Beep() override {}
     void SetClipboardText(const std::u16string&) override {}
 
     MsgResult yesNoAnswer = MsgResult::No;
-    bool quiet = false;  // no box text printed (the command prints its own report)
+    bool quiet = false;                 // no box text printed (the command prints its own report)
     std::vector<std::u16string> boxes;  // texts of the boxes shown, in order
 
 private:

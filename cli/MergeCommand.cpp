@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog/ControlIds.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
+#include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
 #include "textfile/Utf.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog/ControlIds.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
+#include "dialog/ControlIds.h"
 #include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"

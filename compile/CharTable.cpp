@@ -14,12 +14,9 @@ constexpr unsigned kLastNameablePageIndex = 253;
 
 std::uint8_t PageOfIndex(unsigned pageIndex) {
     auto page = static_cast<std::uint8_t>(pageIndex + 1);
-    if (page == 1)
-        return 8;
-    if (page == 8)
-        return 1;
-    if (page > 8)
-        return static_cast<std::uint8_t>(page + 1);
+    if (page == 1) return 8;
+    if (page == 8) return 1;
+    if (page > 8) return static_cast<std::uint8_t>(page + 1);
     return page;
 }
 
@@ -30,31 +27,23 @@ unsigned SkipUnusableSlots(unsigned s) {
     const unsigned low = s % 256;
     if (low == 0 || low == 9 || low == 13) {
         ++s;
-        if (s % 256 == 10)
-            ++s;
+        if (s % 256 == 10) ++s;
     } else if (low == 46 && s / 256 > 0) {
         ++s;
     }
     return s;
 }
 
-bool IsSpace(char16_t ch) {
-    return ch == u' ' || (ch >= u'\t' && ch <= u'\r');
-}
+bool IsSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); }
 
 int HexDigitValue(char16_t ch) {
-    if (ch >= u'0' && ch <= u'9')
-        return ch - u'0';
-    if (ch >= u'a' && ch <= u'f')
-        return ch - u'a' + 10;
-    if (ch >= u'A' && ch <= u'F')
-        return ch - u'A' + 10;
+    if (ch >= u'0' && ch <= u'9') return ch - u'0';
+    if (ch >= u'a' && ch <= u'f') return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F') return ch - u'A' + 10;
     return -1;
 }
 
-void SetFixed(CharTable& table, char16_t ch) {
-    table.Set(ch, lbs{8, static_cast<std::uint16_t>(ch), 0});
-}
+void SetFixed(CharTable& table, char16_t ch) { table.Set(ch, lbs{8, static_cast<std::uint16_t>(ch), 0}); }
 
 void SetAlias(CharTable& table, char16_t alias, char16_t target) {
     const lbs& of = table.LookupChar(target);
@@ -74,8 +63,7 @@ const lbs& CharTable::LookupChar(char16_t ch) const {
 char16_t ParseListedChar(const std::u16string& line) {
     std::size_t i = 0;
     const std::size_t n = line.size();
-    while (i < n && IsSpace(line[i]))
-        ++i;
+    while (i < n && IsSpace(line[i])) ++i;
     bool negative = false;
     if (i < n && (line[i] == u'+' || line[i] == u'-')) {
         negative = line[i] == u'-';
@@ -83,20 +71,17 @@ char16_t ParseListedChar(const std::u16string& line) {
     }
     // "0x" is a prefix only when a hex digit follows; otherwise the "0" is the
     // number and the "x" ends it.
-    if (i + 2 < n && line[i] == u'0' && (line[i + 1] == u'x' || line[i + 1] == u'X') &&
-        HexDigitValue(line[i + 2]) >= 0)
+    if (i + 2 < n && line[i] == u'0' && (line[i + 1] == u'x' || line[i + 1] == u'X') && HexDigitValue(line[i + 2]) >= 0)
         i += 2;
     // Only the low 16 bits count, so the digits are summed modulo 2^16: a
     // number of any width keeps exactly its low 16 bits.
     std::uint16_t value = 0;
     for (; i < n; ++i) {
         const int d = HexDigitValue(line[i]);
-        if (d < 0)
-            break;
+        if (d < 0) break;
         value = static_cast<std::uint16_t>((value << 4) | d);
     }
-    if (negative)
-        value = static_cast<std::uint16_t>(0u - value);
+    if (negative) value = static_cast<std::uint16_t>(0u - value);
     return static_cast<char16_t>(value);
 }
 
@@ -106,12 +91,10 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
     std::u16string line;
     while (file.ReadString(line)) {
         // Only lines holding a lower-case "0x" list a character.
-        if (line.find(u"0x") == std::u16string::npos)
-            continue;
+        if (line.find(u"0x") == std::u16string::npos) continue;
         s = SkipUnusableSlots(s);
         const unsigned pageIndex = s / 256;
-        if (pageIndex > kLastNameablePageIndex)
-            break;  // no later line could be named either
+        if (pageIndex > kLastNameablePageIndex) break;  // no later line could be named either
         const char16_t ch = ParseListedChar(line);
         lbs rec;
         rec.page = PageOfIndex(pageIndex);
@@ -125,8 +108,7 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
 
     // Tab, line feed, carriage return and the full stop are always the
     // font's own codes, whatever the list says.
-    for (char16_t ch : {u'\t', u'\n', u'\r', u'.'})
-        SetFixed(table, ch);
+    for (char16_t ch : {u'\t', u'\n', u'\r', u'.'}) SetFixed(table, ch);
 
     // Characters the translators type that the fonts draw with another
     // glyph: the middle dot as the katakana middle dot, the dashes as the box
@@ -139,8 +121,7 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
 bool LoadCharacterListFile(const std::u16string& path, CharTable& table) {
     table.Clear();
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::modeRead))
-        return false;
+    if (!file.Open(path, CStdioFileEx::modeRead)) return false;
     LoadCharacterList(file, table);
     // A list cut short by a read error would pass off its missing characters
     // as out of range: it counts as unreadable.

@@ -10,9 +10,9 @@
 class CStdioFileEx;
 
 struct lbs {
-    std::uint8_t page = 0;       // 0: not in the table
-    std::uint16_t code = 0;      // 0..255
-    std::uint8_t extended = 0;   // 1: a font tag goes before the character
+    std::uint8_t page = 0;      // 0: not in the table
+    std::uint16_t code = 0;     // 0..255
+    std::uint8_t extended = 0;  // 1: a font tag goes before the character
 };
 
 class CharTable {

@@ -4,12 +4,12 @@
 // converted, everything else is copied.
 #include <string>
 
-#include "dialog/JobFrame.h"
 #include "compile/CharTable.h"
 #include "compile/CompiledWriter.h"
 #include "compile/ConvertText.h"
 #include "compile/LinePatterns.h"
 #include "compile/OutOfRangeList.h"
+#include "dialog/JobFrame.h"
 
 struct CompileOptions {
     bool vorrin = false;  // Vorrin engine: no font-name replacement, its tag forms

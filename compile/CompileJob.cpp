@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "dialog/ControlIds.h"
 #include "compile/CompileFile.h"
+#include "dialog/ControlIds.h"
 
 namespace {
 

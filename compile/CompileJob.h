@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "dialog/DialogOps.h"
-#include "dialog/JobFrame.h"
 #include "compile/CharTable.h"
 #include "compile/OutOfRangeList.h"
+#include "dialog/DialogOps.h"
+#include "dialog/JobFrame.h"
 
 // What a job did, for callers that report on their own (the companion).
 struct CompileJobResult {

@@ -20,10 +20,14 @@ constexpr std::string_view kBreakSpaceVorrin = "<s(51)> ";
 // The part of a font tag before its size number; every tag ends with ")>".
 std::string_view TagPrefix(TagFamily family, bool vorrin) {
     switch (family) {
-        case TagFamily::Fb: return vorrin ? "<f(big)s(" : "<f(impact)s(";
-        case TagFamily::Fmb: return vorrin ? "<f(mid_b)s(" : "<f(impact)s(";
-        case TagFamily::Fmn: return vorrin ? "<f(mid)e(none)s(" : "<f(arial_narrow)e(none)s(";
-        case TagFamily::None: break;
+        case TagFamily::Fb:
+            return vorrin ? "<f(big)s(" : "<f(impact)s(";
+        case TagFamily::Fmb:
+            return vorrin ? "<f(mid_b)s(" : "<f(impact)s(";
+        case TagFamily::Fmn:
+            return vorrin ? "<f(mid)e(none)s(" : "<f(arial_narrow)e(none)s(";
+        case TagFamily::None:
+            break;
     }
     return "<s(";
 }
@@ -212,7 +216,8 @@ CharCodes::CharCodes(const CharTable& table) : m_records(65536) {
 void AppendConvertedText(std::u16string& out, std::u16string_view text, const ConvertOptions& options,
                          const CharCodes& codes, OutOfRangeList& outOfRange) {
     U16Sink sink{out};
-    Convert(sink, text, options, [&codes](char16_t ch) -> const lbs& { return codes[ch]; }, outOfRange);
+    Convert(
+        sink, text, options, [&codes](char16_t ch) -> const lbs& { return codes[ch]; }, outOfRange);
 }
 
 std::size_t MaxConvertedBytes(std::size_t length) {
@@ -224,7 +229,8 @@ std::size_t MaxConvertedBytes(std::size_t length) {
 char* WriteConvertedBytes(char* out, std::u16string_view text, const ConvertOptions& options, const CharCodes& codes,
                           OutOfRangeList& outOfRange) {
     ByteSink sink{out, outOfRange};
-    Convert(sink, text, options, [&codes](char16_t ch) -> const lbs& { return codes[ch]; }, outOfRange);
+    Convert(
+        sink, text, options, [&codes](char16_t ch) -> const lbs& { return codes[ch]; }, outOfRange);
     return sink.p;
 }
 
@@ -233,6 +239,7 @@ std::u16string ConvertText(std::u16string_view text, bool vorrin, TagFamily fami
     std::u16string out;
     U16Sink sink{out};
     const ConvertOptions options{vorrin, family, unbroken};
-    Convert(sink, text, options, [&table](char16_t ch) -> const lbs& { return table.LookupChar(ch); }, outOfRange);
+    Convert(
+        sink, text, options, [&table](char16_t ch) -> const lbs& { return table.LookupChar(ch); }, outOfRange);
     return out;
 }

@@ -15,7 +15,7 @@
 enum class TagFamily { None, Fb, Fmb, Fmn };
 
 struct ConvertOptions {
-    bool vorrin = false;    // the Vorrin engine's tag forms and break spaces
+    bool vorrin = false;  // the Vorrin engine's tag forms and break spaces
     TagFamily family = TagFamily::None;
     bool unbroken = false;  // no break spaces (special files, "<f>" texts)
 };

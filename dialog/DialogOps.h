@@ -24,8 +24,8 @@ public:
 
     virtual void EnableControl(int id, bool enable) = 0;
     virtual bool IsControlEnabled(int id) = 0;
-    virtual void CheckButton(int id, int state) = 0;       // 1 checked, 0 unchecked
-    virtual int IsChecked(int id) = 0;                     // 1 when checked
+    virtual void CheckButton(int id, int state) = 0;           // 1 checked, 0 unchecked
+    virtual int IsChecked(int id) = 0;                         // 1 when checked
     virtual int CheckedRadioInRange(int first, int last) = 0;  // id of the first checked, or 0
 
     // The work list (1002). Index 0 is the top entry; -1 means none.
@@ -46,9 +46,8 @@ public:
 
     // Modal box owned by the dialog. `detail` is an optional longer text that a
     // window may offer behind a "details" button; it never replaces `text`.
-    virtual MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption,
-                                     MsgButtons buttons, MsgIcon icon,
-                                     const std::u16string& detail = {}) = 0;
+    virtual MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons,
+                                     MsgIcon icon, const std::u16string& detail = {}) = 0;
     virtual void Beep() = 0;
     virtual void SetClipboardText(const std::u16string& text) = 0;
 };

@@ -2,8 +2,7 @@
 
 #include "dialog/ControlIds.h"
 
-JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest)
-    : m_ops(ops), m_stop(stopRequest) {}
+JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest) : m_ops(ops), m_stop(stopRequest) {}
 
 std::int32_t JobFrame::BeginJob() {
     m_count = m_ops.ListCount();

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include <boost/regex/icu.hpp>
 #include <unicode/uchar.h>
+#include <boost/regex/icu.hpp>
 
 #include "dialog/ControlIds.h"
 #include "dialog/DialogOps.h"

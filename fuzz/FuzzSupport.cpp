@@ -55,9 +55,9 @@ std::u16string Widen(std::string_view bytes) {
     // Characters that matter to the tool: CJK text, the full-width and
     // ideographic spaces (white space to the merge's trimming), the alias
     // characters of the character table, and lone surrogate halves.
-    static constexpr char16_t kHigh[] = {u'一', u'二', u'三', u'国', u'國', u'语', u'語', u'　',
-                                         u'\u00A0', u'\u00B7', u'\u2013', u'\u2014', u'\u30FB',
-                                         u'\u2500', 0xD800, 0xDC00};
+    static constexpr char16_t kHigh[] = {u'一',     u'二',     u'三',     u'国',     u'國',     u'语',
+                                         u'語',     u'　',     u'\u00A0', u'\u00B7', u'\u2013', u'\u2014',
+                                         u'\u30FB', u'\u2500', 0xD800,    0xDC00};
     std::u16string out;
     out.reserve(bytes.size());
     for (unsigned char b : bytes) {

@@ -12,13 +12,12 @@
 
 // Aborts with a message when `cond` is false. Used for the properties a
 // target asserts (equal results of the fast and the plain algorithm, ...).
-#define FUZZ_CHECK(cond, what)                                                         \
-    do {                                                                               \
-        if (!(cond)) {                                                                 \
-            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, \
-                         what);                                                        \
-            std::abort();                                                              \
-        }                                                                              \
+#define FUZZ_CHECK(cond, what)                                                                  \
+    do {                                                                                        \
+        if (!(cond)) {                                                                          \
+            std::fprintf(stderr, "FUZZ_CHECK failed at %s:%d: %s\n", __FILE__, __LINE__, what); \
+            std::abort();                                                                       \
+        }                                                                                       \
     } while (0)
 
 namespace fuzz {

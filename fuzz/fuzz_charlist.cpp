@@ -13,11 +13,16 @@ namespace {
 
 bool IsFixedOrAlias(char16_t ch) {
     switch (ch) {
-    case u'\t': case u'\n': case u'\r': case u'.':
-    case u'\u00B7': case u'\u2013': case u'\u2014':
-        return true;
-    default:
-        return false;
+        case u'\t':
+        case u'\n':
+        case u'\r':
+        case u'.':
+        case u'\u00B7':
+        case u'\u2013':
+        case u'\u2014':
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(merged.size() >= name.size() && merged.compare(merged.size() - name.size(), name.size(), name) == 0,
                "the merged path does not end in the merged name");
     const std::u16string folder = merged.substr(0, merged.size() - name.size());
-    FUZZ_CHECK(difference.compare(0, folder.size(), folder) == 0, "the merged path is not in the difference file's folder");
+    FUZZ_CHECK(difference.compare(0, folder.size(), folder) == 0,
+               "the merged path is not in the difference file's folder");
     FUZZ_CHECK(folder.empty() || folder.back() == kPathSeparator, "the folder does not end with a separator");
     return 0;
 }

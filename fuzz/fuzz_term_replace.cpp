@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
-#include "vocab/Dictionary.h"
 #include "reference/ReplaceAllPairsPlain.h"
+#include "vocab/Dictionary.h"
 #include "vocab/TermReplace.h"
 
 namespace {

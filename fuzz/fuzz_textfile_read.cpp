@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::MemFile ansi(nullptr, 0);
         if (!ansi.ok()) return 0;
         CStdioFileEx a;
-        FUZZ_CHECK(a.Open(ansi.path(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite), "cannot create the ANSI output");
+        FUZZ_CHECK(a.Open(ansi.path(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite),
+                   "cannot create the ANSI output");
         a.m_nCodePage = codePage;
         FUZZ_CHECK(a.WriteString(whole), "ANSI write failed");
         a.Close();

@@ -20,13 +20,17 @@ struct FailureBox {
 
 FailureBox BoxFor(MergeOutcome outcome) {
     switch (outcome) {
-        case MergeOutcome::SourceUnreadable: return {u"无法读取原文！", u"错误", MsgIcon::Error};
-        case MergeOutcome::TranslationUnreadable: return {u"无法读取译文！", u"错误", MsgIcon::Error};
+        case MergeOutcome::SourceUnreadable:
+            return {u"无法读取原文！", u"错误", MsgIcon::Error};
+        case MergeOutcome::TranslationUnreadable:
+            return {u"无法读取译文！", u"错误", MsgIcon::Error};
         case MergeOutcome::CountsDiffer:
             return {u"原文的有效行数与译文不同，合并无法完成。", u"警告", MsgIcon::Warning};
-        case MergeOutcome::DifferenceUnreadable: return {u"无法读取差异文件！", u"错误", MsgIcon::Error};
+        case MergeOutcome::DifferenceUnreadable:
+            return {u"无法读取差异文件！", u"错误", MsgIcon::Error};
         case MergeOutcome::CannotCreate:
-        case MergeOutcome::Done: break;
+        case MergeOutcome::Done:
+            break;
     }
     return {u"无法创建合并文本！", u"错误", MsgIcon::Error};
 }

@@ -21,7 +21,14 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* had
 // name alone when there is no such folder.
 std::u16string ComposeMergedPath(const std::u16string& differencePath, const std::u16string& mergedName);
 
-enum class MergeOutcome { Done, SourceUnreadable, TranslationUnreadable, CountsDiffer, DifferenceUnreadable, CannotCreate };
+enum class MergeOutcome {
+    Done,
+    SourceUnreadable,
+    TranslationUnreadable,
+    CountsDiffer,
+    DifferenceUnreadable,
+    CannotCreate
+};
 
 // Runs the whole command with the four texts of the panel, unchanged.
 // Nothing is written unless every input was read and the counts of effective

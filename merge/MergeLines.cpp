@@ -75,7 +75,9 @@ private:
         std::uint32_t tag;
         Index id;
     };
-    static std::uint32_t Tag(std::size_t hash) { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32); }
+    static std::uint32_t Tag(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
 
     std::vector<Slot> m_slots;
     std::vector<std::u16string_view> m_keys;
@@ -125,8 +127,10 @@ KeyIndex<Index> BuildIndex(const LineList& S, std::size_t n, const LineList& D) 
     ForEachKey(S, n, ids, [&](std::size_t k, std::u16string_view key, std::size_t hash) {
         const auto [id, added] = ids.Add(key, hash);
         ix.sourceId[k] = id;
-        if (added) ix.lastInSource.push_back(static_cast<Index>(k));
-        else ix.lastInSource[id] = static_cast<Index>(k);
+        if (added)
+            ix.lastInSource.push_back(static_cast<Index>(k));
+        else
+            ix.lastInSource[id] = static_cast<Index>(k);
     });
     const std::size_t keys = ids.size();
 

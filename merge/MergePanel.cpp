@@ -18,9 +18,7 @@ std::optional<std::u16string> SuggestMergedName(const std::u16string& difference
     return stem + (extension == u"lngs" ? u"_u.lngs" : u".lngs");
 }
 
-void OnAutoNameClicked(DialogOps& ops) {
-    ops.EnableControl(ids::kMergedName, ops.IsChecked(ids::kAutoName) != 1);
-}
+void OnAutoNameClicked(DialogOps& ops) { ops.EnableControl(ids::kMergedName, ops.IsChecked(ids::kAutoName) != 1); }
 
 void OnDifferencePathChanged(DialogOps& ops) {
     if (auto name = SuggestMergedName(ops.GetText(ids::kDifferencePath), ops.IsChecked(ids::kAutoName) == 1))

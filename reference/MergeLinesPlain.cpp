@@ -24,8 +24,7 @@ LineList MergeLinesPlain(const LineList& S, const LineList& T, const LineList& D
             } else {
                 const std::u16string_view here = LineKey(D[j]);
                 bool laterSourceLine = false;
-                for (std::size_t s = k + 1; s < n && !laterSourceLine; ++s)
-                    laterSourceLine = LineKey(S[s]) == here;
+                for (std::size_t s = k + 1; s < n && !laterSourceLine; ++s) laterSourceLine = LineKey(S[s]) == here;
                 if (!laterSourceLine) {
                     out.push_back(SupersededLine(T[k]));
                     out.push_back(D[j]);

@@ -20,7 +20,8 @@ std::atomic<int> g_override{-1};
 std::string Normalised(const char* codeset) {
     std::string s;
     for (const char* p = codeset; p && *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        if (std::isalnum(static_cast<unsigned char>(*p)))
+            s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     return s;
 }
 
@@ -41,7 +42,10 @@ int LookUpLocaleCodePage() {
     if (cs == "ISO88592" || cs == "CP1250") return 1250;
     if (cs == "ISO88595" || cs == "KOI8R" || cs == "CP1251") return 1251;
     if (cs.rfind("CP", 0) == 0) {
-        try { return std::stoi(cs.substr(2)); } catch (...) {}
+        try {
+            return std::stoi(cs.substr(2));
+        } catch (...) {
+        }
     }
     return kCodePageUtf8;
 #endif
@@ -62,14 +66,22 @@ int EffectiveCodePage(int codePage) { return codePage == -1 ? SystemAnsiCodePage
 
 std::string IcuConverterName(int codePage) {
     switch (codePage) {
-        case kCodePageUtf8: return "UTF-8";
-        case 936: return "windows-936";
-        case 950: return "windows-950";
-        case 932: return "windows-932";
-        case 949: return "windows-949";
-        case 54936: return "GB18030";
-        case 1200: return "UTF-16LE";
-        default: return "windows-" + std::to_string(codePage);
+        case kCodePageUtf8:
+            return "UTF-8";
+        case 936:
+            return "windows-936";
+        case 950:
+            return "windows-950";
+        case 932:
+            return "windows-932";
+        case 949:
+            return "windows-949";
+        case 54936:
+            return "GB18030";
+        case 1200:
+            return "UTF-16LE";
+        default:
+            return "windows-" + std::to_string(codePage);
     }
 }
 
@@ -87,9 +99,22 @@ UConverter* OpenCodePageConverter(int codePage) {
 
 bool IsAsciiCompatible(int codePage) {
     switch (codePage) {
-        case kCodePageUtf8: case 936: case 950: case 932: case 949: case 54936:
-        case 874: case 1250: case 1251: case 1252: case 1253: case 1254:
-        case 1255: case 1256: case 1257: case 1258:
+        case kCodePageUtf8:
+        case 936:
+        case 950:
+        case 932:
+        case 949:
+        case 54936:
+        case 874:
+        case 1250:
+        case 1251:
+        case 1252:
+        case 1253:
+        case 1254:
+        case 1255:
+        case 1256:
+        case 1257:
+        case 1258:
             return true;
         default:
             return false;

@@ -1,13 +1,13 @@
 #include "textfile/SafeRewrite.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -51,13 +51,15 @@ std::u16string MakeTempPathBeside(const std::u16string& target) {
     std::u16string name = target.substr(folder.size());
     const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (;;) {
-        const std::string suffix = ".dz" + std::to_string(
+        const std::string suffix = ".dz" +
+                                   std::to_string(
 #ifndef _WIN32
-            ::getpid()
+                                       ::getpid()
 #else
-            0
+                                       0
 #endif
-        ) + "-" + std::to_string(stamp % 1000000) + "-" + std::to_string(counter++) + ".tmp";
+                                           ) +
+                                   "-" + std::to_string(stamp % 1000000) + "-" + std::to_string(counter++) + ".tmp";
         std::u16string candidate = folder + u"." + name + FromUtf8(suffix);
         std::error_code ec;
         if (!fs::exists(fs::symlink_status(ToFsPath(candidate), ec))) return candidate;
@@ -79,7 +81,8 @@ bool CommitRewrite(const std::u16string& temp, const std::u16string& target, std
         // The rewritten file keeps the permissions (and, where allowed, the owner) of the old one.
         ::chmod(tmp.c_str(), st.st_mode & 07777);
 #ifndef _WIN32
-        if (::chown(tmp.c_str(), st.st_uid, st.st_gid) != 0) { /* not permitted: keep our own */ }
+        if (::chown(tmp.c_str(), st.st_uid, st.st_gid) != 0) { /* not permitted: keep our own */
+        }
 #endif
     } else {
         // A new file gets the ordinary permissions of a file the user creates.

@@ -1,8 +1,8 @@
 #include "textfile/StdioFileEx.h"
 
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -28,9 +28,7 @@ void U_CALLCONV FlagAndSubstitute(const void* context, UConverterToUnicodeArgs* 
     UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, reason, err);
 }
 
-std::u16string ErrnoText(const char* what, int err) {
-    return FromUtf8(std::string(what) + ": " + std::strerror(err));
-}
+std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
 }  // namespace
 
 CStdioFileEx::CStdioFileEx() = default;
@@ -188,7 +186,8 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
             m_bufPos += std::min<std::size_t>(2, m_bufLen - m_bufPos);
         } else if (codePage == kCodePageUtf8) {
             // Skip a UTF-8 mark only when it is really there.
-            while (m_bufLen - m_bufPos < 3 && FillBuffer()) {}
+            while (m_bufLen - m_bufPos < 3 && FillBuffer()) {
+            }
             const unsigned char* p = reinterpret_cast<const unsigned char*>(m_buf.data() + m_bufPos);
             if (m_bufLen - m_bufPos >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) m_bufPos += 3;
         }

@@ -7,8 +7,8 @@
 // one encoding the reader recognises by its mark on every machine: an ANSI
 // file (UTF-8 or GBK) would be read in whatever code page the user's system
 // has, and the same sample would break on a Chinese Windows or a UTF-8 Linux.
-#include <unicode/ucnv.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
 #include <cstdio>
@@ -25,8 +25,7 @@ void AppendUnit(std::string& out, char16_t u) {
 }
 
 void AppendText(std::string& out, const std::u16string& text) {
-    for (char16_t u : text)
-        AppendUnit(out, u);
+    for (char16_t u : text) AppendUnit(out, u);
 }
 
 bool WriteFile(const char* path, const std::string& bytes) {
@@ -45,8 +44,7 @@ bool WriteFile(const char* path, const std::string& bytes) {
 void AppendListed(std::string& out, char16_t ch) {
     char num[16];
     std::snprintf(num, sizeof num, "0x%04X", static_cast<unsigned>(ch));
-    for (const char* p = num; *p; ++p)
-        AppendUnit(out, static_cast<char16_t>(*p));
+    for (const char* p = num; *p; ++p) AppendUnit(out, static_cast<char16_t>(*p));
     if (!u_iscntrl(ch) && ch != u' ') {
         AppendUnit(out, u' ');
         AppendUnit(out, ch);
@@ -98,8 +96,7 @@ int MakeCharacterList(const char* outPath) {
     // makes every base-page character's code its own value (those three are
     // fixed entries of the table anyway).
     for (char16_t ch = 0x01; ch <= 0xFF; ++ch) {
-        if (ch == 0x09 || ch == 0x0A || ch == 0x0D)
-            continue;
+        if (ch == 0x09 || ch == 0x0A || ch == 0x0D) continue;
         AppendListed(out, ch);
     }
     // The punctuation of Chinese texts. U+30FB and U+2500 also stand for the
@@ -108,8 +105,7 @@ int MakeCharacterList(const char* outPath) {
     // here (and the base-page slot of U+00B7 simply goes unused).
     for (char16_t ch : std::u16string(u"，。！？：；、“”‘’（）《》〈〉「」『』【】…～％＋－＝／\u30FB\u2500"))
         AppendListed(out, ch);
-    if (!AppendGb2312Level1(out))
-        return 1;
+    if (!AppendGb2312Level1(out)) return 1;
     return WriteFile(outPath, out) ? 0 : 1;
 }
 
@@ -134,10 +130,8 @@ int MakeDictionary(const char* inPath, const char* outPath) {
     AppendUnit(out, 0xFEFF);
     // Normalise the line ends to CR LF as a Windows editor saves them.
     for (char16_t u : text) {
-        if (u == u'\r')
-            continue;
-        if (u == u'\n')
-            AppendUnit(out, u'\r');
+        if (u == u'\r') continue;
+        if (u == u'\n') AppendUnit(out, u'\r');
         AppendUnit(out, u);
     }
     return WriteFile(outPath, out) ? 0 : 1;
@@ -147,10 +141,8 @@ int MakeDictionary(const char* inPath, const char* outPath) {
 
 int main(int argc, char** argv) {
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what == "qel" && argc == 3)
-        return MakeCharacterList(argv[2]);
-    if (what == "dict" && argc == 4)
-        return MakeDictionary(argv[2], argv[3]);
+    if (what == "qel" && argc == 3) return MakeCharacterList(argv[2]);
+    if (what == "dict" && argc == 4) return MakeDictionary(argv[2], argv[3]);
     std::cerr << "usage: make_datafiles qel OUT | make_datafiles dict IN OUT\n";
     return 2;
 }

@@ -21,8 +21,7 @@ const std::u16string& MatchableText(const std::u16string& line, std::u16string& 
             clean = false;
             break;
         }
-    if (clean)
-        return line;
+    if (clean) return line;
     scratch = line;
     const std::size_t n = scratch.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -56,8 +55,7 @@ void LoadDictionary(CStdioFileEx& file, Dictionary& dict) {
         } catch (const std::exception&) {
             matched = false;  // the engine gave up on this line: not a pair
         }
-        if (!matched)
-            continue;
+        if (!matched) continue;
         const auto k = static_cast<std::size_t>(m.length(1));
         const auto len = static_cast<std::size_t>(m.length(3));
         dict.m_arrSimplified.push_back(line.substr(0, k));
@@ -69,8 +67,7 @@ bool LoadDictionaryFile(const std::u16string& path, Dictionary& dict) {
     dict.m_arrSimplified.clear();
     dict.m_arrTraditional.clear();
     CStdioFileEx file;
-    if (!file.Open(path, CStdioFileEx::modeRead))
-        return false;
+    if (!file.Open(path, CStdioFileEx::modeRead)) return false;
     LoadDictionary(file, dict);
     // Half a dictionary would replace some terms and silently miss others.
     if (file.Failed()) {

@@ -31,8 +31,10 @@ ReadResult ReadWholeText(const std::u16string& path) {
         result.text += line;
         result.text += u"\r\n";
     }
-    if (in.Failed()) result.failure = jobtext::kReasonRead;
-    else if (in.HadInvalidBytes()) result.failure = jobtext::kReasonInvalidEncoding;
+    if (in.Failed())
+        result.failure = jobtext::kReasonRead;
+    else if (in.HadInvalidBytes())
+        result.failure = jobtext::kReasonInvalidEncoding;
     in.Close();
     return result;
 }
@@ -45,8 +47,7 @@ bool RewriteAsUtf16(const std::u16string& target, const std::u16string& text) {
     bool written = false;
     {
         CStdioFileEx out;
-        if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
-            return false;
+        if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16)) return false;
         try {
             written = out.WriteString(text) && out.Sync();
         } catch (const std::bad_alloc&) {
@@ -100,9 +101,12 @@ int ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::ato
             } catch (const std::bad_alloc&) {
                 outcome = FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }
-            if (outcome.kind == FileOutcome::Done) ++sum.done;
-            else if (outcome.kind == FileOutcome::Skipped) sum.skipped.push_back(path);
-            else ++sum.failed;
+            if (outcome.kind == FileOutcome::Done)
+                ++sum.done;
+            else if (outcome.kind == FileOutcome::Skipped)
+                sum.skipped.push_back(path);
+            else
+                ++sum.failed;
             return outcome;
         });
     }

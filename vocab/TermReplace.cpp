@@ -54,10 +54,9 @@ VocabularyReplacer::VocabularyReplacer(std::vector<std::u16string> oldTerms, std
 }
 
 VocabularyReplacer::VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction)
-    : VocabularyReplacer(direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrSimplified
-                                                                                : dict.m_arrTraditional,
-                         direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrTraditional
-                                                                                : dict.m_arrSimplified) {}
+    : VocabularyReplacer(
+          direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrSimplified : dict.m_arrTraditional,
+          direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrTraditional : dict.m_arrSimplified) {}
 
 void VocabularyReplacer::BuildAutomaton() {
     // The trie, with edges in a hash map while it grows.
@@ -87,8 +86,10 @@ void VocabularyReplacer::BuildAutomaton() {
     for (const auto& [key, target] : edges) {
         auto state = static_cast<std::uint32_t>(key >> 16);
         auto c = static_cast<char16_t>(key & 0xFFFF);
-        if (state == 0) m_rootNext[c] = target;
-        else list.emplace_back(state, c, target);
+        if (state == 0)
+            m_rootNext[c] = target;
+        else
+            list.emplace_back(state, c, target);
     }
     edges.clear();
     std::sort(list.begin(), list.end());
@@ -149,8 +150,10 @@ std::uint32_t VocabularyReplacer::Child(std::uint32_t state, char16_t c) const {
     std::uint32_t lo = m_edgeBegin[state], hi = m_edgeEnd[state];
     while (lo < hi) {
         std::uint32_t mid = (lo + hi) / 2;
-        if (m_edgeChar[mid] < c) lo = mid + 1;
-        else hi = mid;
+        if (m_edgeChar[mid] < c)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return (lo < m_edgeEnd[state] && m_edgeChar[lo] == c) ? m_edgeTarget[lo] : 0;
 }

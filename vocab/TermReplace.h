@@ -70,14 +70,14 @@ private:
     // Aho-Corasick automaton over the old terms that can change a text (not
     // empty, not equal to their new term). State 0 is the root; the root's
     // transitions are a full table, the other states keep sorted edge lists.
-    std::vector<std::uint32_t> m_rootNext;        // 65536 entries, 0 = stay at root
-    std::vector<std::uint32_t> m_edgeBegin;       // per state, into m_edgeChar/m_edgeTarget
+    std::vector<std::uint32_t> m_rootNext;   // 65536 entries, 0 = stay at root
+    std::vector<std::uint32_t> m_edgeBegin;  // per state, into m_edgeChar/m_edgeTarget
     std::vector<std::uint32_t> m_edgeEnd;
     std::vector<char16_t> m_edgeChar;
     std::vector<std::uint32_t> m_edgeTarget;
     std::vector<std::uint32_t> m_fail;
-    std::vector<std::uint32_t> m_outputLink;      // nearest state on the fail chain (or itself) that ends a term; 0 = none
-    std::vector<std::uint32_t> m_pairsBegin;      // per state: its pair indices (ascending) in m_pairs
+    std::vector<std::uint32_t> m_outputLink;  // nearest state on the fail chain (or itself) that ends a term; 0 = none
+    std::vector<std::uint32_t> m_pairsBegin;  // per state: its pair indices (ascending) in m_pairs
     std::vector<std::uint32_t> m_pairsEnd;
     std::vector<std::uint32_t> m_pairs;
 

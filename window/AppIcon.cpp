@@ -9,7 +9,6 @@ void InitWindowResources() { InitResourcesOutsideNamespace(); }
 
 QIcon AppIcon() {
     QIcon icon;
-    for (int size : {16, 32, 48})
-        icon.addFile(QStringLiteral(":/icons/dadezura-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/dadezura-%1.png").arg(size), QSize(size, size));
     return icon;
 }

@@ -40,10 +40,10 @@ const ControlDef kMainControls[] = {
 };
 
 const int kTabOrder[] = {
-    ids::kCompileAll,  ids::kWorkList,       ids::kSaveProject,     ids::kLoadProject,
-    ids::kSourcePath,  ids::kBrowseSource,   ids::kTranslationPath, ids::kBrowseTranslation,
-    ids::kDifferencePath, ids::kBrowseDifference, ids::kAutoName,   ids::kMergedName,
-    ids::kMerge,       ids::kReplaceAll,     ids::kVorrin,
+    ids::kCompileAll,     ids::kWorkList,         ids::kSaveProject,     ids::kLoadProject,
+    ids::kSourcePath,     ids::kBrowseSource,     ids::kTranslationPath, ids::kBrowseTranslation,
+    ids::kDifferencePath, ids::kBrowseDifference, ids::kAutoName,        ids::kMergedName,
+    ids::kMerge,          ids::kReplaceAll,       ids::kVorrin,
 };
 
 }  // namespace

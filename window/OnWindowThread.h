@@ -15,10 +15,12 @@ auto OnThreadOf(QObject* context, F&& call) -> std::invoke_result_t<F&> {
     using Result = std::invoke_result_t<F&>;
     if (QThread::currentThread() == context->thread()) return call();
     if constexpr (std::is_void_v<Result>) {
-        QMetaObject::invokeMethod(context, [&call] { call(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [&call] { call(); }, Qt::BlockingQueuedConnection);
     } else {
         Result result{};
-        QMetaObject::invokeMethod(context, [&call, &result] { result = call(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [&call, &result] { result = call(); }, Qt::BlockingQueuedConnection);
         return result;
     }
 }

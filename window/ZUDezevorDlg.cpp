@@ -17,16 +17,16 @@
 #include <algorithm>
 #include <vector>
 
+#include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
+#include "merge/MergePanel.h"
+#include "vocab/ReplaceVocabularyJob.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
 #include "window/WorkListBox.h"
-#include "compile/CompileJob.h"
-#include "merge/MergePanel.h"
-#include "vocab/ReplaceVocabularyJob.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -45,15 +45,18 @@ QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
     using dlgtemplate::Kind;
     const QString text = QString::fromUtf16(def.text);
     switch (def.kind) {
-        case Kind::GroupBox: return new QGroupBox(text, parent);
+        case Kind::GroupBox:
+            return new QGroupBox(text, parent);
         case Kind::Label: {
             auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
             return label;
         }
-        case Kind::CheckBox: return new QCheckBox(text, parent);
-        case Kind::ListBox: return new CWorkListBox(parent);
+        case Kind::CheckBox:
+            return new QCheckBox(text, parent);
+        case Kind::ListBox:
+            return new CWorkListBox(parent);
         case Kind::PushButton: {
             auto* button = new QPushButton(text, parent);
             // Enter closes the dialog unless the focus is on a push button:
@@ -280,7 +283,8 @@ void CZUDezevorDlg::StartJob(Job job) {
         } catch (...) {
             aborted = true;
         }
-        QMetaObject::invokeMethod(this, [this, aborted] { OnJobEnded(aborted); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, aborted] { OnJobEnded(aborted); }, Qt::QueuedConnection);
     });
 }
 

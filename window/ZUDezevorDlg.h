@@ -10,8 +10,8 @@
 #include <atomic>
 #include <thread>
 
-#include "dialog/DialogOps.h"
 #include "compile/CharTable.h"
+#include "dialog/DialogOps.h"
 #include "vocab/Dictionary.h"
 
 class QLabel;

@@ -33,10 +33,9 @@ QString TextOf(QWidget* control) {
 
 void SetTextOf(QWidget* control, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        edit->setText(text);  // raises textChanged, as typing does
+        edit->setText(text);         // raises textChanged, as typing does
         edit->setCursorPosition(0);  // a long path shows its beginning
-    }
-    else if (auto* label = qobject_cast<QLabel*>(control))
+    } else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
@@ -187,8 +186,8 @@ void CZUDezevorDlg::ApplyProgress() {
     m_progress->setValue(std::clamp(m_progressPos, m_progressLow, m_progressHigh));
 }
 
-MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u16string& caption,
-                                         MsgButtons buttons, MsgIcon icon, const std::u16string& detail) {
+MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons,
+                                        MsgIcon icon, const std::u16string& detail) {
     return OnThreadOf(this, [&] {
         const bool yesNo = buttons == MsgButtons::YesNo;
         // Once the user has asked to close, a question is answered No for
@@ -196,10 +195,18 @@ MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u
         if (m_closeWanted && yesNo) return MsgResult::No;
         QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
         switch (icon) {
-            case MsgIcon::None: boxIcon = QMessageBox::NoIcon; break;
-            case MsgIcon::Information: boxIcon = QMessageBox::Information; break;
-            case MsgIcon::Warning: boxIcon = QMessageBox::Warning; break;
-            case MsgIcon::Error: boxIcon = QMessageBox::Critical; break;
+            case MsgIcon::None:
+                boxIcon = QMessageBox::NoIcon;
+                break;
+            case MsgIcon::Information:
+                boxIcon = QMessageBox::Information;
+                break;
+            case MsgIcon::Warning:
+                boxIcon = QMessageBox::Warning;
+                break;
+            case MsgIcon::Error:
+                boxIcon = QMessageBox::Critical;
+                break;
         }
         QMessageBox box(boxIcon, Q(caption), Q(text),
                         yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::StandardButtons(QMessageBox::Ok),

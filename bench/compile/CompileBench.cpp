@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {20, 40};
 
-    std::printf("%8s %10s %10s %10s %10s %8s %12s %6s\n", "MB", "compile s", "MB/s", "iconv s", "iconv MB/s",
-                "ratio", "peak RSS MB", "oor");
+    std::printf("%8s %10s %10s %10s %10s %8s %12s %6s\n", "MB", "compile s", "MB/s", "iconv s", "iconv MB/s", "ratio",
+                "peak RSS MB", "oor");
     for (int mb : sizes) {
         const fs::path input = folder / ("dz-bench-" + std::to_string(mb) + ".lngs");
         const fs::path compiled = folder / ("dz-bench-" + std::to_string(mb) + ".lng");

@@ -17,16 +17,16 @@
 // text). The greedy forward search takes the next occurrence of such a line
 // however far away it is, so they show how far the walk strays (the count of
 // kept source lines written untranslated).
+#include <sys/resource.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
-#include <sys/resource.h>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -69,11 +69,15 @@ Inputs Generate(std::size_t lines, std::uint32_t seed, int recurringPercent) {
         const int r = percent(rng);
         std::string s, t;
         const int recurring = recurringPercent * 100;
-        if (r < recurring * 4 / 10) s = t = "{";
-        else if (r < recurring * 8 / 10) s = t = "}";
-        else if (r < recurring) s = t = "\t\"\"";
+        if (r < recurring * 4 / 10)
+            s = t = "{";
+        else if (r < recurring * 8 / 10)
+            s = t = "}";
+        else if (r < recurring)
+            s = t = "\t\"\"";
         else {
-            s = "\tTEXT_" + std::to_string(i) + " \"The traveller reaches gate " + std::to_string(i * 7919 % 100003) + "\"";
+            s = "\tTEXT_" + std::to_string(i) + " \"The traveller reaches gate " + std::to_string(i * 7919 % 100003) +
+                "\"";
             t = "\tTEXT_" + std::to_string(i) + " \"\xE6\x97\x85\xE4\xBA\xBA\xE5\x88\xB0\xE8\xBE\xBE" +
                 std::to_string(i * 7919 % 100003) + "\"";
         }
@@ -96,11 +100,13 @@ Inputs Generate(std::size_t lines, std::uint32_t seed, int recurringPercent) {
     for (std::size_t i = 0; i < lines; ++i) {
         const int r = percent(rng);
         if (r < 200) {
-            in.D.push_back(u"\tTEXT_" + std::u16string(1, u'A' + i % 26) + u" \"changed " + std::u16string(in.S[i].substr(1)) + u"\"");
+            in.D.push_back(u"\tTEXT_" + std::u16string(1, u'A' + i % 26) + u" \"changed " +
+                           std::u16string(in.S[i].substr(1)) + u"\"");
         } else if (r < 300) {
             // deleted
         } else if (r < 400) {
-            in.D.push_back(u"\tNEW_" + std::u16string(1, u'A' + i % 26) + u" \"inserted before " + std::u16string(in.S[i].substr(1)) + u"\"");
+            in.D.push_back(u"\tNEW_" + std::u16string(1, u'A' + i % 26) + u" \"inserted before " +
+                           std::u16string(in.S[i].substr(1)) + u"\"");
             in.D.push_back(in.S[i]);
         } else {
             in.D.push_back(in.S[i]);
@@ -114,7 +120,8 @@ void WriteFile(const fs::path& path, const LineList& lines) {
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         for (char16_t c : lines[i]) {
-            if (c < 0x80) bytes += static_cast<char>(c);
+            if (c < 0x80)
+                bytes += static_cast<char>(c);
             else {
                 bytes += static_cast<char>(0xE0 | (c >> 12));
                 bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -150,7 +157,8 @@ Timing Best(int runs, const std::function<void()>& body, bool inChildren = false
         const double cpu0 = inChildren ? ChildrenCpu() : ProcessCpu();
         const auto start = std::chrono::steady_clock::now();
         body();
-        best.wall = std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        best.wall =
+            std::min(best.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         best.cpu = std::min(best.cpu, (inChildren ? ChildrenCpu() : ProcessCpu()) - cpu0);
     }
     return best;
@@ -166,10 +174,14 @@ int main(int argc, char** argv) {
     std::vector<std::size_t> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--keep") keep = true;
-        else if (arg == "--no-plain") plain = false;
-        else if (arg == "--recurring" && i + 1 < argc) recurringPercent = std::stoi(argv[++i]);
-        else sizes.push_back(std::stoul(arg));
+        if (arg == "--keep")
+            keep = true;
+        else if (arg == "--no-plain")
+            plain = false;
+        else if (arg == "--recurring" && i + 1 < argc)
+            recurringPercent = std::stoi(argv[++i]);
+        else
+            sizes.push_back(std::stoul(arg));
     }
     if (sizes.empty()) sizes = {200000, 1000000};
     SetAnsiCodePageOverride(kCodePageUtf8);
@@ -193,7 +205,8 @@ int main(int argc, char** argv) {
             superseded = untranslated = outLines = 0;
             MergeLines(in.S, in.T, in.D, [&](std::u16string_view line) {
                 ++outLines;
-                if (!line.empty() && line[0] == u';') ++superseded;
+                if (!line.empty() && line[0] == u';')
+                    ++superseded;
                 else if (line.starts_with(u"\tTEXT_") && line.size() > 6 && line[6] >= u'0' && line[6] <= u'9' &&
                          line.find(u"The traveller") != std::u16string_view::npos)
                     ++untranslated;
@@ -201,22 +214,24 @@ int main(int argc, char** argv) {
         });
 
         QuietDialogOps ops;
-        const Timing whole = Best(kRuns, [&] {
-            CompareAndMerge(ops, FromFsPath(src), FromFsPath(tr), FromFsPath(diff), u"merged.txt");
-        });
+        const Timing whole = Best(
+            kRuns, [&] { CompareAndMerge(ops, FromFsPath(src), FromFsPath(tr), FromFsPath(diff), u"merged.txt"); });
         if (ops.GetText(ids::kMergeStatus) != u"合并完毕。") {
             std::fprintf(stderr, "the merge failed\n");
             return 1;
         }
 
         const std::string cmd = "diff " + Quote(src.string()) + " " + Quote(diff.string()) + " >/dev/null";
-        const Timing differ = Best(kRuns, [&] {
-            const int rc = std::system(cmd.c_str());
-            (void)rc;  // diff exits 1 when the files differ
-        }, true);
+        const Timing differ = Best(
+            kRuns,
+            [&] {
+                const int rc = std::system(cmd.c_str());
+                (void)rc;  // diff exits 1 when the files differ
+            },
+            true);
 
-        std::printf("%zu lines, %d%% recurring (%zu written: %zu superseded, %zu kept source lines untranslated)\n", lines, recurringPercent, outLines,
-                    superseded, untranslated);
+        std::printf("%zu lines, %d%% recurring (%zu written: %zu superseded, %zu kept source lines untranslated)\n",
+                    lines, recurringPercent, outLines, superseded, untranslated);
         std::printf("  %-26s %8.3f s wall %8.3f s cpu\n", "MergeLines", merge.wall, merge.cpu);
         std::printf("  %-26s %8.3f s wall %8.3f s cpu\n", "CompareAndMerge (whole)", whole.wall, whole.cpu);
         std::printf("  %-26s %8.3f s wall %8.3f s cpu\n", "diff source difference", differ.wall, differ.cpu);

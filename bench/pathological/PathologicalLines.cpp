@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "compile/CharTable.h"
+#include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
 #include "dialog/InMemoryDialogOps.h"
 #include "dialog/JobFrame.h"
-#include "compile/CharTable.h"
-#include "compile/CompileJob.h"
 #include "textfile/Paths.h"
 #include "textfile/StdioFileEx.h"
 #include "textfile/Utf.h"
@@ -82,15 +82,17 @@ std::vector<Case> Cases() {
     cases.push_back({"100,000 double quotes", std::string(100000, '"') + "\r\n"});
     // 1 MB of Chinese text (UTF-16: 2 bytes a character) in one key-value
     // line, of characters the sample list holds, with ASCII among them.
-    const std::u16string_view common = u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面, a.";
+    const std::u16string_view common =
+        u"的一是在不了有和人这中大为上个国我以要他时来用们生到作地于出就分对成会可主发年动同工也能下过子说产种面, a.";
     std::u16string han;
     for (std::size_t i = 0; i < 512 * 1024; ++i) han.push_back(common[(i * 7919) % common.size()]);
     cases.push_back({"a line of 1 MB", Utf16File(u"\"key\" \"" + han + u"\";\r\n")});
-    cases.push_back({"10,000 <p(0) markers", "\"" + std::string(ToUtf8(Repeat(u"<p(0)", 10000))) + "\"\r\n" +
-                                                 "\"" + ToUtf8(Repeat(u"<p(0)>", 10000)) + "\"\r\n"});
+    cases.push_back({"10,000 <p(0) markers", "\"" + std::string(ToUtf8(Repeat(u"<p(0)", 10000))) + "\"\r\n" + "\"" +
+                                                 ToUtf8(Repeat(u"<p(0)>", 10000)) + "\"\r\n"});
     // Every character of the text is on a page after the base page, so each
     // one but the first is preceded by a break space.
-    cases.push_back({"only break-space candidates", Utf16File(u"\"" + Repeat(u"的一是在不了有和人这", 20000) + u"\"\r\n")});
+    cases.push_back(
+        {"only break-space candidates", Utf16File(u"\"" + Repeat(u"的一是在不了有和人这", 20000) + u"\"\r\n")});
     return cases;
 }
 
@@ -131,7 +133,8 @@ int main(int argc, char** argv) {
     const fs::path bin = ProgramFolder();
     CharTable table;
     Dictionary dict;
-    if (!LoadCharacterListFile(FromFsPath(bin / "QEL.db"), table) || !LoadDictionaryFile(FromFsPath(bin / "dict.db"), dict)) {
+    if (!LoadCharacterListFile(FromFsPath(bin / "QEL.db"), table) ||
+        !LoadDictionaryFile(FromFsPath(bin / "dict.db"), dict)) {
         std::fprintf(stderr, "QEL.db and dict.db must be beside the program (%s)\n", bin.c_str());
         return 2;
     }

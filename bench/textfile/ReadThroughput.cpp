@@ -92,8 +92,7 @@ double TimeReader(const std::filesystem::path& path, int codePage, std::size_t& 
         f.m_nCodePage = codePage;
         std::u16string line;
         std::size_t n = 0;
-        while (f.ReadString(line))
-            n += line.size();
+        while (f.ReadString(line)) n += line.size();
         best = std::min(best, Seconds(start));
         units = n;
         if (f.Failed() || f.HadInvalidBytes()) {
@@ -123,8 +122,9 @@ void Report(const char* what, const std::filesystem::path& path, int codePage, c
     std::size_t units = 0;
     const double reader = TimeReader(path, codePage, units);
     const double iconv = TimeIconv(path, iconvFrom);
-    std::printf("%-9s %7.1f MB  ReadString %8.1f MB/s  iconv -f %-8s %8.1f MB/s  reader/iconv speed %.2fx  (%zu units)\n",
-                what, mb, mb / reader, iconvFrom, mb / iconv, iconv / reader, units);
+    std::printf(
+        "%-9s %7.1f MB  ReadString %8.1f MB/s  iconv -f %-8s %8.1f MB/s  reader/iconv speed %.2fx  (%zu units)\n", what,
+        mb, mb / reader, iconvFrom, mb / iconv, iconv / reader, units);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <iterator>
 #include <string>
 
+#include "reference/ReplaceAllPairsPlain.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
 #include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
-#include "reference/ReplaceAllPairsPlain.h"
 #include "vocab/TermReplace.h"
 
 namespace fs = std::filesystem;
@@ -27,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // The text as the job holds it: every line followed by "\r\n".
 std::u16string ReadAsJobText(const fs::path& path) {
@@ -110,9 +108,10 @@ int main(int argc, char** argv) {
             const double plainSeconds = SecondsSince(start);
             const bool same = plain == fast;
             allIdentical = allIdentical && same;
-            std::printf("  plain, one scan per pair:      %8.3f s   output %s; replacer %.0fx faster (%.0fx without cache)\n",
-                        plainSeconds, same ? "IDENTICAL" : "DIFFERENT", plainSeconds / fastSeconds,
-                        plainSeconds / noCacheSeconds);
+            std::printf(
+                "  plain, one scan per pair:      %8.3f s   output %s; replacer %.0fx faster (%.0fx without cache)\n",
+                plainSeconds, same ? "IDENTICAL" : "DIFFERENT", plainSeconds / fastSeconds,
+                plainSeconds / noCacheSeconds);
         }
 
         const fs::path openccOut = fs::temp_directory_path() / "dz-vocab-bench-opencc.txt";

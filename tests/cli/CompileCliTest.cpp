@@ -1,10 +1,10 @@
 // End-to-end runs of the built companion's compile command.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/TempDir.h"
 #include "textfile/Utf.h"
@@ -74,7 +74,7 @@ TEST(CompileCli, MissingFilesAndBadUsage) {
     dir.Write("a.lngs", Utf16Text(u"x\r\n"));
 
     CliRun missing = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()) + " " +
-                      Quote(dir.File("gone.lngs").string()));
+                         Quote(dir.File("gone.lngs").string()));
     EXPECT_EQ(missing.status, 1) << missing.out;
     EXPECT_NE(missing.out.find("gone.lngs"), std::string::npos) << missing.out;
     EXPECT_EQ(dir.Read("a.lng"), "x\r\n");  // the other file is still compiled

@@ -1,9 +1,9 @@
 // End-to-end runs of "dadezura-cli merge": the real executable on real files.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/TempDir.h"
 
@@ -35,18 +35,26 @@ protected:
 
 TEST_F(MergeCli, MergesIntoTheDifferenceFilesFolder) {
     dir.Write("src.txt", "a\r\nb\r\nc\r\n");
-    dir.Write("tr.txt", "\xD6\xD0" "a\r\n\xD6\xD0" "b\r\n\xD6\xD0" "c\r\n");
+    dir.Write("tr.txt",
+              "\xD6\xD0"
+              "a\r\n\xD6\xD0"
+              "b\r\n\xD6\xD0"
+              "c\r\n");
     dir.Write("diff.lngs", "a\r\nx\r\nc\r\nnew\r\n");
-    const RunResult r = RunMerge(dir, "--codepage 936 " + P("src.txt") + " " + P("tr.txt") + " " + P("diff.lngs") +
-                                          " diff_u.lngs");
+    const RunResult r =
+        RunMerge(dir, "--codepage 936 " + P("src.txt") + " " + P("tr.txt") + " " + P("diff.lngs") + " diff_u.lngs");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "合并完毕。\n");
-    EXPECT_EQ(dir.Read("diff_u.lngs"), "\xD6\xD0" "a\r\n;\xD6\xD0" "b*\r\nx\r\n\xD6\xD0" "c\r\nnew\r\n");
+    EXPECT_EQ(dir.Read("diff_u.lngs"),
+              "\xD6\xD0"
+              "a\r\n;\xD6\xD0"
+              "b*\r\nx\r\n\xD6\xD0"
+              "c\r\nnew\r\n");
 
     // The same merge with UTF-8 as the ANSI code page.
     dir.Write("tr8.txt", "中a\r\n中b\r\n中c\r\n");
-    const RunResult r8 = RunMerge(dir, "--codepage 65001 -- " + P("src.txt") + " " + P("tr8.txt") + " " +
-                                           P("diff.lngs") + " out8.lngs");
+    const RunResult r8 =
+        RunMerge(dir, "--codepage 65001 -- " + P("src.txt") + " " + P("tr8.txt") + " " + P("diff.lngs") + " out8.lngs");
     EXPECT_EQ(r8.status, 0) << r8.err;
     EXPECT_EQ(dir.Read("out8.lngs"), "中a\r\n;中b*\r\nx\r\n中c\r\nnew\r\n");
 }
@@ -54,8 +62,7 @@ TEST_F(MergeCli, MergesIntoTheDifferenceFilesFolder) {
 TEST_F(MergeCli, FailuresGoToStandardErrorWithStatusOne) {
     dir.Write("ten.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
     dir.Write("eleven.txt", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n");
-    const RunResult counts =
-        RunMerge(dir, P("ten.txt") + " " + P("eleven.txt") + " " + P("missing.txt") + " out.txt");
+    const RunResult counts = RunMerge(dir, P("ten.txt") + " " + P("eleven.txt") + " " + P("missing.txt") + " out.txt");
     EXPECT_EQ(counts.status, 1);
     EXPECT_NE(counts.err.find("原文的有效行数与译文不同，合并无法完成。"), std::string::npos) << counts.err;
     EXPECT_EQ(counts.out, "");

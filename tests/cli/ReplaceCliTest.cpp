@@ -77,11 +77,11 @@ TEST_F(ReplaceCli, BadUsageAndAMissingDictionaryGiveStatusTwo) {
     dir.Write("dict.db", "汉;漢\n");
     const std::string dict = " --dict " + Quoted(dir.File("dict.db")) + " ";
     const std::string cases[] = {
-        file + dict,                                          // no direction
-        "--s2t --t2s" + dict + file,                          // both directions
-        "--s2t" + dict,                                       // no path
-        "--s2t --frobnicate" + dict + file,                   // unknown option
-        "--s2t --codepage 12345678" + dict + file,            // unusable code page
+        file + dict,                                                 // no direction
+        "--s2t --t2s" + dict + file,                                 // both directions
+        "--s2t" + dict,                                              // no path
+        "--s2t --frobnicate" + dict + file,                          // unknown option
+        "--s2t --codepage 12345678" + dict + file,                   // unusable code page
         "--s2t --dict " + Quoted(dir.File("none.db")) + " " + file,  // dictionary missing
     };
     for (const std::string& args : cases) {

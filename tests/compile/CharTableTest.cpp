@@ -16,8 +16,7 @@ namespace {
 // machine's code page plays no part), CR LF after every line.
 std::string ListFile(const std::vector<std::u16string>& lines) {
     std::u16string text = u"\uFEFF";
-    for (const auto& line : lines)
-        text += line + u"\r\n";
+    for (const auto& line : lines) text += line + u"\r\n";
     return Utf16LeBytes(text);
 }
 
@@ -30,8 +29,7 @@ std::u16string Hex(char16_t ch) {
 // Lines listing `count` distinct characters from `first` upwards.
 std::vector<std::u16string> Listing(char16_t first, std::size_t count) {
     std::vector<std::u16string> lines;
-    for (std::size_t i = 0; i < count; ++i)
-        lines.push_back(Hex(static_cast<char16_t>(first + i)));
+    for (std::size_t i = 0; i < count; ++i) lines.push_back(Hex(static_cast<char16_t>(first + i)));
     return lines;
 }
 
@@ -59,15 +57,15 @@ TEST(ParseListedChar, ReadsLikeBase16Wcstol) {
         {u"0x4E00", 0x4E00},
         {u"  0x4E00 \u4E00", 0x4E00},
         {u"\t0X41", 0x41},
-        {u"4e00 0x", 0x4E00},           // the prefix is optional
+        {u"4e00 0x", 0x4E00},  // the prefix is optional
         {u"+0x41", 0x41},
-        {u"-1 0x", 0xFFFF},             // a negative number keeps its low 16 bits
+        {u"-1 0x", 0xFFFF},  // a negative number keeps its low 16 bits
         {u"-0x10", 0xFFF0},
-        {u"0x12345", 0x2345},           // wider than 16 bits: low 16 bits
+        {u"0x12345", 0x2345},  // wider than 16 bits: low 16 bits
         {u"0x123456789ABCDEF0123", 0x0123},
-        {u"0x41zz", 0x41},              // digits end at the first other character
-        {u"0xg", 0},                    // "0" is the number, "x" ends it
-        {u"\u4E00 0x4E00", 0},          // text before the number
+        {u"0x41zz", 0x41},      // digits end at the first other character
+        {u"0xg", 0},            // "0" is the number, "x" ends it
+        {u"\u4E00 0x4E00", 0},  // text before the number
         {u"", 0},
     };
     for (const auto& c : cases)
@@ -85,8 +83,8 @@ TEST(CharTable, LookupOfMissingCharacterIsEmptyAndStoresNothing) {
 }
 
 TEST(LoadCharacterList, ListWithoutEntriesGivesOnlyFixedAndAliasEntries) {
-    for (const auto& lines : {std::vector<std::u16string>{},
-                              std::vector<std::u16string>{u"0X4E00", u"no number here", u""}}) {
+    for (const auto& lines :
+         {std::vector<std::u16string>{}, std::vector<std::u16string>{u"0X4E00", u"no number here", u""}}) {
         CharTable t = Load(lines);
         ExpectRecord(t, u'\t', 8, 9, 0);
         ExpectRecord(t, u'\n', 8, 10, 0);
@@ -104,12 +102,10 @@ TEST(LoadCharacterList, ListWithoutEntriesGivesOnlyFixedAndAliasEntries) {
 TEST(LoadCharacterList, BasePageListedInOrderGivesEveryCharacterItsOwnCode) {
     std::vector<std::u16string> lines;
     for (char16_t ch = 1; ch <= 0xFF; ++ch)
-        if (ch != 0x09 && ch != 0x0A && ch != 0x0D)
-            lines.push_back(Hex(ch) + u" x");
+        if (ch != 0x09 && ch != 0x0A && ch != 0x0D) lines.push_back(Hex(ch) + u" x");
     CharTable t = Load(lines);
     for (char16_t ch = 1; ch <= 0xFF; ++ch) {
-        if (ch == 0xB7)
-            continue;  // the middle dot is an alias of U+30FB
+        if (ch == 0xB7) continue;  // the middle dot is an alias of U+30FB
         const int extended = (ch >= 0x20 && ch <= 0x7E) || ch == 0x09 || ch == 0x0A || ch == 0x0D ? 0 : 1;
         ExpectRecord(t, ch, 8, ch, extended);
     }
@@ -123,13 +119,13 @@ TEST(LoadCharacterList, SlotsSkipReservedCodesAndPagesAreRenumbered) {
     auto rec = [&](std::size_t line) { return t.LookupChar(static_cast<char16_t>(0x4E00 + line - 1)); };
 
     EXPECT_EQ(rec(1).page, 8);
-    EXPECT_EQ(rec(1).code, 1);           // slot 0 is never given
+    EXPECT_EQ(rec(1).code, 1);  // slot 0 is never given
     EXPECT_EQ(rec(252).code, 255);
-    EXPECT_EQ(rec(253).page, 2);         // slot 256 is skipped: slot 257
+    EXPECT_EQ(rec(253).page, 2);  // slot 256 is skipped: slot 257
     EXPECT_EQ(rec(253).code, 1);
-    EXPECT_EQ(rec(253 + 41).code, 45);   // 1..8, 11, 12, 14..45
-    EXPECT_EQ(rec(253 + 42).code, 47);   // 46 is skipped after the base page
-    EXPECT_EQ(rec(252 + 6 * 251 + 1).page, 1);   // page index 7
+    EXPECT_EQ(rec(253 + 41).code, 45);          // 1..8, 11, 12, 14..45
+    EXPECT_EQ(rec(253 + 42).code, 47);          // 46 is skipped after the base page
+    EXPECT_EQ(rec(252 + 6 * 251 + 1).page, 1);  // page index 7
     EXPECT_EQ(rec(252 + 7 * 251).page, 1);
     EXPECT_EQ(rec(252 + 7 * 251 + 1).page, 10);  // page index 8
     EXPECT_EQ(rec(252 + 7 * 251 + 1).code, 1);
@@ -154,11 +150,11 @@ TEST(LoadCharacterList, SlotsSkipReservedCodesAndPagesAreRenumbered) {
 
 TEST(LoadCharacterList, OnlyLinesWithLowerCase0xTakeSlots) {
     CharTable t = Load({
-        u"0X4E01",                 // capital X only: skipped, no slot
-        u"  0x4E00 \u4E00",        // slot 1
-        u"comment without number", // skipped
-        u"\u4E00 0x4E02",          // no number at the start: U+0000, slot 2
-        u"0x4E03",                 // slot 3
+        u"0X4E01",                  // capital X only: skipped, no slot
+        u"  0x4E00 \u4E00",         // slot 1
+        u"comment without number",  // skipped
+        u"\u4E00 0x4E02",           // no number at the start: U+0000, slot 2
+        u"0x4E03",                  // slot 3
     });
     EXPECT_FALSE(t.Contains(u'\u4E01'));
     ExpectRecord(t, u'\u4E00', 8, 1, 1);
@@ -177,8 +173,7 @@ TEST(LoadCharacterList, RepeatedCharacterKeepsLastRecordAndBothSlots) {
 TEST(LoadCharacterList, FixedEntriesOverrideListedOnesWhoseSlotsStayUsed) {
     // The fixed characters listed on page index 1, after a full base page.
     auto lines = Listing(0x4E00, 252);
-    for (char16_t ch : {u'.', u'\t', u'\n', u'\r'})
-        lines.push_back(Hex(ch));
+    for (char16_t ch : {u'.', u'\t', u'\n', u'\r'}) lines.push_back(Hex(ch));
     lines.push_back(u"0x0041");
     CharTable t = Load(lines);
     ExpectRecord(t, u'.', 8, 46, 0);
@@ -191,11 +186,11 @@ TEST(LoadCharacterList, FixedEntriesOverrideListedOnesWhoseSlotsStayUsed) {
 
 TEST(LoadCharacterList, AliasesCopyTheirTargetsFinalRecord) {
     CharTable t = Load({
-        u"0x00B7",          // listed itself, but the alias replaces it
-        u"0x30FB",          // slot 2, replaced below
-        u"0x2500",          // slot 3
+        u"0x00B7",  // listed itself, but the alias replaces it
+        u"0x30FB",  // slot 2, replaced below
+        u"0x2500",  // slot 3
         u"0x2014",
-        u"0x30FB",          // slot 5: the record the alias copies
+        u"0x30FB",  // slot 5: the record the alias copies
     });
     ExpectRecord(t, u'\u30FB', 8, 5, 1);
     ExpectRecord(t, u'\u00B7', 8, 5, 1);
@@ -212,11 +207,9 @@ TEST(LoadCharacterList, CharactersPastTheLastNameablePageStayOut) {
     lines.push_back(Hex(0x0100));  // a repeat past the end leaves the first record
     CharTable t = Load(lines);
     ExpectRecord(t, static_cast<char16_t>(0x0100 + fit - 1), 255, 255, 1);
-    for (std::size_t i = fit; i < fit + extra; ++i)
-        ASSERT_FALSE(t.Contains(static_cast<char16_t>(0x0100 + i))) << i;
+    for (std::size_t i = fit; i < fit + extra; ++i) ASSERT_FALSE(t.Contains(static_cast<char16_t>(0x0100 + i))) << i;
     ExpectRecord(t, u'\u0100', 8, 1, 1);
-    for (char16_t ch = 0x0100; ch < 0x0100 + fit; ++ch)
-        ASSERT_NE(t.LookupChar(ch).page, 0);
+    for (char16_t ch = 0x0100; ch < 0x0100 + fit; ++ch) ASSERT_NE(t.LookupChar(ch).page, 0);
     // Nothing stored past the end, not even empty records: the listed characters,
     // the four fixed entries and U+00B7 (the listing covers U+2013 and U+2014).
     EXPECT_EQ(t.size(), fit + 5);
@@ -233,7 +226,9 @@ TEST(LoadCharacterListFile, MissingFileLeavesTableEmpty) {
 TEST(LoadCharacterListFile, Utf8ListWithByteOrderMarkKeepsItsFirstEntry) {
     // Saved by an editor as UTF-8 with a mark, read on a UTF-8 system.
     TempDir dir;
-    const auto path = dir.Write("QEL.db", "\xEF\xBB\xBF" "0x0041 A\r\n0x4E00 \xE4\xB8\x80\r\n");
+    const auto path = dir.Write("QEL.db",
+                                "\xEF\xBB\xBF"
+                                "0x0041 A\r\n0x4E00 \xE4\xB8\x80\r\n");
     CStdioFileEx file;
     ASSERT_TRUE(file.Open(path, CStdioFileEx::modeRead));
     file.m_nCodePage = 65001;
@@ -247,8 +242,7 @@ TEST(SampleCharacterList, BasePageCodesAreTheCharactersAndAliasesResolve) {
     CharTable t;
     ASSERT_TRUE(LoadCharacterListFile(u"" DZ_BIN_DIR "/QEL.db", t));
     for (char16_t ch = 1; ch <= 0xFF; ++ch) {
-        if (ch == 0xB7)
-            continue;  // the middle dot is an alias of U+30FB
+        if (ch == 0xB7) continue;  // the middle dot is an alias of U+30FB
         EXPECT_EQ(t.LookupChar(ch).page, 8) << static_cast<unsigned>(ch);
         EXPECT_EQ(t.LookupChar(ch).code, ch) << static_cast<unsigned>(ch);
     }

@@ -17,7 +17,7 @@ std::string Utf16File(std::u16string_view text) { return Utf16LeBytes(u"\uFEFF" 
 
 struct Compiled {
     FileOutcome outcome;
-    std::string bytes;     // the compiled file; empty when there is none
+    std::string bytes;  // the compiled file; empty when there is none
     bool exists = false;
     std::u16string outOfRange;
 };
@@ -82,16 +82,17 @@ const LineCase kLines[] = {
      "f(impact) f(arial_narrow) f(main) f(impact)\r\n"},
     {"font names kept in Vorrin mode", "t.lngs", kVorrin, u"f(mid_b) f(mid) f(sml) f(big)",
      "f(mid_b) f(mid) f(sml) f(big)\r\n"},
-    {"font names in a text line", "t.lngs", kPlain, u"\"<f(mid)s(1)>\" \"A\"", "\"<f(arial_narrow)s(1)>\" \"<s(8)>A\"\r\n"},
+    {"font names in a text line", "t.lngs", kPlain, u"\"<f(mid)s(1)>\" \"A\"",
+     "\"<f(arial_narrow)s(1)>\" \"<s(8)>A\"\r\n"},
 
     // Markers.
     {"n marker copies the text", "t.lngs", kPlain, u"\"k\" \"<n>abc\";", "\"k\" \"abc\";\r\n"},
-    {"f marker makes the text unbroken", "t.lngs", kPlain, u"\"k\" \"<f>你好\"", "\"k\" \"<s(1)>\x01<s(1)>\x02<s(8)>\"\r\n"},
+    {"f marker makes the text unbroken", "t.lngs", kPlain, u"\"k\" \"<f>你好\"",
+     "\"k\" \"<s(1)>\x01<s(1)>\x02<s(8)>\"\r\n"},
     {"f then n marker", "t.lngs", kPlain, u"\"k\" \"<f><n>abc\"", "\"k\" \"abc\"\r\n"},
     {"fb marker", "t.lngs", kPlain, u"\"k\" \"<fb>你\"", "\"k\" \"<f(impact)s(1)>\x01<s(8)>\"\r\n"},
     {"fmb marker, Vorrin", "t.lngs", kVorrin, u"\"k\" \"<fmb>你\"", "\"k\" \"<f(mid_b)s(2)>\x01<s(8)>\"\r\n"},
-    {"fmn marker", "t.lngs", kPlain, u"\"k\" \"<fmn>你\"",
-     "\"k\" \"<f(arial_narrow)e(none)s(1)>\x01<s(8)>\"\r\n"},
+    {"fmn marker", "t.lngs", kPlain, u"\"k\" \"<fmn>你\"", "\"k\" \"<f(arial_narrow)e(none)s(1)>\x01<s(8)>\"\r\n"},
     {"markers are case-sensitive", "t.lngs", kPlain, u"\"k\" \"<N>a\"", "\"k\" \"<s(8)><N>a\"\r\n"},
 
     // Empty texts and Oskelt mode.
@@ -110,8 +111,7 @@ const LineCase kLines[] = {
      "\"k\" \"<s(8)><e(none)>A\"\r\n"},
     {"special file, Oskelt without Vorrin", "desc.lngs", kOskelt, u"\"k\" \"A\"", "\"k\" \"\x01<s(8)>A\"\r\n"},
     {"not special: longer name", "mydesc.lngs", kVorrin, u"\"k\" \"A\"", "\"k\" \"<s(8)>A\"\r\n"},
-    {"dot of the name is any character", "descxlngs", kVorrin, u"\"k\" \"A\"",
-     "\"k\" \"<s(8)><e(none)>A\"\r\n"},
+    {"dot of the name is any character", "descxlngs", kVorrin, u"\"k\" \"A\"", "\"k\" \"<s(8)><e(none)>A\"\r\n"},
 
     // Characters above U+00FF outside a converted text: "?" and reported,
     // the rest of the line kept.
@@ -121,8 +121,7 @@ const LineCase kLines[] = {
 
     // Surrogates: a pair is two characters for the table; a lone one must not
     // stop the pattern engine.
-    {"surrogate pair in a text", "t.lngs", kPlain, u"\"k\" \"\U0001F600\"", "\"k\" \"<s(8)>  \"\r\n",
-     u"\U0001F600"},
+    {"surrogate pair in a text", "t.lngs", kPlain, u"\"k\" \"\U0001F600\"", "\"k\" \"<s(8)>  \"\r\n", u"\U0001F600"},
     {"lone surrogate in a key", "t.lngs", kPlain, std::u16string(u"\"\xD800\" \"A\""), "\"?\" \"<s(8)>A\"\r\n",
      std::u16string(u"\xD800")},
 };
@@ -232,8 +231,8 @@ TEST(CompileFile, ReadErrorFailsTheFile) {
 // through every character that the engine's "\s" matches.
 TEST(LinePatterns, SpaceShortcutCoversTheEnginesSpaces) {
     const std::u16string pattern = u"\\s";
-    const boost::u32regex space = boost::make_u32regex(pattern.data(), pattern.data() + pattern.size(),
-                                                       boost::regex_constants::perl);
+    const boost::u32regex space =
+        boost::make_u32regex(pattern.data(), pattern.data() + pattern.size(), boost::regex_constants::perl);
     for (char32_t c = 1; c < 0x10000; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         const char16_t one[1] = {static_cast<char16_t>(c)};

@@ -55,8 +55,7 @@ const Case kCases[] = {
     // The closing tag: short texts, or unbroken ones, that end off the base page.
     {"12 characters close", u"ABCDEFGHIJK你", Off, None, false, u"<s(8)>ABCDEFGHIJK<s(1)>\x01<s(8)>"},
     {"13 characters stay open", u"ABCDEFGHIJKL你", Off, None, false, u"<s(8)>ABCDEFGHIJKL<s(1)>\x01"},
-    {"13 characters unbroken close", u"ABCDEFGHIJKL你", Off, None, true,
-     u"<s(8)>ABCDEFGHIJKL<s(1)>\x01<s(8)>"},
+    {"13 characters unbroken close", u"ABCDEFGHIJKL你", Off, None, true, u"<s(8)>ABCDEFGHIJKL<s(1)>\x01<s(8)>"},
 
     // Tag families in both modes.
     {"family fb", u"你", Off, TagFamily::Fb, false, u"<f(impact)s(1)>\x01<s(8)>"},

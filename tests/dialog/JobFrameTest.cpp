@@ -1,5 +1,5 @@
-#include <atomic>
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
@@ -43,9 +43,10 @@ TEST(JobFrame, BusyStateOrderAndTexts) {
     ops.list = {u"A"};
     RunWalk(ops, {});
     const std::vector<std::string> expected = {
-        "range 0 20", "pos 0", "enable 1001 0", "enable 1003 0", "enable 1004 0", "enable 1017 0",
-        "enable 1002 0", "status 转换中，请稍候……", "pos 20", "pos 20", "enable 1001 1", "enable 1003 1",
-        "enable 1004 1", "enable 1017 1", "enable 1002 1", "status 转换完毕。", "beep"};
+        "range 0 20",        "pos 0",         "enable 1001 0",           "enable 1003 0", "enable 1004 0",
+        "enable 1017 0",     "enable 1002 0", "status 转换中，请稍候……", "pos 20",        "pos 20",
+        "enable 1001 1",     "enable 1003 1", "enable 1004 1",           "enable 1017 1", "enable 1002 1",
+        "status 转换完毕。", "beep"};
     EXPECT_EQ(ops.calls, expected);
 }
 

@@ -1,6 +1,6 @@
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
@@ -12,13 +12,16 @@
 namespace fs = std::filesystem;
 
 TEST(WorkListFilter, WholePathMatchIgnoringCase) {
-    struct Case { std::u16string path; bool passes; };
-    const Case cases[] = {
-        {u"/a/text.LNGS", true}, {u"/a/text.lngs.bak", false}, {u".lngs", true},
-        {u"/a/b.Infos", true},   {u"/a/b.info", false},        {u"/a/lngs", false},
-        {u"/a/x.lngs\n", false},
+    struct Case {
+        std::u16string path;
+        bool passes;
     };
-    for (const Case& c : cases) EXPECT_EQ(PassesWorkListFilter(c.path), c.passes) << std::string(c.path.begin(), c.path.end());
+    const Case cases[] = {
+        {u"/a/text.LNGS", true}, {u"/a/text.lngs.bak", false}, {u".lngs", true},        {u"/a/b.Infos", true},
+        {u"/a/b.info", false},   {u"/a/lngs", false},          {u"/a/x.lngs\n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassesWorkListFilter(c.path), c.passes) << std::string(c.path.begin(), c.path.end());
 }
 
 TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsPrefixDuplicatesOut) {
@@ -49,9 +52,12 @@ TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
     // The expected order is the order in which the file system lists the names.
     for (const auto& e : fs::directory_iterator(dir.path())) {
         const std::u16string name = FromFsPath(e.path().filename());
-        if (name == u"sub") expected.push_back(base + u"sub" + kPathSeparator + u"d.lngs");
-        else if (name == u"old.lngs") expected.push_back(base + u"old.lngs" + kPathSeparator + u"inner.lngs");
-        else if (name != u"c.txt") expected.push_back(base + name);
+        if (name == u"sub")
+            expected.push_back(base + u"sub" + kPathSeparator + u"d.lngs");
+        else if (name == u"old.lngs")
+            expected.push_back(base + u"old.lngs" + kPathSeparator + u"inner.lngs");
+        else if (name != u"c.txt")
+            expected.push_back(base + name);
     }
     EXPECT_EQ(ops.list, expected);
 

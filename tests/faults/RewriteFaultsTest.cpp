@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "compile/CharTable.h"
+#include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
 #include "dialog/WorkList.h"
-#include "compile/CharTable.h"
-#include "compile/CompileJob.h"
 #include "merge/CompareAndMerge.h"
 #include "tests/faults/FaultHooks.h"
 #include "tests/support/RecordingDialogOps.h"
@@ -106,9 +106,7 @@ struct Rewrite {
 
 // /proc/self/mem opens fine and fails at the first read (nothing is mapped
 // at address 0): a genuine read error, the same every time.
-void MakeUnreadable(TempDir& dir, const char* name) {
-    fs::create_symlink("/proc/self/mem", dir.File(name));
-}
+void MakeUnreadable(TempDir& dir, const char* name) { fs::create_symlink("/proc/self/mem", dir.File(name)); }
 
 void ExpectJobEndedAndNamed(const Told& told, const std::string& namedPath) {
     ASSERT_FALSE(told.status.empty());
@@ -132,8 +130,10 @@ std::vector<Rewrite> Rewrites() {
     r.push_back({"replace",
                  [](TempDir& dir, bool unreadable) {
                      dir.Write("other.lngs", Utf16File(u"国\r\n"));
-                     if (unreadable) MakeUnreadable(dir, "menu.lngs");
-                     else dir.Write("menu.lngs", Utf16File(ManyLines(u"国 ", 200)));
+                     if (unreadable)
+                         MakeUnreadable(dir, "menu.lngs");
+                     else
+                         dir.Write("menu.lngs", Utf16File(ManyLines(u"国 ", 200)));
                  },
                  [](RecordingDialogOps& ops, TempDir& dir) {
                      Dictionary dict;
@@ -150,8 +150,10 @@ std::vector<Rewrite> Rewrites() {
                  [](TempDir& dir, bool unreadable) {
                      dir.Write("other.lngs", "k \"a\"\r\n");
                      dir.Write("other.lng", kOldCompiled);
-                     if (unreadable) MakeUnreadable(dir, "menu.lngs");
-                     else dir.Write("menu.lngs", Utf16File(ManyLines(u"key", 200)));
+                     if (unreadable)
+                         MakeUnreadable(dir, "menu.lngs");
+                     else
+                         dir.Write("menu.lngs", Utf16File(ManyLines(u"key", 200)));
                      dir.Write("menu.lng", kOldCompiled);
                  },
                  [](RecordingDialogOps& ops, TempDir& dir) {
@@ -164,8 +166,10 @@ std::vector<Rewrite> Rewrites() {
 
     r.push_back({"merge",
                  [](TempDir& dir, bool unreadable) {
-                     if (unreadable) MakeUnreadable(dir, "source.lngs");
-                     else dir.Write("source.lngs", "a\r\n");
+                     if (unreadable)
+                         MakeUnreadable(dir, "source.lngs");
+                     else
+                         dir.Write("source.lngs", "a\r\n");
                      dir.Write("translation.lngs", "A\r\n");
                      dir.Write("menu.lngs", Utf16File(ManyLines(u"new ", 200)));
                      dir.Write("menu_u.lngs", "an earlier merge\r\n");
@@ -188,10 +192,12 @@ std::vector<Rewrite> Rewrites() {
     Rewrite save{"save project",
                  [](TempDir& dir, bool) { dir.Write("project.ini", "/old/project/entry.lngs\r\n"); },
                  [](RecordingDialogOps& ops, TempDir& dir) {
-                     for (int i = 0; i < 200; ++i) ops.list.push_back(dir.U16("folder/file" + std::to_string(i) + ".lngs"));
+                     for (int i = 0; i < 200; ++i)
+                         ops.list.push_back(dir.U16("folder/file" + std::to_string(i) + ".lngs"));
                      SaveProject(ops, dir.U16("project.ini"));
                  },
-                 "project.ini", [](const TempDir&, bool) { return std::string(); },
+                 "project.ini",
+                 [](const TempDir&, bool) { return std::string(); },
                  [](const Told& told, const std::string&) {
                      ASSERT_EQ(told.status.size(), 1u);
                      EXPECT_EQ(told.status.back(), ToUtf8(worklisttext::kSaveFailed));
@@ -245,10 +251,14 @@ Told RunWithFault(const Rewrite& rw, TempDir& dir, Fault fault) {
 
 std::string FaultName(Fault fault) {
     switch (fault) {
-        case Fault::WriteFailsPartway: return "WriteFailsPartway";
-        case Fault::ReadError: return "ReadError";
-        case Fault::RenameFails: return "RenameFails";
-        case Fault::TurnsReadOnly: return "TurnsReadOnly";
+        case Fault::WriteFailsPartway:
+            return "WriteFailsPartway";
+        case Fault::ReadError:
+            return "ReadError";
+        case Fault::RenameFails:
+            return "RenameFails";
+        case Fault::TurnsReadOnly:
+            return "TurnsReadOnly";
     }
     return "Unknown";
 }

@@ -34,8 +34,8 @@ protected:
     void SetUp() override { SetAnsiCodePageOverride(936); }
     void TearDown() override { SetAnsiCodePageOverride(-1); }
 
-    MergeOutcome Run(const std::u16string& source, const std::u16string& translation,
-                     const std::u16string& difference, const std::u16string& mergedName) {
+    MergeOutcome Run(const std::u16string& source, const std::u16string& translation, const std::u16string& difference,
+                     const std::u16string& mergedName) {
         return CompareAndMerge(ops, source, translation, difference, mergedName);
     }
     void ExpectDone() {
@@ -49,14 +49,14 @@ protected:
 
 TEST_F(CompareAndMergeTest, WorkedExampleWithBlankLinesAndLineEnds) {
     const auto S = dir.Write("src.txt", "a\r\n\r\n  \t\r\nb\r\nc\nd");
-    const auto T = dir.Write("tr.txt", "\r\n" + kZhong + "a  \r\n" + kZhong + "b \t\r\n \r\n" + kZhong + "c\r\n" +
-                                           kZhong + "d\r\n\r\n");
+    const auto T = dir.Write(
+        "tr.txt", "\r\n" + kZhong + "a  \r\n" + kZhong + "b \t\r\n \r\n" + kZhong + "c\r\n" + kZhong + "d\r\n\r\n");
     const auto D = dir.Write("diff.lngs", "a \r\nx\r\n\r\n\tc\r\ne\r\nd\r\n");
     EXPECT_EQ(Run(S, T, D, u"merged.lngs"), MergeOutcome::Done);
     ExpectDone();
     // A matched translation keeps its trailing blanks; a superseded one loses them.
-    EXPECT_EQ(dir.Read("merged.lngs"), kZhong + "a  \r\n;" + kZhong + "b*\r\nx\r\n" + kZhong + "c\r\ne\r\n" + kZhong +
-                                           "d\r\n");
+    EXPECT_EQ(dir.Read("merged.lngs"),
+              kZhong + "a  \r\n;" + kZhong + "b*\r\nx\r\n" + kZhong + "c\r\ne\r\n" + kZhong + "d\r\n");
 }
 
 TEST_F(CompareAndMergeTest, EqualFilesGiveTheTranslation) {
@@ -118,7 +118,8 @@ TEST_F(CompareAndMergeTest, DifferencePathWithoutSeparatorWritesIntoTheCurrentFo
 
 TEST(ComposeMergedPath, FolderOfTheDifferenceFile) {
     const std::u16string sep(1, kPathSeparator);
-    EXPECT_EQ(ComposeMergedPath(u"a" + sep + u"b" + sep + u"diff.lngs", u"m.lngs"), u"a" + sep + u"b" + sep + u"m.lngs");
+    EXPECT_EQ(ComposeMergedPath(u"a" + sep + u"b" + sep + u"diff.lngs", u"m.lngs"),
+              u"a" + sep + u"b" + sep + u"m.lngs");
     EXPECT_EQ(ComposeMergedPath(u"diff.lngs", u"m.lngs"), u"m.lngs");
     EXPECT_EQ(ComposeMergedPath(sep + u"diff.lngs", u"m.lngs"), u"m.lngs");  // a separator at index 0 only
     EXPECT_EQ(ComposeMergedPath(u"d" + sep, u""), u"d" + sep);
@@ -162,10 +163,11 @@ TEST_F(CompareAndMergeTest, Failures) {
          MsgIcon::Error},
         {"merged name is a folder", ten, tenToo, diff, u"folder", MergeOutcome::CannotCreate, u"无法创建合并文本！",
          kError, MsgIcon::Error},
-        {"merged file in a missing folder", ten, tenToo, diff, u"nowhere" + std::u16string(1, kPathSeparator) + u"m.txt",
-         MergeOutcome::CannotCreate, u"无法创建合并文本！", kError, MsgIcon::Error},
-        {"read-only merged file", ten, tenToo, diff, u"readonly.txt", MergeOutcome::CannotCreate,
-         u"无法创建合并文本！", kError, MsgIcon::Error},
+        {"merged file in a missing folder", ten, tenToo, diff,
+         u"nowhere" + std::u16string(1, kPathSeparator) + u"m.txt", MergeOutcome::CannotCreate, u"无法创建合并文本！",
+         kError, MsgIcon::Error},
+        {"read-only merged file", ten, tenToo, diff, u"readonly.txt", MergeOutcome::CannotCreate, u"无法创建合并文本！",
+         kError, MsgIcon::Error},
     };
     for (const FailureCase& c : cases) {
         RecordingDialogOps rec;

@@ -32,11 +32,12 @@ struct MergeCase {
 };
 
 const MergeCase kCases[] = {
-    {"worked example", {u"a", u"b", u"c", u"d"}, {u"a", u"x", u"c", u"e", u"d"},
+    {"worked example",
+     {u"a", u"b", u"c", u"d"},
+     {u"a", u"x", u"c", u"e", u"d"},
      {u"a'", u";b'*", u"x", u"c'", u"e", u"d'"}},
     {"equal files", {u"a", u"b", u"c"}, {u"a", u"b", u"c"}, {u"a'", u"b'", u"c'"}},
-    {"white space at the ends matches", {u"a", u" b", u"c\t"}, {u"  a", u"b", u"\u3000c\u2028"},
-     {u"a'", u"b'", u"c'"}},
+    {"white space at the ends matches", {u"a", u" b", u"c\t"}, {u"  a", u"b", u"\u3000c\u2028"}, {u"a'", u"b'", u"c'"}},
     {"white space inside does not", {u"a b"}, {u"a  b"}, {u";a b'*", u"a  b"}},
     {"no-break space is not white space", {u"a"}, {u"a\u00a0"}, {u";a'*", u"a\u00a0"}},
     {"letter case does not match", {u"a", u"b"}, {u"A", u"b"}, {u";a'*", u"A", u"b'"}},
@@ -50,13 +51,18 @@ const MergeCase kCases[] = {
     {"new lines at the end", {u"a", u"b"}, {u"a", u"b", u"n1", u"n2"}, {u"a'", u"b'", u"n1", u"n2"}},
     {"changed last line, then new lines", {u"a", u"b"}, {u"a", u"x", u"n"}, {u"a'", u";b'*", u"x", u"n"}},
     {"leftover source lines", {u"a", u"b", u"c"}, {u"a"}, {u"a'"}},
-    {"recurrence matched at its first occurrence", {u"a", u"b"}, {u"a", u"c", u"d", u"b", u"e", u"b"},
+    {"recurrence matched at its first occurrence",
+     {u"a", u"b"},
+     {u"a", u"c", u"d", u"b", u"e", u"b"},
      {u"a'", u"c", u"d", u"b'", u"e", u"b"}},
     {"moved line", {u"a", u"b", u"c"}, {u"c", u"a", u"b"}, {u"c", u"a'", u"b'"}},
     {"repeated source line", {u"a", u"a", u"b"}, {u"a", u"b"}, {u"a'", u"b'"}},
     {"no source lines: all of D untranslated", {}, {u"x", u"y"}, {u"x", u"y"}},
     {"no difference lines", {u"a", u"b"}, {}, {}},
-    {"trailing blanks cut only in superseded lines", {u"a", u"b"}, {u"a", u"y"}, {u" a'  ", u"; b'*", u"y"},
+    {"trailing blanks cut only in superseded lines",
+     {u"a", u"b"},
+     {u"a", u"y"},
+     {u" a'  ", u"; b'*", u"y"},
      {u" a'  ", u" b' \t\u3000"}},
 };
 
@@ -78,7 +84,8 @@ TEST(LineKey, TrimsExactlyTheWideSpaceClass) {
     // The table is the C library's own classification in a Unicode locale.
     if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
         for (char32_t c = 0; c < 0x10000; ++c)
-            ASSERT_EQ(IsKeySpace(static_cast<char16_t>(c)), iswspace(static_cast<wint_t>(c)) != 0) << std::hex << static_cast<unsigned>(c);
+            ASSERT_EQ(IsKeySpace(static_cast<char16_t>(c)), iswspace(static_cast<wint_t>(c)) != 0)
+                << std::hex << static_cast<unsigned>(c);
         std::setlocale(LC_CTYPE, "C");
     }
 }
@@ -105,10 +112,17 @@ TEST(MergeLines, SameAsPlainStepList) {
         } else {
             for (const auto& s : S) {
                 switch (pick(6)) {
-                    case 0: break;                                              // deleted
-                    case 1: D.push_back(alphabet[pick(letters)]); break;        // changed
-                    case 2: D.push_back(alphabet[pick(letters)]); D.push_back(s); break;  // inserted
-                    default: D.push_back(s);
+                    case 0:
+                        break;  // deleted
+                    case 1:
+                        D.push_back(alphabet[pick(letters)]);
+                        break;  // changed
+                    case 2:
+                        D.push_back(alphabet[pick(letters)]);
+                        D.push_back(s);
+                        break;  // inserted
+                    default:
+                        D.push_back(s);
                 }
             }
             if (pick(3) == 0) D.push_back(alphabet[pick(letters)]);

@@ -32,7 +32,7 @@ TEST(SuggestMergedName, NamingTable) {
         {dir + u"menu", true, std::nullopt},
         {dir, true, std::nullopt},
         {u"v1.2" + kSep + u"menu", true, std::nullopt},  // a dot in a folder name does not count
-        {u"menu.lngs", true, std::nullopt},               // no folder at all
+        {u"menu.lngs", true, std::nullopt},              // no folder at all
         {kSep + u"menu.lngs", true, u"menu_u.lngs"},
         {dir + u"menu.lngs", false, u"menu.lngs"},
         {dir + u"menu", false, u"menu"},
@@ -55,8 +55,8 @@ TEST(MergePanel, NameFollowsTheDifferencePathAsItIsTyped) {
         OnDifferencePathChanged(ops);
         shown.push_back(ToUtf8(ops.GetText(ids::kMergedName)));
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"old", "old", "old", "a.lngs", "a.lngs", "a.lngs", "a.lngs",
-                                               "a_u.lngs"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"old", "old", "old", "a.lngs", "a.lngs", "a.lngs", "a.lngs", "a_u.lngs"}));
 
     // Manual naming: every change still overwrites the name with the file's own.
     ops.checks[ids::kAutoName] = 0;

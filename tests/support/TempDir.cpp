@@ -30,9 +30,7 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::u16string TempDir::U16(std::string_view name) const {
-    return FromFsPath(File(name));
-}
+std::u16string TempDir::U16(std::string_view name) const { return FromFsPath(File(name)); }
 
 std::u16string TempDir::Write(std::string_view name, std::string_view bytes) const {
     std::ofstream f(File(name), std::ios::binary | std::ios::trunc);

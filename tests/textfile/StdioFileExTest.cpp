@@ -33,8 +33,7 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
     f.m_nCodePage = codePage;
     r.utf16 = f.m_bUtf16;
     std::u16string line = u"junk";
-    while (f.ReadString(line))
-        r.lines.push_back(line);
+    while (f.ReadString(line)) r.lines.push_back(line);
     EXPECT_TRUE(line.empty()) << "the line is emptied at the end of the file";
     EXPECT_FALSE(f.ReadString(line)) << "the end stays the end";
     r.invalidBytes = f.HadInvalidBytes();
@@ -53,8 +52,7 @@ std::string WriteAll(std::uint32_t flags, int codePage, const std::vector<std::u
         CStdioFileEx f;
         EXPECT_TRUE(f.Open(dir.U16("out.txt"), flags));
         f.m_nCodePage = codePage;
-        for (const auto& t : texts)
-            EXPECT_TRUE(f.WriteString(t));
+        for (const auto& t : texts) EXPECT_TRUE(f.WriteString(t));
         EXPECT_TRUE(f.Close());
     }
     return dir.Read("out.txt");
@@ -67,22 +65,25 @@ TEST(StdioFileExOpen, OnlyFfFeMakesAFileUtf16) {
         std::string bytes;
         bool utf16;
     } cases[] = {
-        {"\xFF\xFE" "a\0"s, true},
+        {"\xFF\xFE"
+         "a\0"s,
+         true},
         {"\xFF\xFE", true},
         {"\xFF", false},  // shorter than a mark
         {"", false},
         {"\xFE\xFF\0a"s, false},
-        {"\xEF\xBB\xBF" "a", false},
+        {"\xEF\xBB\xBF"
+         "a",
+         false},
         {"a\0"s, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ReadAll(c.bytes, 936).utf16, c.utf16) << testing::PrintToString(c.bytes);
+    for (const auto& c : cases) EXPECT_EQ(ReadAll(c.bytes, 936).utf16, c.utf16) << testing::PrintToString(c.bytes);
 }
 
 TEST(StdioFileExOpen, FoldersAndMissingFilesDoNotOpen) {
     TempDir dir;
-    for (const std::u16string& path : {dir.U16(""), dir.U16("missing.txt"), dir.U16("no/such/dir/x.txt"),
-                                       std::u16string()}) {
+    for (const std::u16string& path :
+         {dir.U16(""), dir.U16("missing.txt"), dir.U16("no/such/dir/x.txt"), std::u16string()}) {
         CStdioFileEx f;
         std::u16string error;
         EXPECT_FALSE(f.Open(path, CStdioFileEx::modeRead, &error));
@@ -114,8 +115,8 @@ TEST(StdioFileExRead, LineEndRulesInEveryEncoding) {
         {u"a\r\nb", {u"a", u"b"}},
         {u"a\r\nb\r\n", {u"a", u"b"}},
         {u"a\nb", {u"a", u"b"}},
-        {u"a\r\r\n", {u"a\r"}},          // only one carriage return goes
-        {u"a\rb\rc\r", {u"a\rb\rc"}},    // CR alone separates nothing
+        {u"a\r\r\n", {u"a\r"}},        // only one carriage return goes
+        {u"a\rb\rc\r", {u"a\rb\rc"}},  // CR alone separates nothing
         {u"\r\n", {u""}},
         {u"\n\n", {u"", u""}},
         {u"\r", {u""}},
@@ -138,7 +139,9 @@ TEST(StdioFileExRead, DecodesTheCodePage) {
     EXPECT_EQ(utf8.lines, expected);
     EXPECT_FALSE(utf8.invalidBytes);
     // A UTF-16 line keeps a surrogate pair and lone halves as they are.
-    const std::u16string units = u"\U0001F600\xD800" u"a\xDC00";
+    const std::u16string units =
+        u"\U0001F600\xD800"
+        u"a\xDC00";
     EXPECT_EQ(ReadLines(Utf16File(units + u"\r\n"), 936), Lines{units});
 }
 
@@ -147,11 +150,17 @@ TEST(StdioFileExRead, InvalidBytesAreFlaggedAndReplaced) {
         std::string bytes;
         int codePage;
     } cases[] = {
-        {"a\xC3\x28" "b", 65001},      // a lead byte without its trail
-        {"a\xE4\xBD", 65001},          // cut off at the end of the line
-        {"\xED\xA0\x80", 65001},       // an encoded surrogate half
-        {"a\x81\x20" "b", 936},        // a lead byte followed by a space
-        {"a\x81\x7F" "b", 936},      // 7F is no trail byte
+        {"a\xC3\x28"
+         "b",
+         65001},                  // a lead byte without its trail
+        {"a\xE4\xBD", 65001},     // cut off at the end of the line
+        {"\xED\xA0\x80", 65001},  // an encoded surrogate half
+        {"a\x81\x20"
+         "b",
+         936},  // a lead byte followed by a space
+        {"a\x81\x7F"
+         "b",
+         936},  // 7F is no trail byte
     };
     for (const auto& c : cases) {
         const auto r = ReadAll(c.bytes + "\r\nnext", c.codePage);
@@ -165,29 +174,57 @@ TEST(StdioFileExRead, InvalidBytesAreFlaggedAndReplaced) {
 
 TEST(StdioFileExRead, OtherMarksAreTextInAnAnsiCodePage) {
     // EF BB BF "A" is valid GBK: U+9518 U+7DFC.
-    EXPECT_EQ(ReadLines("\xEF\xBB\xBF" "A\r\n", 936), Lines{u"\u9518\u7DFC"});
-    const auto r = ReadAll("\xFE\xFF" "A\r\n", 936);
+    EXPECT_EQ(ReadLines("\xEF\xBB\xBF"
+                        "A\r\n",
+                        936),
+              Lines{u"\u9518\u7DFC"});
+    const auto r = ReadAll(
+        "\xFE\xFF"
+        "A\r\n",
+        936);
     ASSERT_EQ(r.lines.size(), 1u);
     EXPECT_GT(r.lines[0].size(), 1u) << "the two bytes are part of the line";
     EXPECT_EQ(r.lines[0].back(), u'A');
     // In UTF-8, FE FF can never be text: two replacement characters.
-    EXPECT_EQ(ReadLines("\xFE\xFF" "A", 65001), Lines{u"\uFFFD\uFFFD" u"A"});
+    EXPECT_EQ(ReadLines("\xFE\xFF"
+                        "A",
+                        65001),
+              Lines{u"\uFFFD\uFFFD"
+                    u"A"});
 }
 
 TEST(StdioFileExRead, Utf8MarkIsSkippedOnlyWhereItIs) {
-    EXPECT_EQ(ReadLines("\xEF\xBB\xBF" "a\r\nb", 65001), (Lines{u"a", u"b"}));
+    EXPECT_EQ(ReadLines("\xEF\xBB\xBF"
+                        "a\r\nb",
+                        65001),
+              (Lines{u"a", u"b"}));
     EXPECT_EQ(ReadLines("\xEF\xBB\xBF", 65001), Lines{});
     EXPECT_EQ(ReadLines("abc\r\n", 65001), Lines{u"abc"}) << "no bytes are thrown away blindly";
     EXPECT_EQ(ReadLines("ab", 65001), Lines{u"ab"});
-    EXPECT_EQ(ReadLines("\xEF\xBB" "a", 65001).size(), 1u);
+    EXPECT_EQ(ReadLines("\xEF\xBB"
+                        "a",
+                        65001)
+                  .size(),
+              1u);
     // Further down the file the same bytes are text.
-    EXPECT_EQ(ReadLines("a\r\n\xEF\xBB\xBF" "b", 65001), (Lines{u"a", u"\uFEFF" u"b"}));
-    EXPECT_EQ(ReadLines(Utf16File(u"a\r\n\uFEFF" u"b"), 65001), (Lines{u"a", u"\uFEFF" u"b"}));
+    EXPECT_EQ(ReadLines("a\r\n\xEF\xBB\xBF"
+                        "b",
+                        65001),
+              (Lines{u"a",
+                     u"\uFEFF"
+                     u"b"}));
+    EXPECT_EQ(ReadLines(Utf16File(u"a\r\n\uFEFF"
+                                  u"b"),
+                        65001),
+              (Lines{u"a",
+                     u"\uFEFF"
+                     u"b"}));
 }
 
 TEST(StdioFileExRead, SeekToTheStartSkipsTheMarkAgain) {
     TempDir dir;
-    for (const std::string& bytes : {Utf16File(u"first\r\nsecond"), std::string("\xEF\xBB\xBF" "first\r\nsecond")}) {
+    for (const std::string& bytes : {Utf16File(u"first\r\nsecond"), std::string("\xEF\xBB\xBF"
+                                                                                "first\r\nsecond")}) {
         CStdioFileEx f;
         ASSERT_TRUE(f.Open(dir.Write("in.txt", bytes), CStdioFileEx::modeRead));
         f.m_nCodePage = 65001;
@@ -211,9 +248,18 @@ TEST(StdioFileExRead, LineEndsAtItsFirstNul) {
 }
 
 TEST(StdioFileExRead, OddLengthUtf16DropsTheLoneLastByte) {
-    EXPECT_EQ(ReadLines("\xFF\xFE" "A\0\n\0B"s, 936), Lines{u"A"});
-    EXPECT_EQ(ReadLines("\xFF\xFE" "A\0B"s, 936), Lines{u"A"});
-    EXPECT_EQ(ReadLines("\xFF\xFE" "B", 936), Lines{});
+    EXPECT_EQ(ReadLines("\xFF\xFE"
+                        "A\0\n\0B"s,
+                        936),
+              Lines{u"A"});
+    EXPECT_EQ(ReadLines("\xFF\xFE"
+                        "A\0B"s,
+                        936),
+              Lines{u"A"});
+    EXPECT_EQ(ReadLines("\xFF\xFE"
+                        "B",
+                        936),
+              Lines{});
     // A 0A byte that is the high half of a unit is no line feed.
     EXPECT_EQ(ReadLines(Utf16File(u"\u0A41\u410A"), 936), Lines{u"\u0A41\u410A"});
 }
@@ -267,9 +313,16 @@ TEST(StdioFileExRead, LinesAcrossBufferBoundaries) {
 
 TEST(StdioFileExWrite, Utf16OutputHasOneMarkAtTheStart) {
     EXPECT_EQ(WriteAll(kUtf16Out, 936, {u""}), "\xFF\xFE");
-    EXPECT_EQ(WriteAll(kUtf16Out, 936, {u"", u"a\r\n", u"\u4F60"}), "\xFF\xFE" "a\0\r\0\n\0\x60\x4F"s);
+    EXPECT_EQ(WriteAll(kUtf16Out, 936, {u"", u"a\r\n", u"\u4F60"}),
+              "\xFF\xFE"
+              "a\0\r\0\n\0\x60\x4F"s);
     // Units are written as they are, lone halves included; a NUL ends the text.
-    EXPECT_EQ(WriteAll(kUtf16Out, 65001, {std::u16string(u"\xD800" u"b\0c", 4)}), "\xFF\xFE\x00\xD8" "b\0"s);
+    EXPECT_EQ(WriteAll(kUtf16Out, 65001,
+                       {std::u16string(u"\xD800"
+                                       u"b\0c",
+                                       4)}),
+              "\xFF\xFE\x00\xD8"
+              "b\0"s);
     EXPECT_EQ(WriteAll(kUtf16Out, 936, {}), "") << "no write, no mark";
 }
 

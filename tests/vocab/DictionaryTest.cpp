@@ -16,8 +16,7 @@ using Pairs = std::vector<std::pair<std::u16string, std::u16string>>;
 Pairs PairsOf(const Dictionary& d) {
     EXPECT_EQ(d.m_arrSimplified.size(), d.m_arrTraditional.size());
     Pairs out;
-    for (std::size_t i = 0; i < d.size(); ++i)
-        out.emplace_back(d.m_arrSimplified[i], d.m_arrTraditional[i]);
+    for (std::size_t i = 0; i < d.size(); ++i) out.emplace_back(d.m_arrSimplified[i], d.m_arrTraditional[i]);
     return out;
 }
 
@@ -71,7 +70,9 @@ TEST(LoadDictionary, LoneSurrogateCountsAsACharacter) {
 
 TEST(LoadDictionary, Utf8FileWithByteOrderMarkKeepsItsFirstPair) {
     TempDir dir;
-    const auto path = dir.Write("dict.db", "\xEF\xBB\xBF" "\xE6\xB8\xB8\xE6\x88\x8F;\xE9\x81\x8A\xE6\x88\xB2\r\nb;B\r\n");
+    const auto path = dir.Write("dict.db",
+                                "\xEF\xBB\xBF"
+                                "\xE6\xB8\xB8\xE6\x88\x8F;\xE9\x81\x8A\xE6\x88\xB2\r\nb;B\r\n");
     CStdioFileEx file;
     ASSERT_TRUE(file.Open(path, CStdioFileEx::modeRead));
     file.m_nCodePage = 65001;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "vocab/Dictionary.h"
 #include "reference/ReplaceAllPairsPlain.h"
+#include "vocab/Dictionary.h"
 #include "vocab/TermReplace.h"
 
 namespace {
@@ -39,10 +39,10 @@ TEST(Replace, CountsNonOverlappingOccurrencesAndNeverRescansInsertedText) {
     } cases[] = {
         {u"aaa", u"aa", u"b", u"ba", 1},
         {u"aaaa", u"aa", u"b", u"bb", 2},
-        {u"aa", u"a", u"aa", u"aaaa", 2},          // the inserted "a"s are not found again
+        {u"aa", u"a", u"aa", u"aaaa", 2},  // the inserted "a"s are not found again
         {u"abab", u"ab", u"ba", u"baba", 2},
-        {u"xyz", u"", u"Q", u"xyz", 0},            // empty old term: nothing
-        {u"xyx", u"x", u"", u"y", 2},              // empty new term deletes
+        {u"xyz", u"", u"Q", u"xyz", 0},             // empty old term: nothing
+        {u"xyx", u"x", u"", u"y", 2},               // empty new term deletes
         {u"Aa\uFF41", u"a", u"b", u"Ab\uFF41", 1},  // exact code units: case and width matter
         {u"", u"a", u"b", u"", 0},
         {u"\xD83D\xDE00!", u"\xDE00", u"?", u"\xD83D?!", 1},  // a surrogate half is a unit of its own
@@ -69,12 +69,18 @@ TEST(VocabularyReplacement, DictionaryCases) {
         {"empty first term, backwards", {{u"", u"x"}}, D::TraditionalToSimplified, u"axbx\r\n", u"ab\r\n"},
         {"empty second term", {{u"x", u""}}, D::SimplifiedToTraditional, u"axbx", u"ab"},
         {"non-overlap", {{u"aa", u"b"}}, D::SimplifiedToTraditional, u"aaa", u"ba"},
-        {"backwards direction", {{u"汉", u"漢"}, {u"语", u"語"}}, D::TraditionalToSimplified,
-         u"漢語 汉语\r\n", u"汉语 汉语\r\n"},
+        {"backwards direction",
+         {{u"汉", u"漢"}, {u"语", u"語"}},
+         D::TraditionalToSimplified,
+         u"漢語 汉语\r\n",
+         u"汉语 汉语\r\n"},
         {"runs are independent", {{u"ab", u"c"}}, D::SimplifiedToTraditional, u"a b ab\r\nab", u"a b c\r\nc"},
         {"empty dictionary", {}, D::SimplifiedToTraditional, u"abc\r\n", u"abc\r\n"},
-        {"a thousand shorter replacements", {{u"abc", u"xy"}}, D::SimplifiedToTraditional,
-         Repeat(u"abc-", 1000) + u"\r\n", Repeat(u"xy-", 1000) + u"\r\n"},
+        {"a thousand shorter replacements",
+         {{u"abc", u"xy"}},
+         D::SimplifiedToTraditional,
+         Repeat(u"abc-", 1000) + u"\r\n",
+         Repeat(u"xy-", 1000) + u"\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include "dialog/ControlIds.h"
+#include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
 #include "window/ZUDezevorDlg.h"
-#include "tests/window/WindowTestSupport.h"
 
 namespace {
 const QString kDone = QStringLiteral("转换完毕。");
@@ -34,7 +34,8 @@ struct Window : TestWindow {
 // a job over many of them is still running when the test acts.
 QString LongText(int lines) {
     QString text;
-    for (int i = 0; i < lines; ++i) text += QStringLiteral("简体 line %1 词%2\r\n").arg(i).arg(i % 50, 4, 10, QLatin1Char('0'));
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("简体 line %1 词%2\r\n").arg(i).arg(i % 50, 4, 10, QLatin1Char('0'));
     return text;
 }
 
@@ -77,7 +78,8 @@ void JobsWindowTest::compileWritesTheFilesAndReportsMissingCharacters() {
     QCOMPARE(ReadBytes(data.filePath(QStringLiteral("a.lng"))), QByteArray("\"<s(8)>\x01\"\r\n{\r\n"));
     QVERIFY(QFile::exists(data.filePath(QStringLiteral("b.lng"))));
     const BoxDriver::Box& box = driver.boxes.first();
-    QCOMPARE(box.text, QStringLiteral("以下字符超出范围，将无法在游戏中显示：\r\n字\r\n\r\n是否复制以上内容至剪贴板？"));
+    QCOMPARE(box.text,
+             QStringLiteral("以下字符超出范围，将无法在游戏中显示：\r\n字\r\n\r\n是否复制以上内容至剪贴板？"));
     QCOMPARE(box.caption, QStringLiteral("警告！"));
     QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.icon, QMessageBox::Information);

@@ -9,9 +9,9 @@
 #include <QTest>
 
 #include "dialog/ControlIds.h"
+#include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
 #include "window/ZUDezevorDlg.h"
-#include "tests/window/WindowTestSupport.h"
 
 namespace {
 struct Window : TestWindow {

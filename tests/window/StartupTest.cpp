@@ -21,12 +21,12 @@
 #include <cmath>
 
 #include "dialog/ControlIds.h"
+#include "tests/window/WindowTestSupport.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
 #include "window/ZUDezevorDlg.h"
-#include "tests/window/WindowTestSupport.h"
 
 using dlgtemplate::Kind;
 
@@ -36,14 +36,22 @@ const QString kDictMissing = QStringLiteral("无法读取\"dict.db\"，程序部
 
 bool IsKind(QWidget* w, Kind kind) {
     switch (kind) {
-        case Kind::GroupBox: return qobject_cast<QGroupBox*>(w);
-        case Kind::Label: return qobject_cast<QLabel*>(w);
-        case Kind::CheckBox: return qobject_cast<QCheckBox*>(w);
-        case Kind::ListBox: return qobject_cast<QListWidget*>(w);
-        case Kind::PushButton: return qobject_cast<QPushButton*>(w);
-        case Kind::Edit: return qobject_cast<QLineEdit*>(w);
-        case Kind::RadioButton: return qobject_cast<QRadioButton*>(w);
-        case Kind::ProgressBar: return qobject_cast<QProgressBar*>(w);
+        case Kind::GroupBox:
+            return qobject_cast<QGroupBox*>(w);
+        case Kind::Label:
+            return qobject_cast<QLabel*>(w);
+        case Kind::CheckBox:
+            return qobject_cast<QCheckBox*>(w);
+        case Kind::ListBox:
+            return qobject_cast<QListWidget*>(w);
+        case Kind::PushButton:
+            return qobject_cast<QPushButton*>(w);
+        case Kind::Edit:
+            return qobject_cast<QLineEdit*>(w);
+        case Kind::RadioButton:
+            return qobject_cast<QRadioButton*>(w);
+        case Kind::ProgressBar:
+            return qobject_cast<QProgressBar*>(w);
     }
     return false;
 }
@@ -127,7 +135,9 @@ void StartupTest::everyControlMatchesTheTemplate() {
     CZUDezevorDlg dialog(QStringLiteral("/nonexistent"));
     const QFontMetrics metrics(dialog.font());
     QCOMPARE(dialog.font().pointSize(), 9);
-    const int baseX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    const int baseX =
+        (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) /
+        2;
     const int baseY = metrics.height();
 
     int withId = 0;
@@ -243,7 +253,8 @@ void StartupTest::aboutItemInContextMenuOpensAboutBox() {
     OnNextModal([&](QWidget* w) {
         auto* menu = qobject_cast<QMenu*>(w);
         if (!menu) return false;
-        for (QAction* action : menu->actions()) menuTexts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        for (QAction* action : menu->actions())
+            menuTexts.append(action->isSeparator() ? QStringLiteral("-") : action->text());
         OnNextModal([&](QWidget* modal) {
             auto* about = qobject_cast<CAboutDlg*>(modal);
             if (!about) return false;

@@ -13,10 +13,10 @@
 #include <filesystem>
 
 #include "dialog/ControlIds.h"
+#include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
 #include "window/WorkListBox.h"
 #include "window/ZUDezevorDlg.h"
-#include "tests/window/WindowTestSupport.h"
 
 namespace {
 // A dialog with both data files present, so no start-up box.
@@ -58,8 +58,8 @@ void WorkListWindowTest::folderDropAddsNestedFilesInWalkOrder() {
     const QString root = data.path() + QStringLiteral("/texts");
     QDir().mkpath(root + QStringLiteral("/sub/deeper"));
     QDir().mkpath(root + QStringLiteral("/old.lngs"));
-    for (const char* name : {"/a.lngs", "/b.INFOS", "/c.txt", "/sub/d.lngs", "/sub/deeper/e.infos", "/sub/f.lngs.bak",
-                             "/old.lngs/g.lngs"})
+    for (const char* name :
+         {"/a.lngs", "/b.INFOS", "/c.txt", "/sub/d.lngs", "/sub/deeper/e.infos", "/sub/f.lngs.bak", "/old.lngs/g.lngs"})
         Touch(root + QString::fromLatin1(name));
 
     DropPaths(*w.dialog, {root});
@@ -136,7 +136,8 @@ void WorkListWindowTest::deleteSelectionRules() {
 void WorkListWindowTest::horizontalExtentReachesTheWidestEntry() {
     Window w;
     QTemporaryDir data;
-    const QString longPath = data.path() + QStringLiteral("/") + QString(60, QLatin1Char('x')) + QStringLiteral(".lngs");
+    const QString longPath =
+        data.path() + QStringLiteral("/") + QString(60, QLatin1Char('x')) + QStringLiteral(".lngs");
     Touch(longPath);
     DropPaths(*w.dialog, {longPath});
     auto* box = static_cast<CWorkListBox*>(w.list());
@@ -169,7 +170,8 @@ void WorkListWindowTest::saveAndLoadReverseTheOrder() {
     QCOMPARE(ReadBytes(cwd.filePath(QStringLiteral("project.ini"))), QByteArray("/t/A.lngs\r\n"));
 
     // Loading filters the lines and replaces the whole list.
-    WriteBytes(cwd.filePath(QStringLiteral("project.ini")), QByteArray("readme.txt\r\n.lngs\r\nx.lngs\r\n/y.infos\r\n"));
+    WriteBytes(cwd.filePath(QStringLiteral("project.ini")),
+               QByteArray("readme.txt\r\n.lngs\r\nx.lngs\r\n/y.infos\r\n"));
     w.click(ids::kLoadProject);
     QCOMPARE(Entries(*w.dialog), (QStringList{QStringLiteral("x.lngs"), QStringLiteral("/y.infos")}));
     QDir::setCurrent(previous);
