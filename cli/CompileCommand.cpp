@@ -55,12 +55,12 @@ void PrintOutOfRange(const OutOfRangeList& list) {
     PrintOut(text);
 }
 
-void PrintProblems(const CompileJobResult& result) {
-    for (const std::u16string& path : result.skipped)
+void PrintProblems(const JobTally& tally) {
+    for (const std::u16string& path : tally.skipped)
         PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + path + u"\n");
-    if (result.failures.empty()) return;
+    if (tally.failed.empty()) return;
     std::u16string text = jobtext::kFailedHeader + u"\n";
-    for (const FailedFile& f : result.failures) text += f.path + u"：" + f.reason + u"\n";
+    for (const FailedFile& f : tally.failed) text += f.path + u"：" + f.reason + u"\n";
     PrintErr(text);
 }
 
@@ -102,11 +102,11 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
         return kExitFailed;
     }
 
-    CompileJobResult result;
-    CompileJob(ops, table, nullptr, result);
+    OutOfRangeList outOfRange;
+    const JobTally tally = CompileJob(ops, table, nullptr, &outOfRange);
 
-    PrintOutOfRange(result.outOfRange);
-    PrintProblems(result);
-    if (!result.skipped.empty() || !result.failures.empty()) return kExitFailed;
-    return result.outOfRange.empty() ? kExitOk : kExitOutOfRange;
+    PrintOutOfRange(outOfRange);
+    PrintProblems(tally);
+    if (!tally.AllDone()) return kExitFailed;
+    return outOfRange.empty() ? kExitOk : kExitOutOfRange;
 }

@@ -69,10 +69,9 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     ConsoleDialogOps ops;
     ops.CheckButton(s2t ? ids::kSimpToTrad : ids::kTradToSimp, 1);
     FillWorkList(ops, paths);
-    ReplaceJobSummary summary;
-    ReplaceVocabularyProc(ops, dict, nullptr, &summary);
+    const JobTally tally = ReplaceVocabularyProc(ops, dict, nullptr);
 
     // The window passes over these silently; a script is told which they were.
-    for (const std::u16string& path : summary.skipped) PrintErr(u"已跳过（无法读取或只读）：" + path + u"\n");
-    return summary.skipped.empty() && summary.failed == 0 ? kExitOk : kExitFailed;
+    for (const std::u16string& path : tally.skipped) PrintErr(u"已跳过（无法读取或只读）：" + path + u"\n");
+    return tally.AllDone() ? kExitOk : kExitFailed;
 }

@@ -34,31 +34,23 @@ std::u16string DescribeOutOfRange(const OutOfRangeList& list) {
     return out;
 }
 
-int CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop) {
-    CompileJobResult result;
-    return CompileJob(ops, table, stop, result);
-}
-
-int CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop, CompileJobResult& result) {
+JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop,
+                    OutOfRangeList* outOfRange) {
     CompileOptions options;
     options.vorrin = ops.IsChecked(ids::kVorrin) == 1;
     options.oskelt = ops.IsChecked(ids::kOskelt) == 1;
 
-    result = CompileJobResult{};
-    FileCompiler compiler(table, options, result.outOfRange);  // builds the patterns, once per job
+    OutOfRangeList local;
+    OutOfRangeList& missing = outOfRange ? *outOfRange : local;
+    missing = OutOfRangeList{};
+    FileCompiler compiler(table, options, missing);  // builds the patterns, once per job
 
     JobFrame frame(ops, stop);
     frame.BeginJob();
-    frame.WalkWorkList([&](const std::u16string& path) {
-        FileOutcome outcome = compiler.CompileFile(path);
-        if (outcome.kind == FileOutcome::Done) ++result.compiled;
-        if (outcome.kind == FileOutcome::Skipped) result.skipped.push_back(path);
-        return outcome;
-    });
+    frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
     frame.EndJob();
-    result.failures = frame.failures();
 
-    ReportOutOfRange(ops, result.outOfRange);
-    ReportFailedFiles(ops, result.failures);
-    return 1;
+    ReportOutOfRange(ops, missing);
+    ReportFailedFiles(ops, frame.tally().failed);
+    return frame.tally();
 }

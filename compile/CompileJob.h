@@ -12,19 +12,12 @@
 #include "dialog/DialogOps.h"
 #include "dialog/JobFrame.h"
 
-// What a job did, for callers that report on their own (the companion).
-struct CompileJobResult {
-    OutOfRangeList outOfRange;
-    std::vector<FailedFile> failures;
-    std::vector<std::u16string> skipped;  // files that could not be opened or created
-    int compiled = 0;
-};
-
-// The worker procedure. Reads check boxes 1020 (Vorrin) and 1021 (Oskelt)
+// The worker procedure. Reads the check boxes ids::kVorrin and ids::kOskelt
 // before the busy state; `stop`, when set, ends the walk between two files.
-// Returns 1.
-int CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop);
-int CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop, CompileJobResult& result);
+// Returns what became of the files; the characters the game cannot show go to
+// `outOfRange` when given (callers that report on their own, the companion).
+JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop,
+                    OutOfRangeList* outOfRange = nullptr);
 
 // Texts of the report.
 namespace compiletext {

@@ -7,9 +7,9 @@ JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest) : m_ops
 std::int32_t JobFrame::BeginJob() {
     m_count = m_ops.ListCount();
     m_progress = 0;
-    m_failures.clear();
+    m_tally = JobTally{};
     // N * 20 can exceed 65535: the range is a full 32-bit one.
-    m_ops.SetProgressRange(0, m_count * 20);
+    m_ops.SetProgressRange(0, m_count * kProgressStepsPerFile);
     m_ops.SetProgressPos(0);
     for (int id : ids::kBusyControls) m_ops.EnableControl(id, false);
     m_ops.SetStatusText(jobtext::kBusy);
@@ -17,17 +17,17 @@ std::int32_t JobFrame::BeginJob() {
 }
 
 void JobFrame::FinishFile() {
-    m_progress += 20;
+    m_progress += kProgressStepsPerFile;
     m_ops.SetProgressPos(m_progress);
 }
 
 void JobFrame::SkipFile() {
     // A skipped file shows only with the next finished file, or at the end.
-    m_progress += 20;
+    m_progress += kProgressStepsPerFile;
 }
 
 void JobFrame::EndJob() {
-    m_ops.SetProgressPos(m_ops.ListCount() * 20);
+    m_ops.SetProgressPos(m_ops.ListCount() * kProgressStepsPerFile);
     for (int id : ids::kBusyControls) m_ops.EnableControl(id, true);
     m_ops.SetStatusText(jobtext::kDone);
     m_ops.Beep();
@@ -40,11 +40,19 @@ void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string
         if (StopRequested()) break;
         std::u16string path = m_ops.ListText(i);
         FileOutcome outcome = process(path);
-        if (outcome.kind == FileOutcome::Done) {
-            FinishFile();
-        } else {
-            if (outcome.kind == FileOutcome::Failed) m_failures.push_back({path, outcome.reason});
-            SkipFile();
+        switch (outcome.kind) {
+            case FileOutcome::Done:
+                ++m_tally.done;
+                FinishFile();
+                break;
+            case FileOutcome::Skipped:
+                m_tally.skipped.push_back(path);
+                SkipFile();
+                break;
+            case FileOutcome::Failed:
+                m_tally.failed.push_back({path, outcome.reason});
+                SkipFile();
+                break;
         }
     }
 }

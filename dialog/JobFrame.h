@@ -27,6 +27,19 @@ struct FailedFile {
     std::u16string reason;
 };
 
+// What a job did with the work list's files: the window names only the
+// failed ones; the companion reports all of it.
+struct JobTally {
+    int done = 0;
+    std::vector<std::u16string> skipped;  // passed over (cannot be opened, read-only, ...)
+    std::vector<FailedFile> failed;       // named to the user after the job, with the reason
+
+    bool AllDone() const { return skipped.empty() && failed.empty(); }
+};
+
+// The progress bar advances this many steps per work-list file.
+inline constexpr std::int32_t kProgressStepsPerFile = 20;
+
 class JobFrame {
 public:
     // `stopRequest` may be null; when set by the window, the walk stops between
@@ -41,18 +54,18 @@ public:
     bool StopRequested() const;
 
     // The walk: entries from N-1 down to 0, each handed to `process`; a
-    // Done outcome calls FinishFile, the others SkipFile. Failed files are
-    // collected in failures(). Call between BeginJob and EndJob.
+    // Done outcome calls FinishFile, the others SkipFile. Every outcome is
+    // counted in tally(). Call between BeginJob and EndJob.
     void WalkWorkList(const std::function<FileOutcome(const std::u16string& path)>& process);
 
-    const std::vector<FailedFile>& failures() const { return m_failures; }
+    const JobTally& tally() const { return m_tally; }
 
 private:
     DialogOps& m_ops;
     const std::atomic<bool>* m_stop;
     std::int32_t m_count = 0;
     std::int32_t m_progress = 0;
-    std::vector<FailedFile> m_failures;
+    JobTally m_tally;
 };
 
 // After a job: one warning box that names every file which failed and why.

@@ -79,8 +79,7 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
 
 }  // namespace
 
-int ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest,
-                          ReplaceJobSummary* summary) {
+JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest) {
     // Read once: a change of the radio buttons during the job has no effect on it.
     const ReplaceDirection direction = ops.CheckedRadioInRange(ids::kSimpToTrad, ids::kTradToSimp) == ids::kSimpToTrad
                                            ? ReplaceDirection::SimplifiedToTraditional
@@ -88,30 +87,19 @@ int ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::ato
     JobFrame frame(ops, stopRequest);
     const std::int32_t count = frame.BeginJob();
 
-    ReplaceJobSummary local;
-    ReplaceJobSummary& sum = summary ? *summary : local;
-    sum = ReplaceJobSummary{};
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
         auto replacer = std::make_unique<VocabularyReplacer>(dict, direction);
         frame.WalkWorkList([&](const std::u16string& path) {
-            FileOutcome outcome;
             try {
-                outcome = ReplaceInFile(path, *replacer);
+                return ReplaceInFile(path, *replacer);
             } catch (const std::bad_alloc&) {
-                outcome = FileOutcome::failed(replacetext::kReasonOutOfMemory);
+                return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }
-            if (outcome.kind == FileOutcome::Done)
-                ++sum.done;
-            else if (outcome.kind == FileOutcome::Skipped)
-                sum.skipped.push_back(path);
-            else
-                ++sum.failed;
-            return outcome;
         });
     }
     frame.EndJob();
     // Silently skipped files get no box; files that failed are named once.
-    ReportFailedFiles(ops, frame.failures());
-    return 1;
+    ReportFailedFiles(ops, frame.tally().failed);
+    return frame.tally();
 }

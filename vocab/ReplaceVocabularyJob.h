@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dialog/DialogOps.h"
+#include "dialog/JobFrame.h"
 
 struct Dictionary;
 
@@ -22,16 +23,9 @@ namespace replacetext {
 inline const std::u16string kReasonOutOfMemory = u"文件过大，内存不足";
 }
 
-// What became of the files of one run (for callers that report it, such as
-// the command-line companion; the window only shows the failed files).
-struct ReplaceJobSummary {
-    int done = 0;
-    std::vector<std::u16string> skipped;  // passed over silently
-    int failed = 0;                       // named to the user after the job
-};
-
-// Reads the direction from the radio buttons 1018/1019 once, runs the job in
-// the job frame and reports the failed files. `stopRequest` (may be null) stops
-// the walk between two files. Returns 1.
-int ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest = nullptr,
-                          ReplaceJobSummary* summary = nullptr);
+// Reads the direction from the radio buttons ids::kSimpToTrad/ids::kTradToSimp
+// once, runs the job in the job frame and reports the failed files.
+// `stopRequest` (may be null) stops the walk between two files. Returns what
+// became of the files (the window shows only the failed ones; the companion
+// names the skipped ones too).
+JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest = nullptr);

@@ -25,7 +25,7 @@ TEST(CompileJob, WalksFromTheLastEntryAndReportsOnce) {
     ops.list = {TextFile(dir, "a.lngs", u"α你β"), TextFile(dir, "b.lngs", u"β"), TextFile(dir, "c.lngs", u"γ")};
     ops.answers = {MsgResult::Yes};
 
-    EXPECT_EQ(CompileJob(ops, example::Table(), nullptr), 1);
+    EXPECT_EQ(CompileJob(ops, example::Table(), nullptr).done, 3);
 
     ASSERT_EQ(ops.boxes.size(), 1u);
     const RecordedBox& box = ops.boxes[0];
@@ -70,12 +70,11 @@ TEST(CompileJob, MissingEntryIsSkippedInTheProgress) {
     RecordingDialogOps ops;
     ops.list = {TextFile(dir, "a.lngs", u"A"), dir.U16("missing.lngs"), TextFile(dir, "c.lngs", u"A"),
                 TextFile(dir, "d.lngs", u"A")};
-    CompileJobResult result;
-    CompileJob(ops, example::Table(), nullptr, result);
+    const JobTally result = CompileJob(ops, example::Table(), nullptr);
     EXPECT_EQ(ops.CallsStartingWith("range"), std::vector<std::string>{"range 0 80"});
     EXPECT_EQ(ops.progressPositions, (std::vector<std::int32_t>{0, 20, 40, 80, 80}));
     EXPECT_TRUE(ops.boxes.empty());  // a missing file is passed over silently
-    EXPECT_EQ(result.compiled, 3);
+    EXPECT_EQ(result.done, 3);
     EXPECT_EQ(result.skipped, std::vector<std::u16string>{dir.U16("missing.lngs")});
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.lng")));
 }

@@ -93,9 +93,10 @@ TEST(JobFrame, FailedFilesAreNamedOnceAfterTheJob) {
         return path == u"/a.lngs" ? FileOutcome::failed(jobtext::kReasonWrite) : FileOutcome::done();
     });
     frame.EndJob();
-    ASSERT_EQ(frame.failures().size(), 1u);
+    ASSERT_EQ(frame.tally().failed.size(), 1u);
+    EXPECT_EQ(frame.tally().done, 1);
     EXPECT_EQ(ops.progressPositions, (std::vector<std::int32_t>{0, 20, 40}));
-    ReportFailedFiles(ops, frame.failures());
+    ReportFailedFiles(ops, frame.tally().failed);
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_EQ(ops.boxes[0].text, jobtext::kFailedHeader + u"\r\n/a.lngs：" + jobtext::kReasonWrite);
     EXPECT_EQ(ops.boxes[0].icon, MsgIcon::Warning);

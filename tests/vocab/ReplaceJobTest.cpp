@@ -40,7 +40,7 @@ protected:
         for (const auto& p : paths) ops.ListAppend(p);
         if (radio) ops.CheckButton(radio, 1);
         ops.calls.clear();
-        ReplaceVocabularyProc(ops, dict, nullptr, &summary);
+        summary = ReplaceVocabularyProc(ops, dict, nullptr);
     }
 
     std::size_t FilesInFolder() const {
@@ -51,7 +51,7 @@ protected:
 
     TempDir dir;
     RecordingDialogOps ops;
-    ReplaceJobSummary summary;
+    JobTally summary;
 };
 
 TEST_F(ReplaceJob, EmptyWorkListEndsAtOnce) {
@@ -115,7 +115,7 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
     EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
     EXPECT_EQ(summary.done, 1);
     EXPECT_EQ(summary.skipped.size(), 2u);
-    EXPECT_EQ(summary.failed, 0);
+    EXPECT_TRUE(summary.failed.empty());
 }
 
 TEST_F(ReplaceJob, ALinkStaysALinkAndTheFileItNamesIsRewritten) {
@@ -141,7 +141,7 @@ TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
     EXPECT_NE(ops.boxes[0].text.find(bad + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
     // The box comes after the job has ended.
     EXPECT_EQ(ops.calls.back(), "box " + std::string("警告"));
-    EXPECT_EQ(summary.failed, 1);
+    EXPECT_EQ(summary.failed.size(), 1u);
 }
 
 // A write that fails midway: the process may not grow any file beyond a few
@@ -166,7 +166,7 @@ TEST_F(ReplaceJob, WriteFailureMidwayLeavesTheOriginalByteForByte) {
         const bool named = ops.boxes.size() == 1 &&
                            ops.boxes[0].text.find(path + u"：" + jobtext::kReasonWrite) != std::u16string::npos;
         const bool ended = ops.statusTexts.back() == jobtext::kDone;
-        _exit(named && ended && summary.failed == 1 ? 0 : 1);
+        _exit(named && ended && summary.failed.size() == 1 ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
