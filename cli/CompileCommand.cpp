@@ -39,18 +39,15 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 void PrintOutOfRange(const OutOfRangeList& list) {
     if (list.empty()) return;
     std::u16string text = u"以下字符超出范围，将无法在游戏中显示：\n";
     for (std::size_t i = 0; i < list.chars().size(); ++i) {
         const char16_t ch = list.chars()[i];
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch));
         const SourceLocation& where = list.first()[i];
         text.push_back(ch);
-        text += u"\t" + Ascii(code) + u"\t" + where.path + u":" + Ascii(std::to_string(where.line)) + u"\n";
+        text += u"\t" + CodePointLabel(ch) + u"\t" + where.path + u":" + FromUtf8(std::to_string(where.line)) + u"\n";
     }
     PrintOut(text);
 }

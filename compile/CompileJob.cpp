@@ -1,13 +1,10 @@
 #include "compile/CompileJob.h"
 
-#include <cstdio>
-
 #include "compile/CompileFile.h"
 #include "dialog/ControlIds.h"
+#include "textfile/Utf.h"
 
 namespace {
-
-std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 void ReportOutOfRange(DialogOps& ops, const OutOfRangeList& list) {
     if (list.empty()) return;
@@ -22,14 +19,12 @@ void ReportOutOfRange(DialogOps& ops, const OutOfRangeList& list) {
 std::u16string DescribeOutOfRange(const OutOfRangeList& list) {
     std::u16string out;
     for (std::size_t i = 0; i < list.chars().size(); ++i) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(list.chars()[i]));
         const SourceLocation& where = list.first()[i];
         if (i) out += u"\r\n";
         out += u"“";
         out.push_back(list.chars()[i]);
-        out += u"”（" + Ascii(code) + u"）：" + where.path;
-        if (where.line > 0) out += u" 第 " + Ascii(std::to_string(where.line)) + u" 行";
+        out += u"”（" + CodePointLabel(list.chars()[i]) + u"）：" + where.path;
+        if (where.line > 0) out += u" 第 " + FromUtf8(std::to_string(where.line)) + u" 行";
     }
     return out;
 }

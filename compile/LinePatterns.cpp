@@ -21,8 +21,6 @@ std::u16string SpecialFilePattern() {
     return u"(^.*" + sep + u")(#editor.lngs|desc.lngs|campaign.lngs)$";
 }
 
-bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
 }  // namespace
 
 LinePatterns::LinePatterns()
@@ -38,16 +36,9 @@ bool LinePatterns::MayBeSpace(char16_t c) {
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
-void LinePatterns::Widen(std::u16string_view subject) {
-    m_wide.resize(subject.size());
-    UChar32* out = m_wide.data();
-    for (char16_t c : subject) *out++ = IsSurrogate(c) ? 0xFFFD : c;
-}
-
 bool LinePatterns::Match(const boost::u32regex& pattern) {
     // Straight to the engine with a reused result object.
-    const UChar32* first = m_wide.data();
-    return boost::regex_match(first, first + m_wide.size(), m_match, pattern);
+    return boost::regex_match(m_subject.begin(), m_subject.end(), m_match, pattern);
 }
 
 bool LinePatterns::SplitLine(std::u16string_view line, LineSplit& split) {
@@ -63,17 +54,17 @@ bool LinePatterns::SplitLine(std::u16string_view line, LineSplit& split) {
     const bool tryDescription = firstChar == u'{';
     if (quotes < 4 && !tryQuoted && !tryDescription) return false;
 
-    Widen(line);
+    m_subject.Assign(line);
     const bool found = (quotes >= 4 && Match(m_keyValue)) || (tryQuoted && Match(m_quoted)) ||
                        (tryDescription && Match(m_description));
     if (!found) return false;
-    split.textBegin = static_cast<std::size_t>(m_match[2].first - m_wide.data());
-    split.textEnd = static_cast<std::size_t>(m_match[2].second - m_wide.data());
+    split.textBegin = m_subject.PositionOf(m_match[2].first);
+    split.textEnd = m_subject.PositionOf(m_match[2].second);
     return true;
 }
 
 bool LinePatterns::IsSpecialFile(std::u16string_view path) {
-    Widen(path);
+    m_subject.Assign(path);
     try {
         return Match(m_specialFile);
     } catch (const std::runtime_error&) {

@@ -13,6 +13,8 @@
 
 #include <boost/regex/icu.hpp>
 
+#include "textfile/MatchSubject.h"
+
 // Where a line's text lies: [textBegin, textEnd). Before it is everything
 // through the opening quote, after it the closing quote and the rest of the line.
 struct LineSplit {
@@ -40,21 +42,15 @@ public:
     static bool MayBeSpace(char16_t c);
 
 private:
-    // Builds m_wide from the subject: one code point per UTF-16 unit, each
-    // surrogate unit replaced by U+FFFD. The engine refuses misplaced
-    // surrogates, and a surrogate is neither a quote, a space, a brace nor a
-    // letter, so the groups are the same, at the same positions. Matching
-    // code points directly also spares the engine decoding UTF-16 at every
-    // step of its backtracking.
-    void Widen(std::u16string_view subject);
+    // Matches m_subject (see MatchSubject.h for why a view of code points).
     bool Match(const boost::u32regex& pattern);
 
     boost::u32regex m_keyValue;
     boost::u32regex m_quoted;
     boost::u32regex m_description;
     boost::u32regex m_specialFile;
-    boost::match_results<const UChar32*> m_match;
-    std::vector<UChar32> m_wide;
+    boost::match_results<const MatchSubject::CodePoint*> m_match;
+    MatchSubject m_subject;
 };
 
 // Marker prefixes of a text.

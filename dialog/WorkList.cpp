@@ -9,6 +9,7 @@
 
 #include "dialog/ControlIds.h"
 #include "dialog/DialogOps.h"
+#include "textfile/MatchSubject.h"
 #include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
@@ -29,7 +30,9 @@ const boost::u32regex& Filter() {
 }  // namespace
 
 bool PassesWorkListFilter(const std::u16string& path) {
-    return boost::u32regex_match(path.begin(), path.end(), Filter());
+    // A project line may hold a lone surrogate, which the engine would throw on.
+    const MatchSubject subject(path);
+    return boost::regex_match(subject.begin(), subject.end(), Filter());
 }
 
 bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& prefix) {

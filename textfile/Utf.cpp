@@ -70,3 +70,10 @@ std::u16string FromUtf8(std::string_view text) {
     }
     return out;
 }
+
+std::u16string CodePointLabel(char16_t ch) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string label = u"U+";
+    for (int shift = 12; shift >= 0; shift -= 4) label.push_back(kHex[(ch >> shift) & 0xF]);
+    return label;
+}

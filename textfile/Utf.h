@@ -6,3 +6,7 @@
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+
+// A code unit as the reports name it: "U+4F60" (at least four hex digits).
+// One form for the window's boxes and the companion's reports alike.
+std::u16string CodePointLabel(char16_t ch);

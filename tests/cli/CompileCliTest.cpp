@@ -49,17 +49,16 @@ std::string WriteQel(const TempDir& dir) {
     return dir.File("QEL.db").string();
 }
 
-std::string Utf16Text(std::u16string_view text) { return Utf16LeBytes(u"\uFEFF" + std::u16string(text)); }
 
 TEST(CompileCli, CompilesAndReportsWhereCharactersWereMet) {
     TempDir dir;
     const std::string qel = WriteQel(dir);
-    dir.Write("a.lngs", Utf16Text(u"{\r\n\"k\" \"你\"\r\n}\r\n"));
+    dir.Write("a.lngs", Utf16File(u"{\r\n\"k\" \"你\"\r\n}\r\n"));
     CliRun ok = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()));
     EXPECT_EQ(ok.status, 0) << ok.out;
     EXPECT_FALSE(dir.Read("a.lng").empty());
 
-    dir.Write("b.lngs", Utf16Text(u"\"k\" \"好\"\r\n\"j\" \"好吗\"\r\n"));
+    dir.Write("b.lngs", Utf16File(u"\"k\" \"好\"\r\n\"j\" \"好吗\"\r\n"));
     CliRun report = Cli("--qel " + Quote(qel) + " " + Quote(dir.path().string()));
     EXPECT_EQ(report.status, 3) << report.out;
     const std::string where = dir.File("b.lngs").string();
@@ -71,7 +70,7 @@ TEST(CompileCli, CompilesAndReportsWhereCharactersWereMet) {
 TEST(CompileCli, MissingFilesAndBadUsage) {
     TempDir dir;
     const std::string qel = WriteQel(dir);
-    dir.Write("a.lngs", Utf16Text(u"x\r\n"));
+    dir.Write("a.lngs", Utf16File(u"x\r\n"));
 
     CliRun missing = Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string()) + " " +
                          Quote(dir.File("gone.lngs").string()));
@@ -90,7 +89,7 @@ TEST(CompileCli, MissingFilesAndBadUsage) {
 TEST(CompileCli, VorrinOption) {
     TempDir dir;
     const std::string qel = WriteQel(dir);
-    dir.Write("a.lngs", Utf16Text(u"f(mid)\r\n"));
+    dir.Write("a.lngs", Utf16File(u"f(mid)\r\n"));
     EXPECT_EQ(Cli("--vorrin --qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string())).status, 0);
     EXPECT_EQ(dir.Read("a.lng"), "f(mid)\r\n");
     EXPECT_EQ(Cli("--qel " + Quote(qel) + " " + Quote(dir.File("a.lngs").string())).status, 0);

@@ -12,7 +12,6 @@
 
 namespace {
 
-const std::string kMark = "\xFF\xFE";
 
 std::string Quoted(const std::filesystem::path& p) {
     std::string quoted = "'";
@@ -49,12 +48,12 @@ TEST_F(ReplaceCli, RewritesTheFilesOfAFolderInBothDirections) {
 
     EXPECT_EQ(Run("--s2t --codepage 65001 --dict " + Quoted(dir.File("dict.db")) + " " + Quoted(dir.File("game"))), 0)
         << Stderr();
-    EXPECT_EQ(dir.Read("game/a.lngs"), kMark + Utf16LeBytes(u"text \"漢語\"\r\n"));
-    EXPECT_EQ(dir.Read("game/b.infos"), kMark + Utf16LeBytes(u"語\r\n"));
+    EXPECT_EQ(dir.Read("game/a.lngs"), Utf16File(u"text \"漢語\"\r\n"));
+    EXPECT_EQ(dir.Read("game/b.infos"), Utf16File(u"語\r\n"));
     EXPECT_EQ(dir.Read("game/notes.txt"), "汉语\n");
 
     EXPECT_EQ(Run("--t2s --dict=" + Quoted(dir.File("dict.db")) + " " + Quoted(dir.File("game/a.lngs"))), 0);
-    EXPECT_EQ(dir.Read("game/a.lngs"), kMark + Utf16LeBytes(u"text \"汉语\"\r\n"));
+    EXPECT_EQ(dir.Read("game/a.lngs"), Utf16File(u"text \"汉语\"\r\n"));
 }
 
 TEST_F(ReplaceCli, PassedOverFilesGiveStatusOneAndAreNamed) {
@@ -67,7 +66,7 @@ TEST_F(ReplaceCli, PassedOverFilesGiveStatusOneAndAreNamed) {
                   Quoted(dir.File("readonly.lngs")) + " " + Quoted(dir.File("ok.lngs"))),
               1);
     EXPECT_EQ(dir.Read("readonly.lngs"), "汉\n");
-    EXPECT_EQ(dir.Read("ok.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    EXPECT_EQ(dir.Read("ok.lngs"), Utf16File(u"漢\r\n"));
     EXPECT_NE(Stderr().find("readonly.lngs"), std::string::npos);
 }
 

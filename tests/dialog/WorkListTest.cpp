@@ -126,6 +126,17 @@ TEST_F(ProjectFileTest, LoadFiltersShortAndForeignLines) {
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"x.lngs", u"/y.infos"}));
 }
 
+// A UTF-16 project file can hold any unit; the filter used to throw on a lone
+// surrogate half and take the window down with it.
+TEST_F(ProjectFileTest, LoneSurrogatesInLinesAreFilteredLikeAnyCharacter) {
+    const std::u16string lone = std::u16string(u"/p/") + char16_t(0xD800) + u"x.lngs";
+    const std::u16string loneLow = std::u16string(u"/p/y.lngs") + char16_t(0xDC00);
+    dir.Write("project.ini", Utf16File(lone + u"\r\n" + loneLow + u"\r\n/p/\U0001F600.lngs\r\n"));
+    RecordingDialogOps ops;
+    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{lone, u"/p/\U0001F600.lngs"}));
+}
+
 TEST_F(ProjectFileTest, MissingFileKeepsTheListAndUnwritableSaveSaysSo) {
     RecordingDialogOps ops;
     ops.list = {u"/keep.lngs"};

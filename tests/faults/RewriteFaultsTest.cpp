@@ -38,7 +38,6 @@ namespace {
 // the other files of a job well below it.
 constexpr std::size_t kFileSizeLimit = 2048;
 
-std::string Utf16File(const std::u16string& text) { return "\xFF\xFE" + Utf16LeBytes(text); }
 
 // Many lines that every rewrite changes: simplified terms for the
 // replacement, quoted texts for the compile, new lines for the merge.

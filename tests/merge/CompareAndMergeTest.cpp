@@ -19,7 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBom = "\xFF\xFE";
 // GBK bytes of 中 and 文.
 const std::string kZhong = "\xD6\xD0", kWen = "\xCE\xC4";
 
@@ -84,8 +83,8 @@ TEST_F(CompareAndMergeTest, MixedEncodingsInAnsiOut) {
     // Source ANSI, translation UTF-16LE with a character that code page 936
     // lacks (Thai ko kai), difference UTF-16LE.
     const auto S = dir.Write("src.txt", "a\r\nb\r\n");
-    const auto T = dir.Write("tr.txt", kBom + Utf16LeBytes(u"中a\r\n文b\u0E01  \r\n"));
-    const auto D = dir.Write("diff.txt", kBom + Utf16LeBytes(u"a\r\nx\r\nnew\r\n"));
+    const auto T = dir.Write("tr.txt", Utf16File(u"中a\r\n文b\u0E01  \r\n"));
+    const auto D = dir.Write("diff.txt", Utf16File(u"a\r\nx\r\nnew\r\n"));
     EXPECT_EQ(Run(S, T, D, u"out.txt"), MergeOutcome::Done);
     EXPECT_EQ(dir.Read("out.txt"), kZhong + "a\r\n;" + kWen + "b#*\r\nx\r\nnew\r\n");
 

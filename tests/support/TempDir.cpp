@@ -52,3 +52,5 @@ std::string Utf16LeBytes(std::u16string_view text) {
     }
     return out;
 }
+
+std::string Utf16File(std::u16string_view text) { return "\xFF\xFE" + Utf16LeBytes(text); }

@@ -29,3 +29,5 @@ private:
 
 // The bytes of a UTF-16LE text, without a byte-order mark.
 std::string Utf16LeBytes(std::u16string_view text);
+// A whole UTF-16LE file: the mark FF FE, then the text.
+std::string Utf16File(std::u16string_view text);

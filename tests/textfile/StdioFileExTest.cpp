@@ -43,7 +43,6 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
 
 Lines ReadLines(const std::string& bytes, int codePage) { return ReadAll(bytes, codePage).lines; }
 
-std::string Utf16File(const std::u16string& text) { return "\xFF\xFE" + Utf16LeBytes(text); }
 
 // The bytes a sequence of WriteString calls leaves in a new file.
 std::string WriteAll(std::uint32_t flags, int codePage, const std::vector<std::u16string>& texts) {

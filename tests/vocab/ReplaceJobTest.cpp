@@ -22,7 +22,6 @@
 
 namespace {
 
-const std::string kMark = "\xFF\xFE";
 
 Dictionary HanDictionary() {
     Dictionary dict;
@@ -73,16 +72,16 @@ TEST_F(ReplaceJob, EveryFileBecomesUtf16WithCrLfAndTermsReplaced) {
         {"empty.lngs", "", ids::kSimpToTrad, u""},
         // GBK bytes of "汉语", LF line ends and a last line without one.
         {"gbk.lngs", "key \"\xBA\xBA\xD3\xEF\"\nlast", ids::kSimpToTrad, u"key \"漢語\"\r\nlast\r\n"},
-        {"utf16.lngs", kMark + Utf16LeBytes(u"漢語 汉\r\n\r\n"), ids::kTradToSimp, u"汉语 汉\r\n\r\n"},
+        {"utf16.lngs", Utf16File(u"漢語 汉\r\n\r\n"), ids::kTradToSimp, u"汉语 汉\r\n\r\n"},
         // Neither radio button checked: Traditional to Simplified.
-        {"noradio.lngs", kMark + Utf16LeBytes(u"漢"), 0, u"汉\r\n"},
+        {"noradio.lngs", Utf16File(u"漢"), 0, u"汉\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingDialogOps fresh;
         ops = fresh;
         Run({dir.Write(c.name, c.before)}, HanDictionary(), c.radio);
-        EXPECT_EQ(dir.Read(c.name), kMark + Utf16LeBytes(c.after));
+        EXPECT_EQ(dir.Read(c.name), Utf16File(c.after));
         EXPECT_EQ(summary.done, 1);
     }
     EXPECT_EQ(FilesInFolder(), std::size(cases));  // no temporary file left behind
@@ -95,7 +94,7 @@ TEST_F(ReplaceJob, FileTwiceInTheListIsProcessedTwiceFromItsOwnOutput) {
     dict.m_arrTraditional = {u"b", u"c"};
     const std::u16string path = dir.Write("twice.lngs", "a b\n");
     Run({path, path}, dict);
-    EXPECT_EQ(dir.Read("twice.lngs"), kMark + Utf16LeBytes(u"c c\r\n"));
+    EXPECT_EQ(dir.Read("twice.lngs"), Utf16File(u"c c\r\n"));
     EXPECT_EQ(summary.done, 2);
 }
 
@@ -110,7 +109,7 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
     Run({dir.U16("missing.lngs"), readOnly, good}, HanDictionary());
 
     EXPECT_EQ(dir.Read("readonly.lngs"), original);
-    EXPECT_EQ(dir.Read("good.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    EXPECT_EQ(dir.Read("good.lngs"), Utf16File(u"漢\r\n"));
     EXPECT_TRUE(ops.boxes.empty());
     EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
     EXPECT_EQ(summary.done, 1);
@@ -119,11 +118,11 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
 }
 
 TEST_F(ReplaceJob, ALinkStaysALinkAndTheFileItNamesIsRewritten) {
-    dir.Write("real.lngs", kMark + Utf16LeBytes(u"汉"));
+    dir.Write("real.lngs", Utf16File(u"汉"));
     std::filesystem::create_symlink("real.lngs", dir.File("link.lngs"));
     Run({dir.U16("link.lngs")}, HanDictionary());
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.lngs")));
-    EXPECT_EQ(dir.Read("real.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    EXPECT_EQ(dir.Read("real.lngs"), Utf16File(u"漢\r\n"));
     EXPECT_EQ(FilesInFolder(), 2u);
 }
 
@@ -135,7 +134,7 @@ TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
     Run({good, bad}, HanDictionary());
 
     EXPECT_EQ(dir.Read("gbk.lngs"), gbk);
-    EXPECT_EQ(dir.Read("good.lngs"), kMark + Utf16LeBytes(u"漢\r\n"));
+    EXPECT_EQ(dir.Read("good.lngs"), Utf16File(u"漢\r\n"));
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_EQ(ops.boxes[0].caption, jobtext::kFailedCaption);
     EXPECT_NE(ops.boxes[0].text.find(bad + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
