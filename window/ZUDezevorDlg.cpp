@@ -150,20 +150,26 @@ void CZUDezevorDlg::CreateControls() {
 
 void CZUDezevorDlg::ConnectHandlers() {
     auto button = [this](int id) { return static_cast<QAbstractButton*>(Control(id)); };
+    // Every handler that runs core code goes through RunGuarded.
+    auto guarded = [this](std::function<void()> action) {
+        return [this, action = std::move(action)] { RunGuarded(action); };
+    };
     connect(button(ids::kCompileAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::Compile); });
     connect(button(ids::kReplaceAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::ReplaceVocabulary); });
-    connect(button(ids::kSaveProject), &QAbstractButton::clicked, this, [this] { SaveProject(*this); });
-    connect(button(ids::kLoadProject), &QAbstractButton::clicked, this, [this] { LoadProject(*this); });
-    connect(button(ids::kBrowseSource), &QAbstractButton::clicked, this, [this] { BrowseInto(ids::kSourcePath); });
+    connect(button(ids::kSaveProject), &QAbstractButton::clicked, this, guarded([this] { SaveProject(*this); }));
+    connect(button(ids::kLoadProject), &QAbstractButton::clicked, this, guarded([this] { LoadProject(*this); }));
+    connect(button(ids::kBrowseSource), &QAbstractButton::clicked, this,
+            guarded([this] { BrowseInto(ids::kSourcePath); }));
     connect(button(ids::kBrowseTranslation), &QAbstractButton::clicked, this,
-            [this] { BrowseInto(ids::kTranslationPath); });
+            guarded([this] { BrowseInto(ids::kTranslationPath); }));
     connect(button(ids::kBrowseDifference), &QAbstractButton::clicked, this,
-            [this] { BrowseInto(ids::kDifferencePath); });
-    connect(button(ids::kAutoName), &QAbstractButton::clicked, this, [this] { OnAutoNameClicked(*this); });
-    connect(button(ids::kMerge), &QAbstractButton::clicked, this, [this] { OnMergeClicked(*this); });
+            guarded([this] { BrowseInto(ids::kDifferencePath); }));
+    connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(*this); }));
+    connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(*this); }));
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
-            [this] { OnDifferencePathChanged(*this); });
-    connect(m_workList, &CWorkListBox::PathsDropped, this, &CZUDezevorDlg::OnPathsDropped);
+            guarded([this] { OnDifferencePathChanged(*this); }));
+    connect(m_workList, &CWorkListBox::PathsDropped, this,
+            [this](const QStringList& paths) { RunGuarded([&] { OnPathsDropped(paths); }); });
 }
 
 void CZUDezevorDlg::WidenClippedLabels() {
@@ -226,7 +232,7 @@ bool CZUDezevorDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->window() == this) {
-            if (m_workList->isEnabled()) DeleteSelectedEntry(*this);
+            if (m_workList->isEnabled()) RunGuarded([this] { DeleteSelectedEntry(*this); });
             return true;
         }
     }
@@ -281,7 +287,7 @@ void CZUDezevorDlg::StartJob(Job job) {
             else
                 ReplaceVocabularyProc(*this, m_dictionary, &m_stopRequest);
         } catch (...) {
-            aborted = true;
+            aborted = true;  // told on the window's thread, in OnJobEnded
         }
         QMetaObject::invokeMethod(
             this, [this, aborted] { OnJobEnded(aborted); }, Qt::QueuedConnection);
@@ -291,12 +297,22 @@ void CZUDezevorDlg::StartJob(Job job) {
 void CZUDezevorDlg::OnJobEnded(bool aborted) {
     m_jobRunning = false;
     if (m_worker.joinable()) m_worker.join();
-    if (aborted) {
-        // The job broke off without leaving the busy state.
-        for (int id : ids::kBusyControls) EnableControl(id, true);
-        ShowMessageBox(u"处理过程中出现意外错误，任务已中止。", u"错误", MsgButtons::Ok, MsgIcon::Error);
-    }
+    if (aborted) ReportUnexpectedError();
     if (m_closeWanted) QDialog::done(m_closeResult);
+}
+
+void CZUDezevorDlg::ReportUnexpectedError() {
+    // The procedure broke off, perhaps without leaving the busy state.
+    for (int id : ids::kBusyControls) EnableControl(id, true);
+    ShowMessageBox(kUnexpectedError, kUnexpectedErrorCaption, MsgButtons::Ok, MsgIcon::Error);
+}
+
+void CZUDezevorDlg::RunGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        ReportUnexpectedError();
+    }
 }
 
 // ---- The merge panel ----

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "compile/CharTable.h"
@@ -17,6 +18,11 @@
 class QLabel;
 class QProgressBar;
 class CWorkListBox;
+
+// The box shown when core code broke off with an exception (on the worker
+// thread or in a handler).
+inline const std::u16string kUnexpectedError = u"处理过程中出现意外错误，任务已中止。";
+inline const std::u16string kUnexpectedErrorCaption = u"错误";
 
 class CZUDezevorDlg : public QDialog, public DialogOps {
     Q_OBJECT
@@ -64,6 +70,12 @@ public:
     void Beep() override;
     void SetClipboardText(const std::u16string& text) override;
 
+    // Runs core code from a slot: an exception never leaves a Qt slot (Qt
+    // cannot carry it back through its event loop, the program would end).
+    // What the worker thread would catch is caught here too and shows the same
+    // error box; the busy controls are enabled again.
+    void RunGuarded(const std::function<void()>& action);
+
 public slots:
     // Closing: while a job runs, the job is asked to stop after the file in
     // hand, and the dialog closes once it has ended.
@@ -87,6 +99,7 @@ private:
     void ShowAbout();
     void StartJob(Job job);
     void OnJobEnded(bool aborted);
+    void ReportUnexpectedError();
     void BrowseInto(int editId);
     void OnPathsDropped(const QStringList& paths);
     void ApplyProgress();

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <stdexcept>
+
 #include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
@@ -54,6 +56,7 @@ private slots:
     void replacementRewritesTheFiles();
     void busyStateDuringAJob();
     void closingDuringAJobLeavesEveryFileWhole();
+    void anExceptionInAHandlerShowsTheErrorBox();
 };
 
 void JobsWindowTest::compileWritesTheFilesAndReportsMissingCharacters() {
@@ -196,6 +199,20 @@ void JobsWindowTest::closingDuringAJobLeavesEveryFileWhole() {
     QVERIFY(!converted.contains(Utf16File(QStringLiteral("简体")).mid(2)));
     w.dialog.reset();  // destroyed after the job: nothing may touch it later
     QTest::qWait(50);
+}
+
+// A handler that breaks off with an exception must not take the program
+// down (Qt cannot carry an exception out of a slot): the same box as a job
+// that broke off, and the controls usable again.
+void JobsWindowTest::anExceptionInAHandlerShowsTheErrorBox() {
+    Window w;
+    BoxDriver driver;
+    w.dialog->EnableControl(ids::kCompileAll, false);
+    w.dialog->RunGuarded([] { throw std::runtime_error("broken"); });
+    QTRY_COMPARE(driver.boxes.size(), 1);
+    QCOMPARE(driver.boxes.first().text, QString::fromStdU16String(kUnexpectedError));
+    QCOMPARE(driver.boxes.first().icon, QMessageBox::Critical);
+    QVERIFY(w.enabled(ids::kCompileAll));
 }
 
 DZ_WINDOW_TEST_MAIN(JobsWindowTest)
