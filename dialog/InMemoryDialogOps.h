@@ -42,3 +42,16 @@ public:
     int scrollWidth = 0;
     std::int32_t progressLow = 0, progressHigh = 0, progressPos = 0;
 };
+
+// The in-memory dialog for runs that nobody watches (benchmarks, fuzz
+// targets): boxes are answered with OK or No, the beep and the clipboard do
+// nothing.
+class QuietDialogOps : public InMemoryDialogOps {
+public:
+    MsgResult ShowMessageBox(const std::u16string&, const std::u16string&, MsgButtons buttons, MsgIcon,
+                             const std::u16string&) override {
+        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
+    }
+    void Beep() override {}
+    void SetClipboardText(const std::u16string&) override {}
+};

@@ -43,16 +43,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // The merge needs the window only for its outcome (the merge status).
-class QuietDialogOps : public InMemoryDialogOps {
-public:
-    MsgResult ShowMessageBox(const std::u16string&, const std::u16string&, MsgButtons, MsgIcon,
-                             const std::u16string&) override {
-        return MsgResult::Ok;
-    }
-    void Beep() override {}
-    void SetClipboardText(const std::u16string&) override {}
-};
-
 // A game text: distinct keyed lines, optionally with structural lines that
 // recur throughout the file, and some blank lines.
 struct Inputs {
