@@ -42,11 +42,11 @@ public:
     // ReplaceAllPairsPlain on the same text.
     std::u16string Apply(std::u16string_view text);
 
-    // Remembering the results of runs is on by default; measurements turn it
-    // off to see the cost of texts that do not repeat themselves.
-    void SetRunCacheEnabled(bool enabled) { m_cacheEnabled = enabled; }
-
 private:
+    // Measurements turn the run cache off (reference/ReplacerProbe.h) to see
+    // the cost of texts that do not repeat themselves; the programs never do.
+    friend struct ReplacerProbe;
+
     // Why splitting is sound: a code unit that occurs in no term (old or new)
     // of a pair that can fire is a separator. No occurrence of an old term can
     // span one, and no replacement can create or remove one, so the stretches

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "reference/ReplaceAllPairsPlain.h"
+#include "reference/ReplacerProbe.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
 #include "textfile/Utf.h"
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
         std::printf("  replacer (cache of runs on):   %8.3f s\n", fastSeconds);
 
         VocabularyReplacer uncached(dict, ReplaceDirection::SimplifiedToTraditional);
-        uncached.SetRunCacheEnabled(false);
+        ReplacerProbe::DisableRunCache(uncached);
         start = Clock::now();
         const std::u16string fastNoCache = uncached.Apply(text);
         const double noCacheSeconds = SecondsSince(start);
