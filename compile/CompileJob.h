@@ -1,5 +1,5 @@
 #pragma once
-// The compile job of button 1001: every work-list file, from the last entry
+// The compile job of the button ids::kCompileAll: every work-list file, from the last entry
 // to the first, is compiled into the file the game reads; afterwards the
 // characters the game cannot show are offered for the clipboard and the files
 // that failed are named.

@@ -14,7 +14,7 @@ class DialogOps {
 public:
     virtual ~DialogOps() = default;
 
-    // Status line 1005 and merge status 1012: the whole text is replaced.
+    // The status line (ids::kStatus) and the merge status (ids::kMergeStatus): the whole text is replaced.
     virtual void SetStatusText(const std::u16string& text) = 0;
     virtual void SetMergeStatusText(const std::u16string& text) = 0;
 
@@ -28,7 +28,7 @@ public:
     virtual int IsChecked(int id) = 0;                         // 1 when checked
     virtual int CheckedRadioInRange(int first, int last) = 0;  // id of the first checked, or 0
 
-    // The work list (1002). Index 0 is the top entry; -1 means none.
+    // The work list (ids::kWorkList). Index 0 is the top entry; -1 means none.
     virtual int ListCount() = 0;
     virtual std::u16string ListText(int index) = 0;
     virtual void ListAppend(const std::u16string& text) = 0;

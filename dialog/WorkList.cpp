@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 // Only paths of at least this many characters are looked at (drops and project lines).
 constexpr std::size_t kMinPathLength = 6;
-// The folder walk gives up on paths longer than this, like the dropped paths' buffer.
+// The folder walk does not enter a folder whose path with its separator is this long
+// or longer: the longest path the original search pattern could hold.
 constexpr std::size_t kMaxSearchPattern = 4095;
 
 const boost::u32regex& Filter() {

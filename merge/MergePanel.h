@@ -8,16 +8,16 @@
 
 #include "dialog/DialogOps.h"
 
-// The text for edit 1011 derived from the difference file's path, or nullopt
+// The text for the edit ids::kMergedName derived from the difference file's path, or nullopt
 // to leave it as it is. Only the file name (after the last separator) is
 // looked at. Automatic naming off: the file name itself. On: "menu.lngs"
 // gives "menu_u.lngs", any other extension is replaced by ".lngs", and a name
 // without a dot changes nothing.
 std::optional<std::u16string> SuggestMergedName(const std::u16string& differencePath, bool autoNaming);
 
-// Check box 1010 clicked: automatic naming disables the name edit 1011.
+// Check box ids::kAutoName clicked: automatic naming disables the name edit ids::kMergedName.
 void OnAutoNameClicked(DialogOps& ops);
-// Text of edit 1008 changed (typed or set by browsing).
+// Text of the edit ids::kDifferencePath changed (typed or set by browsing).
 void OnDifferencePathChanged(DialogOps& ops);
-// Button 1009: runs the compare and merge with the four texts unchanged.
+// Button ids::kMerge: runs the compare and merge with the four texts unchanged.
 void OnMergeClicked(DialogOps& ops);

@@ -37,7 +37,7 @@ public:
     // once, before the dialog is shown.
     bool OnInitDialog();
 
-    // The control with a template id (1001 ... 1021), or null.
+    // The control with a template id (one of ids::k...), or null.
     QWidget* Control(int id) const;
     QString ProgramFolder() const { return m_programFolder; }
     bool JobRunning() const { return m_jobRunning; }
