@@ -15,6 +15,7 @@ const char kUsage[] =
     "  compile [--vorrin] [--qel FILE] PATH...            compile game text files\n"
     "  replace (--s2t | --t2s) [--dict FILE] PATH...       replace vocabulary in place\n"
     "  merge SOURCE TRANSLATION DIFFERENCE MERGED_NAME     carry a translation over\n"
+    "  glyphs [--qel FILE] [--json] PATH...               characters needed, missing, room left\n"
     "\n"
     "every command takes --codepage N (the ANSI code page of this run) and --help.\n"
     "exit status: 0 done, 1 a file skipped or failed or the merge failed,\n"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     if (command == "compile") return RunCompileCommand(args);
     if (command == "replace") return RunReplaceCommand(args);
     if (command == "merge") return RunMergeCommand(args);
+    if (command == "glyphs") return RunGlyphsCommand(args);
     std::fprintf(stderr, "dadezura-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return kExitUsage;
 }

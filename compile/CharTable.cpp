@@ -4,36 +4,6 @@
 
 namespace {
 
-// The 8-bit `page` of page index p is p + 1 renumbered; for p >= 8 that is
-// p + 2. Page index 253 gives 255, the last value the byte can hold; index 254
-// would give 256, which wraps to 0 ("not in the table"), and index 255 would
-// wrap round to the base page's number. So 253 is the last page index that a
-// character can be given, and characters listed past it are left out of the
-// table rather than wrapped onto another page.
-constexpr unsigned kLastNameablePageIndex = 253;
-
-std::uint8_t PageOfIndex(unsigned pageIndex) {
-    auto page = static_cast<std::uint8_t>(pageIndex + 1);
-    if (page == 1) return 8;
-    if (page == 8) return 1;
-    if (page > 8) return static_cast<std::uint8_t>(page + 1);
-    return page;
-}
-
-// Moves s past the slots that no character may take: 0, 9, 10 and 13 of
-// every page (the font reserves them for control codes), and 46 of every page
-// but the base page.
-unsigned SkipUnusableSlots(unsigned s) {
-    const unsigned low = s % 256;
-    if (low == 0 || low == 9 || low == 13) {
-        ++s;
-        if (s % 256 == 10) ++s;
-    } else if (low == 46 && s / 256 > 0) {
-        ++s;
-    }
-    return s;
-}
-
 bool IsSpace(char16_t ch) { return ch == u' ' || (ch >= u'\t' && ch <= u'\r'); }
 
 int HexDigitValue(char16_t ch) {
@@ -51,6 +21,38 @@ void SetAlias(CharTable& table, char16_t alias, char16_t target) {
 }
 
 }  // namespace
+
+// The 8-bit `page` of page index p is p + 1 renumbered; for p >= 8 that is
+// p + 2. Page index 253 gives 255, the last value the byte can hold; index 254
+// would give 256, which wraps to 0 ("not in the table"), and index 255 would
+// wrap round to the base page's number. So characters listed past page index
+// 253 are left out of the table rather than wrapped onto another page.
+std::uint8_t PageOfIndex(unsigned pageIndex) {
+    auto page = static_cast<std::uint8_t>(pageIndex + 1);
+    if (page == 1) return 8;
+    if (page == 8) return 1;
+    if (page > 8) return static_cast<std::uint8_t>(page + 1);
+    return page;
+}
+
+int PageIndexOf(std::uint8_t page) {
+    if (page == 0) return -1;
+    if (page == 8) return 0;
+    if (page == 1) return 7;
+    if (page > 8) return page - 2;
+    return page - 1;
+}
+
+bool IsUnusableSlot(unsigned s) {
+    const unsigned low = s % kCodesPerPage;
+    return low == 0 || low == 9 || low == 10 || low == 13 || (low == 46 && s / kCodesPerPage > 0);
+}
+
+unsigned SkipUnusableSlots(unsigned s) {
+    // s grows one by one, so at most two unusable slots follow each other (9, 10).
+    while (IsUnusableSlot(s)) ++s;
+    return s;
+}
 
 const lbs& CharTable::LookupChar(char16_t ch) const {
     // Read from worker threads: never inserts, a missing character gets the
@@ -92,10 +94,18 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
     while (file.ReadString(line)) {
         // Only lines holding a lower-case "0x" list a character.
         if (line.find(u"0x") == std::u16string::npos) continue;
-        s = SkipUnusableSlots(s);
-        const unsigned pageIndex = s / 256;
-        if (pageIndex > kLastNameablePageIndex) break;  // no later line could be named either
+        const unsigned slot = SkipUnusableSlots(s);
+        const unsigned pageIndex = slot / 256;
+        if (pageIndex > kLastNameablePageIndex) {
+            ++table.m_unnamed;  // no later line can be named either
+            continue;
+        }
+        while (s < slot) {
+            table.m_slots.push_back(CharTable::kUnusableSlot);
+            ++s;
+        }
         const char16_t ch = ParseListedChar(line);
+        table.m_slots.push_back(ch);
         lbs rec;
         rec.page = PageOfIndex(pageIndex);
         rec.code = static_cast<std::uint16_t>(s % 256);

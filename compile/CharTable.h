@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CStdioFileEx;
 
@@ -22,13 +23,47 @@ public:
     bool Contains(char16_t ch) const { return LookupChar(ch).page != 0; }
 
     void Set(char16_t ch, const lbs& rec) { m_map[ch] = rec; }
-    void Clear() { m_map.clear(); }
+    void Clear() {
+        m_map.clear();
+        m_slots.clear();
+    }
     std::size_t size() const { return m_map.size(); }
     bool empty() const { return m_map.empty(); }
 
+    // The slots the list used, in order: slotChars()[s] is the character listed
+    // in slot s, or kUnusableSlot for a slot that no character may take. Its
+    // size is the first slot that the next listed character would consider.
+    static constexpr std::int32_t kUnusableSlot = -1;
+    const std::vector<std::int32_t>& slotChars() const { return m_slots; }
+    // Listed lines left out because they lie past the last nameable page.
+    std::size_t unnamed() const { return m_unnamed; }
+
 private:
+    friend void LoadCharacterList(CStdioFileEx& file, CharTable& table);
     std::unordered_map<char16_t, lbs> m_map;
+    std::vector<std::int32_t> m_slots;
+    std::size_t m_unnamed = 0;
 };
+
+// The fonts' room: pages of 256 codes. Slot s lies on page index s / 256
+// with the code s % 256.
+inline constexpr unsigned kCodesPerPage = 256;
+// The last page index whose 8-bit page value a font tag can name: index 253
+// gives 255; 254 would wrap to 0 ("not in the table"). So 254 pages in all.
+inline constexpr unsigned kLastNameablePageIndex = 253;
+inline constexpr unsigned kNameablePages = kLastNameablePageIndex + 1;
+
+// True for the codes that no character may take: 0, 9, 10 and 13 of every
+// page (the font reserves them for control codes) and 46 of every page but the
+// base page.
+bool IsUnusableSlot(unsigned s);
+// The first slot from s on that a character may take.
+unsigned SkipUnusableSlots(unsigned s);
+// The 8-bit page value of a page index (8 for the base page, 1 for index 7,
+// p + 2 from 8 on; 9 is never used).
+std::uint8_t PageOfIndex(unsigned pageIndex);
+// The page index of a page value (the inverse of PageOfIndex; 0 has none: -1).
+int PageIndexOf(std::uint8_t page);
 
 // Fills `table` from an opened character list file: slot numbering, page
 // renumbering, then the fixed entries and the aliases. The table is cleared

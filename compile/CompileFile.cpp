@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::u16string_view kNoEffect = u"<e(none)>";
-
 std::u16string WithLine(const std::u16string& reason, std::int64_t line) {
     std::u16string text = reason + u"（第 ";
     for (char c : std::to_string(line)) text.push_back(static_cast<char16_t>(c));
@@ -35,13 +33,13 @@ std::u16string CompiledPathOf(const std::u16string& path) {
 }
 
 FileCompiler::FileCompiler(const CharTable& table, CompileOptions options, OutOfRangeList& outOfRange)
-    : m_options(options), m_outOfRange(outOfRange), m_codes(table), m_writer(outOfRange) {}
+    : m_outOfRange(outOfRange), m_codes(table), m_rules(options), m_writer(outOfRange) {}
 
 FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     CStdioFileEx in;
     if (!in.Open(path, CStdioFileEx::modeRead)) return FileOutcome::skipped();
 
-    m_special = m_patterns.IsSpecialFile(path);
+    m_rules.SetFile(path);
 
     const std::u16string compiledPath = CompiledPathOf(path);
     if (compiledPath.empty()) return FileOutcome::skipped();
@@ -89,76 +87,17 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     return FileOutcome::done();
 }
 
-void FileCompiler::ReplaceFontNames(std::u16string& line) {
-    static constexpr std::u16string_view kNames[][2] = {
-        {u"f(sml)", u"f(main)"},
-        {u"f(mid)", u"f(arial_narrow)"},
-        {u"f(mid_b)", u"f(impact)"},
-        {u"f(big)", u"f(impact)"},
-    };
-    for (const auto& [from, to] : kNames) {
-        std::size_t pos = line.find(from);
-        if (pos == std::u16string::npos) continue;
-        m_scratch.clear();
-        std::size_t done = 0;
-        for (; pos != std::u16string::npos; pos = line.find(from, done)) {
-            m_scratch.append(line, done, pos - done);
-            m_scratch.append(to);
-            done = pos + from.size();
-        }
-        m_scratch.append(line, done);
-        line.swap(m_scratch);
-    }
-}
-
 void FileCompiler::CompileLine(std::u16string& line) {
-    line.push_back(u'\n');
-    if (!m_options.vorrin && line.find(u"f(") != std::u16string::npos) ReplaceFontNames(line);
-
-    LineSplit split;
-    if (!m_patterns.SplitLine(line, split)) {
-        m_writer.Write(line);
+    LineParts parts;
+    m_rules.Split(line, parts);
+    m_writer.Write(parts.head);
+    if (!parts.convert) {
+        m_writer.Write(parts.text);
+        m_writer.Write(parts.rest);
         return;
     }
-    const std::u16string_view whole = line;
-    m_writer.Write(whole.substr(0, split.textBegin));
-    std::u16string_view text = whole.substr(split.textBegin, split.textEnd - split.textBegin);
-    const std::u16string_view rest = whole.substr(split.textEnd);
-
-    const bool fMarker = text.starts_with(kMarkerF);
-    if (fMarker) text.remove_prefix(kMarkerF.size());
-    if (text.starts_with(kMarkerN)) {
-        // A "<n>" text is copied as it stands, without its marker.
-        m_writer.Write(text.substr(kMarkerN.size()));
-        m_writer.Write(rest);
-        return;
-    }
-
-    ConvertOptions convert;
-    convert.vorrin = m_options.vorrin;
-    convert.unbroken = m_special || fMarker;
-    if (text.starts_with(kMarkerFb)) {
-        text.remove_prefix(kMarkerFb.size());
-        convert.family = TagFamily::Fb;
-    } else if (text.starts_with(kMarkerFmb)) {
-        text.remove_prefix(kMarkerFmb.size());
-        convert.family = TagFamily::Fmb;
-    } else if (text.starts_with(kMarkerFmn)) {
-        text.remove_prefix(kMarkerFmn.size());
-        convert.family = TagFamily::Fmn;
-    }
-
-    bool oskeltMark = false;
-    if (m_special && !fMarker && m_options.vorrin) {
-        m_scratch.assign(kNoEffect);
-        m_scratch.append(text);
-        text = m_scratch;
-    } else {
-        // The Oskelt mark: not looked up and not counted in the text's length.
-        oskeltMark = m_options.oskelt;
-    }
-    char* out = m_writer.Reserve(MaxConvertedBytes(text.size()) + 1);
-    if (oskeltMark) *out++ = '\x01';
-    m_writer.Commit(WriteConvertedBytes(out, text, convert, m_codes, m_outOfRange));
-    m_writer.Write(rest);
+    char* out = m_writer.Reserve(MaxConvertedBytes(parts.text.size()) + 1);
+    if (parts.oskeltMark) *out++ = '\x01';
+    m_writer.Commit(WriteConvertedBytes(out, parts.text, parts.options, m_codes, m_outOfRange));
+    m_writer.Write(parts.rest);
 }

@@ -7,14 +7,9 @@
 #include "compile/CharTable.h"
 #include "compile/CompiledWriter.h"
 #include "compile/ConvertText.h"
-#include "compile/LinePatterns.h"
+#include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
 #include "dialog/JobFrame.h"
-
-struct CompileOptions {
-    bool vorrin = false;  // Vorrin engine: no font-name replacement, its tag forms
-    bool oskelt = false;  // every converted text is preceded by U+0001
-};
 
 // The compiled file of a work-list file: its path without the last character.
 std::u16string CompiledPathOf(const std::u16string& path);
@@ -34,13 +29,9 @@ public:
 
 private:
     void CompileLine(std::u16string& line);
-    void ReplaceFontNames(std::u16string& line);
 
-    CompileOptions m_options;
     OutOfRangeList& m_outOfRange;
     CharCodes m_codes;
-    LinePatterns m_patterns;
+    LineRules m_rules;
     CompiledWriter m_writer;
-    bool m_special = false;
-    std::u16string m_scratch;
 };

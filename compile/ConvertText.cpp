@@ -13,6 +13,7 @@ namespace {
 constexpr lbs kBaseSpace{8, 0x20, 0};
 constexpr lbs kBaseHash{8, 0x23, 0};
 
+constexpr std::u16string_view kPageZeroMarker = u"<p(0)";
 constexpr std::string_view kClosingTag = "<s(8)>";
 constexpr std::string_view kBreakSpace = "<s(22)> ";
 constexpr std::string_view kBreakSpaceVorrin = "<s(51)> ";
@@ -164,10 +165,8 @@ void Convert(Sink& out, std::u16string_view text, const ConvertOptions& opt, con
         out.Char(static_cast<char16_t>(r.code));
         last = r;
         i = 1;
-    } else if (text.starts_with(u"<p(0)")) {
-        // The marker is copied up to its first ">" (nothing when there is none).
-        const std::size_t k = text.find(u'>');
-        i = (k == std::u16string_view::npos) ? 0 : k + 1;
+    } else if (text.starts_with(kPageZeroMarker)) {
+        i = CopiedMarkerLength(text);
         out.Copy(text.substr(0, i));
         out.Lit(kClosingTag);
         if (i == n) return;  // the marker alone: no closing tag
@@ -208,6 +207,12 @@ void Convert(Sink& out, std::u16string_view text, const ConvertOptions& opt, con
 }
 
 }  // namespace
+
+std::size_t CopiedMarkerLength(std::u16string_view text) {
+    if (!text.starts_with(kPageZeroMarker)) return 0;
+    const std::size_t k = text.find(u'>');
+    return k == std::u16string_view::npos ? 0 : k + 1;
+}
 
 CharCodes::CharCodes(const CharTable& table) : m_records(65536) {
     for (std::size_t ch = 0; ch < m_records.size(); ++ch) m_records[ch] = table.LookupChar(static_cast<char16_t>(ch));

@@ -32,6 +32,11 @@ private:
     std::vector<lbs> m_records;
 };
 
+// The length of the "<p(0)...>" marker at the start of a text, copied as it
+// stands (through its first ">", nothing when there is none); 0 when the text
+// does not begin with it. Every character after it is converted.
+std::size_t CopiedMarkerLength(std::u16string_view text);
+
 // Appends the converted `text` to `out`. Characters the table lacks are added
 // to `outOfRange`.
 void AppendConvertedText(std::u16string& out, std::u16string_view text, const ConvertOptions& options,

@@ -1,0 +1,193 @@
+// dadezura-cli glyphs: which characters the compile would convert, which the
+// character list lacks, and the room left in the fonts' pages; optionally
+// appends the missing characters to the list and draws the pages.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleDialogOps.h"
+#include "compile/CharListAppend.h"
+#include "compile/GlyphCount.h"
+#include "compile/GlyphReportText.h"
+#include "dialog/ControlIds.h"
+#include "textfile/Utf.h"
+
+#ifdef DZ_HAVE_GLYPH_PAGES
+#include <QGuiApplication>
+
+#include "glyphpages/GlyphPages.h"
+#endif
+
+namespace {
+
+const char kGlyphsUsage[] =
+    "usage: dadezura-cli glyphs [--qel FILE] [--vorrin] [--codepage N] [--json] [--all]\n"
+    "                           [--add-missing [--limit N]] [--pages DIR] PATH...\n"
+    "\n"
+    "Counts the characters that the compile would convert in the .lngs/.infos\n"
+    "files named (folders are walked) and compares them with the character list.\n"
+    "Nothing is compiled.\n"
+    "\n"
+    "  --qel FILE      the character list (default: QEL.db beside this program)\n"
+    "  --vorrin        read the texts as the Vorrin compile does\n"
+    "  --codepage N    the code page of ANSI files (default: the locale's)\n"
+    "  --json          the whole report as JSON on standard output\n"
+    "  --all           plain text: also one line per character used\n"
+    "  --add-missing   append the missing characters to the list, most frequent\n"
+    "                  first (the old list is kept as FILE.bak)\n"
+    "  --limit N       append at most N characters\n"
+    "  --pages DIR     write a picture of each font page and index.png into DIR\n"
+    "\n"
+    "Plain text: one line per missing character, most frequent first (character,\n"
+    "U+code, count, files, first places as FILE:LINE, tab-separated), then a summary.\n"
+    "Pages hold 256 codes: 252 usable on the base page, 251 on every later page,\n"
+    "at most 254 pages.\n"
+    "exit status: 0 nothing missing (or everything appended), 1 a file passed over\n"
+    "or failed, or the list could not be written, 2 bad usage or the character list\n"
+    "cannot be read, 3 characters are missing.\n";
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "dadezura-cli glyphs: %s\n\n%s", message.c_str(), kGlyphsUsage);
+    return kExitUsage;
+}
+
+std::u16string Num(std::size_t n) {
+    const std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+void PrintPlain(const GlyphReport& report, bool all) {
+    std::u16string text;
+    if (all) {
+        text += u"用到的字符（字符、代码、次数、文件数、页号、编码）：\n";
+        for (const GlyphUse& use : report.used) text += UsedLine(use) + u"\n";
+        text += u"\n";
+    }
+    if (!report.missing.empty()) {
+        text += u"字符表缺少以下字符（字符、代码、次数、文件数、最初出现的位置）：\n";
+        for (const GlyphUse& use : report.missing) text += MissingLine(use) + u"\n";
+        text += u"\n";
+    }
+    if (!report.unconverted.empty()) {
+        text += u"以下字符位于不转换的部分，编译后成为“?”（字符、代码、次数、位置）：\n";
+        for (const GlyphUse& use : report.unconverted) text += UnconvertedLine(use) + u"\n";
+        text += u"\n";
+    }
+    text += GlyphSummaryText(report);
+    PrintOut(text);
+}
+
+void PrintProblems(const GlyphReport& report) {
+    for (const std::u16string& path : report.skipped) PrintErr(u"已跳过（无法打开）：" + path + u"\n");
+    for (const FailedFile& f : report.failures) PrintErr(f.path + u"：" + f.reason + u"\n");
+}
+
+#ifdef DZ_HAVE_GLYPH_PAGES
+bool DrawPages(const CharTable& table, const GlyphReport& report, const std::string& dir) {
+    // The pictures need Qt's font machinery but no display.
+    static char arg0[] = "dadezura-cli", arg1[] = "-platform", arg2[] = "offscreen";
+    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    static int argc = 3;
+    QGuiApplication app(argc, argv);
+    const GlyphPageModel model(table, report);
+    QStringList written;
+    QString error;
+    const bool ok = WriteGlyphPages(model, QString::fromStdString(dir), &written, &error);
+    if (!ok) {
+        PrintErr(error.toStdU16String() + u"\n");
+        return false;
+    }
+    PrintErr(u"已写入 " + Num(static_cast<std::size_t>(written.size())) + u" 张图片至 " + FromUtf8(dir) + u"\n");
+    return true;
+}
+#endif
+
+}  // namespace
+
+int RunGlyphsCommand(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
+        std::fputs(kGlyphsUsage, stdout);
+        return kExitOk;
+    }
+    if (!TakeCodePageOption(args)) return kExitUsage;
+    const bool vorrin = TakeFlag(args, "--vorrin");
+    const bool json = TakeFlag(args, "--json");
+    const bool all = TakeFlag(args, "--all");
+    const bool addMissing = TakeFlag(args, "--add-missing");
+    bool missingValue = false;
+    const std::optional<std::string> qelOption = TakeValueOption(args, "--qel", missingValue);
+    if (missingValue) return UsageError("--qel needs a file");
+    const std::optional<std::string> limitOption = TakeValueOption(args, "--limit", missingValue);
+    if (missingValue) return UsageError("--limit needs a number");
+    const std::optional<std::string> pagesOption = TakeValueOption(args, "--pages", missingValue);
+    if (missingValue) return UsageError("--pages needs a folder");
+    std::size_t limit = 0;
+    if (limitOption) {
+        if (!addMissing) return UsageError("--limit goes with --add-missing");
+        if (limitOption->empty() || limitOption->find_first_not_of("0123456789") != std::string::npos ||
+            limitOption->size() > 9 || std::stoul(*limitOption) == 0)
+            return UsageError("--limit needs a number above 0");
+        limit = std::stoul(*limitOption);
+    }
+#ifndef DZ_HAVE_GLYPH_PAGES
+    if (pagesOption) return UsageError("--pages: this build has no picture support");
+#endif
+
+    std::string unknown;
+    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
+    if (!operands) return UsageError("unknown option '" + unknown + "'");
+    if (operands->empty()) return UsageError("no PATH given");
+
+    const std::u16string qelPath = qelOption ? FromUtf8(*qelOption) : ProgramFolder() + u"QEL.db";
+    CharTable table;
+    if (!LoadCharacterListFile(qelPath, table)) {
+        PrintErr(u"无法读取\"" + qelPath + u"\"。\n");
+        return kExitUsage;
+    }
+
+    ConsoleDialogOps ops;
+    ops.quiet = true;
+    ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
+    FillWorkList(ops, *operands);
+    if (ops.ListCount() == 0) {
+        PrintErr(u"dadezura-cli glyphs: no .lngs or .infos file found\n");
+        return kExitFailed;
+    }
+
+    const GlyphReport report = GlyphJob(ops, table, nullptr);
+    if (json) {
+        const std::string out = GlyphReportJson(report);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    } else {
+        PrintPlain(report, all);
+    }
+    PrintProblems(report);
+
+    bool failed = !report.skipped.empty() || !report.failures.empty();
+    bool stillMissing = !report.missing.empty();
+    if (addMissing && stillMissing) {
+        const CharListAppendResult added = AppendToCharacterList(qelPath, report.MissingChars(), limit);
+        if (!added.ok) {
+            PrintErr(u"未能追加字符：" + added.error + u"\n");
+            failed = true;
+        } else {
+            if (!added.added.empty())
+                PrintErr(u"已将 " + Num(added.added.size()) + u" 个字符追加至 " + qelPath + u"：" + added.added +
+                         u"\n原字符表已备份为 " + added.backupPath + u"\n");
+            if (!added.notFitting.empty())
+                PrintErr(u"以下 " + Num(added.notFitting.size()) + u" 个字符超出可命名的页，未能加入：" +
+                         added.notFitting + u"\n");
+            // Left out by --limit or for lack of room: still missing.
+            CharTable after;
+            stillMissing = !LoadCharacterListFile(qelPath, after) || !CharsToList(report.MissingChars(), after).empty();
+        }
+    }
+#ifdef DZ_HAVE_GLYPH_PAGES
+    if (pagesOption && !DrawPages(table, report, *pagesOption)) failed = true;
+#endif
+    if (failed) return kExitFailed;
+    return stillMissing ? kExitOutOfRange : kExitOk;
+}
