@@ -158,19 +158,14 @@ GlyphReport GlyphJob(DialogOps& ops, const CharTable& table, const std::atomic<b
     CompileOptions options;
     options.vorrin = ops.IsChecked(ids::kVorrin) == 1;
     GlyphCounter counter(table, options);
-    std::vector<std::u16string> skipped;
 
     JobFrame frame(ops, stop);
     frame.BeginJob();
-    frame.WalkWorkList([&](const std::u16string& path) {
-        FileOutcome outcome = counter.CountFile(path);
-        if (outcome.kind == FileOutcome::Skipped) skipped.push_back(path);
-        return outcome;
-    });
+    frame.WalkWorkList([&](const std::u16string& path) { return counter.CountFile(path); });
     frame.EndJob();
 
     GlyphReport report = counter.Report();
-    report.skipped = std::move(skipped);
-    report.failures = frame.failures();
+    report.skipped = frame.tally().skipped;
+    report.failures = frame.tally().failed;
     return report;
 }
