@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include "window/AppIcon.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
+#include "window/GlyphDlg.h"
 #include "window/WorkListBox.h"
 
 #ifdef Q_OS_WIN
@@ -154,6 +156,8 @@ void CZUDezevorDlg::ConnectHandlers() {
     auto guarded = [this](std::function<void()> action) {
         return [this, action = std::move(action)] { RunGuarded(action); };
     };
+    m_workList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_workList, &QWidget::customContextMenuRequested, this, &CZUDezevorDlg::ShowWorkListMenu);
     connect(button(ids::kCompileAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::Compile); });
     connect(button(ids::kReplaceAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::ReplaceVocabulary); });
     connect(button(ids::kSaveProject), &QAbstractButton::clicked, this, guarded([this] { SaveProject(*this); }));
@@ -278,12 +282,15 @@ void CZUDezevorDlg::StartJob(Job job) {
     for (int id : ids::kBusyControls) EnableControl(id, false);
     if (m_worker.joinable()) m_worker.join();  // the last job's thread, already at its end
     m_jobRunning = true;
+    m_job = job;
     m_stopRequest = false;
     m_worker = std::thread([this, job] {
         bool aborted = false;
         try {
             if (job == Job::Compile)
                 CompileJob(*this, m_charTable, &m_stopRequest);
+            else if (job == Job::GlyphCount)
+                m_glyphReport = GlyphJob(*this, m_charTable, &m_stopRequest);
             else
                 ReplaceVocabularyProc(*this, m_dictionary, &m_stopRequest);
         } catch (...) {
@@ -297,8 +304,48 @@ void CZUDezevorDlg::StartJob(Job job) {
 void CZUDezevorDlg::OnJobEnded(bool aborted) {
     m_jobRunning = false;
     if (m_worker.joinable()) m_worker.join();
+    if (m_reloadCharacterList) {
+        m_reloadCharacterList = false;
+        LoadCharacterListFile(CharacterListPath().toStdU16String(), m_charTable);
+    }
     if (aborted) ReportUnexpectedError();
-    if (m_closeWanted) QDialog::done(m_closeResult);
+    if (m_closeWanted) {
+        QDialog::done(m_closeResult);
+        return;
+    }
+    if (m_job == Job::GlyphCount && !aborted) ShowGlyphReport();
+}
+
+// ---- The glyph budget ----
+
+QString CZUDezevorDlg::CharacterListPath() const {
+    const QString folder = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+    return QDir(folder).filePath(QStringLiteral("QEL.db"));
+}
+
+void CZUDezevorDlg::ShowWorkListMenu(const QPoint& pos) {
+    QMenu menu(this);
+    QAction* count = menu.addAction(QStringLiteral("字符统计…"), this, &CZUDezevorDlg::StartGlyphCount);
+    count->setObjectName(QStringLiteral("glyphCountAction"));
+    count->setEnabled(!m_jobRunning && m_workList->count() > 0);
+    menu.exec(m_workList->viewport()->mapToGlobal(pos));
+}
+
+void CZUDezevorDlg::ShowGlyphReport() {
+    const QString listPath = CharacterListPath();
+    auto* dialog = new CGlyphDlg(
+        *this, m_charTable, std::move(m_glyphReport), listPath,
+        [this, listPath] {
+            // A running job reads the table: it is reloaded once that job has ended.
+            if (m_jobRunning)
+                m_reloadCharacterList = true;
+            else
+                LoadCharacterListFile(listPath.toStdU16String(), m_charTable);
+        },
+        this);
+    m_glyphReport = GlyphReport{};
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void CZUDezevorDlg::ReportUnexpectedError() {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "compile/CharTable.h"
+#include "compile/GlyphCount.h"
 #include "dialog/DialogOps.h"
 #include "vocab/Dictionary.h"
 
@@ -42,6 +43,9 @@ public:
     QString ProgramFolder() const { return m_programFolder; }
     bool JobRunning() const { return m_jobRunning; }
     const CharTable& charTable() const { return m_charTable; }
+    // The glyph count over the work list (the work list's context menu item
+    // "字符统计…"); its dialog opens when the count has ended.
+    void StartGlyphCount() { StartJob(Job::GlyphCount); }
     const Dictionary& dictionary() const { return m_dictionary; }
 
     // The dialog operations.
@@ -90,7 +94,7 @@ protected:
 #endif
 
 private:
-    enum class Job { Compile, ReplaceVocabulary };
+    enum class Job { Compile, ReplaceVocabulary, GlyphCount };
 
     void CreateControls();
     void WidenClippedLabels();
@@ -103,6 +107,9 @@ private:
     void BrowseInto(int editId);
     void OnPathsDropped(const QStringList& paths);
     void ApplyProgress();
+    void ShowWorkListMenu(const QPoint& pos);
+    void ShowGlyphReport();
+    QString CharacterListPath() const;
 
     QString m_programFolder;
     CharTable m_charTable;
@@ -118,6 +125,9 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_stopRequest{false};
     bool m_jobRunning = false;
+    Job m_job = Job::Compile;
+    bool m_reloadCharacterList = false;  // characters were appended while a job ran
+    GlyphReport m_glyphReport;           // written by the count's worker, read once it has ended
     bool m_closeWanted = false;
     int m_closeResult = QDialog::Rejected;
 };
