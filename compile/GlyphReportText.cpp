@@ -69,7 +69,7 @@ void JsonUse(std::string& out, const GlyphUse& use, bool withRecord, bool withWh
     out += "{\"char\":";
     JsonString(out, std::u16string_view(&use.ch, 1));
     out += ",\"codePoint\":";
-    JsonString(out, CodePointText(use.ch));
+    JsonString(out, CodePointLabel(use.ch));
     out += ',';
     JsonNumber(out, "count", use.count, withFiles || withRecord || withWhere);
     if (withFiles) JsonNumber(out, "files", use.files, withRecord || withWhere);
@@ -89,30 +89,24 @@ void JsonUse(std::string& out, const GlyphUse& use, bool withRecord, bool withWh
 
 }  // namespace
 
-std::u16string CodePointText(char16_t ch) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(ch));
-    return std::u16string(buf, buf + std::char_traits<char>::length(buf));
-}
-
 std::u16string LocationText(const SourceLocation& where) { return where.path + u":" + Num(where.line); }
 
 std::u16string MissingLine(const GlyphUse& use) {
     std::u16string line =
-        Glyph(use.ch) + u"\t" + CodePointText(use.ch) + u"\t" + Num(use.count) + u"\t" + Num(use.files);
+        Glyph(use.ch) + u"\t" + CodePointLabel(use.ch) + u"\t" + Num(use.count) + u"\t" + Num(use.files);
     for (const SourceLocation& where : use.where) line += u"\t" + LocationText(where);
     return line;
 }
 
 std::u16string UsedLine(const GlyphUse& use) {
     std::u16string line =
-        Glyph(use.ch) + u"\t" + CodePointText(use.ch) + u"\t" + Num(use.count) + u"\t" + Num(use.files);
+        Glyph(use.ch) + u"\t" + CodePointLabel(use.ch) + u"\t" + Num(use.count) + u"\t" + Num(use.files);
     if (use.record.page != 0) return line + u"\t" + Num(use.record.page) + u"\t" + Num(use.record.code);
     return line + u"\t\t";
 }
 
 std::u16string UnconvertedLine(const GlyphUse& use) {
-    std::u16string line = Glyph(use.ch) + u"\t" + CodePointText(use.ch) + u"\t" + Num(use.count);
+    std::u16string line = Glyph(use.ch) + u"\t" + CodePointLabel(use.ch) + u"\t" + Num(use.count);
     for (const SourceLocation& where : use.where) line += u"\t" + LocationText(where);
     return line;
 }

@@ -5,8 +5,6 @@
 
 #include "compile/GlyphCount.h"
 
-// "U+4E00".
-std::u16string CodePointText(char16_t ch);
 // "/t/a.lngs:3".
 std::u16string LocationText(const SourceLocation& where);
 

@@ -13,6 +13,7 @@
 #include "compile/CharListAppend.h"
 #include "compile/GlyphReportText.h"
 #include "glyphpages/GlyphPages.h"
+#include "textfile/Utf.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ CGlyphDlg::CGlyphDlg(DialogOps& ops, const CharTable& table, GlyphReport report,
     for (int row = 0; row < static_cast<int>(m_report.missing.size()); ++row) {
         const GlyphUse& use = m_report.missing[static_cast<std::size_t>(row)];
         table_->setItem(row, 0, new QTableWidgetItem(QString(QChar(use.ch))));
-        table_->setItem(row, 1, new QTableWidgetItem(Q(CodePointText(use.ch))));
+        table_->setItem(row, 1, new QTableWidgetItem(Q(CodePointLabel(use.ch))));
         table_->setItem(row, 2, NumberItem(use.count));
         table_->setItem(row, 3, NumberItem(use.files));
         QStringList places;

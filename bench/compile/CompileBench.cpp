@@ -1,5 +1,7 @@
 // Compiles a generated UTF-16 .lngs file of 20 MB and of 40 MB and times each
-// against `iconv -f UTF-16LE -t UTF-8` on the same file, in the same run.
+// against `iconv -f UTF-16LE -t UTF-8` on the same file, in the same run; the
+// glyph count of the same file is timed against the compile (it must stay
+// within twice the compile's time).
 // Each compile runs in a child process, so its peak resident memory is its
 // own: the compile streams line by line, so the peak must not grow with the
 // file.
@@ -19,6 +21,7 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileFile.h"
+#include "compile/GlyphCount.h"
 #include "compile/OutOfRangeList.h"
 #include "textfile/Paths.h"
 
@@ -166,6 +169,16 @@ ChildResult CompileInChild(const fs::path& input) {
     return r;
 }
 
+// The glyph report over the file, in this process (it writes nothing).
+double TimeGlyphCount(const fs::path& input, std::size_t& missing) {
+    const CharTable table = MakeTable();
+    const auto start = std::chrono::steady_clock::now();
+    GlyphCounter counter(table, CompileOptions{});
+    if (counter.CountFile(FromFsPath(input)).kind != FileOutcome::Done) std::exit(1);
+    missing = counter.Report().missing.size();
+    return Seconds(start);
+}
+
 double TimeIconv(const fs::path& input, const fs::path& output) {
     const std::string cmd = "iconv -f UTF-16LE -t UTF-8 '" + input.string() + "' > '" + output.string() + "'";
     const auto start = std::chrono::steady_clock::now();
@@ -184,8 +197,8 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty()) sizes = {20, 40};
 
-    std::printf("%8s %10s %10s %10s %10s %8s %12s %6s\n", "MB", "compile s", "MB/s", "iconv s", "iconv MB/s", "ratio",
-                "peak RSS MB", "oor");
+    std::printf("%8s %10s %10s %10s %10s %8s %12s %6s %10s %12s\n", "MB", "compile s", "MB/s", "iconv s", "iconv MB/s",
+                "ratio", "peak RSS MB", "oor", "glyphs s", "glyphs/comp");
     for (int mb : sizes) {
         const fs::path input = folder / ("dz-bench-" + std::to_string(mb) + ".lngs");
         const fs::path compiled = folder / ("dz-bench-" + std::to_string(mb) + ".lng");
@@ -198,13 +211,19 @@ int main(int argc, char** argv) {
         double iconvBest = 1e9;
         ChildResult best;
         best.seconds = 1e9;
+        double glyphsBest = 1e9;
+        std::size_t missing = 0;
         for (int run = 0; run < 3; ++run) {
             iconvBest = std::min(iconvBest, TimeIconv(input, iconvOut));
             const ChildResult r = CompileInChild(input);
             if (r.seconds < best.seconds) best = r;
+            glyphsBest = std::min(glyphsBest, TimeGlyphCount(input, missing));
         }
-        std::printf("%8.1f %10.3f %10.1f %10.3f %10.1f %8.2f %12.1f %6zu\n", inMb, best.seconds, inMb / best.seconds,
-                    iconvBest, inMb / iconvBest, best.seconds / iconvBest, best.maxRssKb / 1024.0, best.outOfRange);
+        std::printf("%8.1f %10.3f %10.1f %10.3f %10.1f %8.2f %12.1f %6zu %10.3f %12.2f\n", inMb, best.seconds,
+                    inMb / best.seconds, iconvBest, inMb / iconvBest, best.seconds / iconvBest, best.maxRssKb / 1024.0,
+                    best.outOfRange, glyphsBest, glyphsBest / best.seconds);
+        if (missing != best.outOfRange)
+            std::printf("  the count names %zu missing characters, the compile %zu\n", missing, best.outOfRange);
         if (!std::getenv("DZ_KEEP")) fs::remove(input);
         fs::remove(compiled);
         fs::remove(iconvOut);
