@@ -22,11 +22,12 @@ inline constexpr int kBrowseSource = 1013;
 inline constexpr int kBrowseTranslation = 1014;
 inline constexpr int kBrowseDifference = 1015;
 inline constexpr int kProgress = 1016;
-inline constexpr int kReplaceAll = 1017;  // "替换全部词汇"
-inline constexpr int kSimpToTrad = 1018;  // "简中词汇->繁中词汇"
-inline constexpr int kTradToSimp = 1019;  // "繁中词汇->简中词汇"
-inline constexpr int kVorrin = 1020;      // "用于Vorrin引擎"
-inline constexpr int kOskelt = 1021;      // hidden "Oskelt"
+inline constexpr int kReplaceAll = 1017;    // "替换全部词汇"
+inline constexpr int kSimpToTrad = 1018;    // "简中词汇->繁中词汇"
+inline constexpr int kTradToSimp = 1019;    // "繁中词汇->简中词汇"
+inline constexpr int kVorrin = 1020;        // "用于Vorrin引擎"
+inline constexpr int kOskelt = 1021;        // hidden "Oskelt"
+inline constexpr int kAlignedMerge = 1022;  // "对齐合并": the merge aligns by a diff
 
 // The five controls that a running job disables, in the order it disables them.
 inline constexpr int kBusyControls[5] = {kCompileAll, kSaveProject, kLoadProject, kReplaceAll, kWorkList};

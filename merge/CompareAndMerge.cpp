@@ -88,7 +88,8 @@ bool WouldReplaceGarbledInput(const std::u16string& target, const std::vector<st
 
 // Empty when the merged file was written; otherwise why not.
 std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T,
-                                              const LineList& D, const std::vector<std::u16string>& garbledInputs) {
+                                              const LineList& D, const std::vector<std::u16string>& garbledInputs,
+                                              MergeMode mode, MergeTrace* trace) {
     if (path.empty()) return u"合并后文件名为空。";
     const std::u16string about = path + u"\n";
     if (NamesFolder(path)) return about + u"这是一个文件夹的路径。";
@@ -104,7 +105,11 @@ std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const 
         return about + why;
     }
     BatchedWriter writer(out);
-    MergeLines(S, T, D, [&writer](std::u16string_view line) { writer.Line(line); });
+    const MergeSink sink = [&writer](std::u16string_view line) { writer.Line(line); };
+    if (mode == MergeMode::Aligned)
+        MergeLinesAligned(S, T, D, sink, trace);
+    else
+        MergeLines(S, T, D, sink, trace);
     bool ok = writer.Flush();
     ok = ok && out.Sync();
     const std::u16string writeError = out.ErrorText();
@@ -121,7 +126,8 @@ constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 28;  // code units
 
 }  // namespace
 
-std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* hadInvalidBytes) {
+std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* hadInvalidBytes,
+                                           std::vector<std::size_t>* lineNumbers) {
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::modeRead)) return std::nullopt;
     LineList lines;
@@ -134,9 +140,15 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* had
         const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, kMaxReserve));
         lines.reserve(room / 32, room);
     }
+    if (lineNumbers) lineNumbers->clear();
     std::u16string line;
-    while (file.ReadString(line))
-        if (IsEffectiveLine(line)) lines.push_back(line);
+    std::size_t number = 0;
+    while (file.ReadString(line)) {
+        ++number;
+        if (!IsEffectiveLine(line)) continue;
+        lines.push_back(line);
+        if (lineNumbers) lineNumbers->push_back(number);
+    }
     const bool failed = file.Failed();
     if (hadInvalidBytes) *hadInvalidBytes = file.HadInvalidBytes();
     file.Close();
@@ -150,26 +162,42 @@ std::u16string ComposeMergedPath(const std::u16string& differencePath, const std
     return differencePath.substr(0, sep + 1) + mergedName;
 }
 
+std::u16string FormatMergeCounts(const MergeCounts& c) {
+    auto n = [](std::size_t value) {
+        const std::string digits = std::to_string(value);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    return u"保留 " + n(c.carried) + u"，移动 " + n(c.moved) + u"，修改 " + n(c.changed) + u"，新增 " + n(c.added) +
+           u"，删除 " + n(c.deleted);
+}
+
 MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
-                             const std::u16string& difference, const std::u16string& mergedName) {
+                             const std::u16string& difference, const std::u16string& mergedName, MergeMode mode,
+                             MergeReport* report) {
     // Each input is read whole and closed before the next is opened, and the
     // counts are compared before the difference file is touched.
     std::vector<std::u16string> garbled;
     bool invalid = false;
-    std::optional<LineList> S = ReadEffectiveLines(source, &invalid);
+    const bool perLine = report && report->perLine;
+    std::optional<LineList> S = ReadEffectiveLines(source, &invalid, perLine ? &report->sourceLineNumbers : nullptr);
     if (!S) return Fail(ops, MergeOutcome::SourceUnreadable);
     if (invalid) garbled.push_back(source);
     std::optional<LineList> T = ReadEffectiveLines(translation, &invalid);
     if (!T) return Fail(ops, MergeOutcome::TranslationUnreadable);
     if (invalid) garbled.push_back(translation);
     if (S->size() != T->size()) return Fail(ops, MergeOutcome::CountsDiffer);
-    std::optional<LineList> D = ReadEffectiveLines(difference, &invalid);
+    std::optional<LineList> D = ReadEffectiveLines(difference, &invalid, perLine ? &report->diffLineNumbers : nullptr);
     if (!D) return Fail(ops, MergeOutcome::DifferenceUnreadable);
     if (invalid) garbled.push_back(difference);
 
-    if (auto why = WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled))
+    MergeTrace ownTrace;
+    MergeTrace& trace = report ? report->trace : ownTrace;
+    trace.perLine = perLine;
+    if (auto why = WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled, mode, &trace))
         return Fail(ops, MergeOutcome::CannotCreate, *why);
-    ops.SetMergeStatusText(u"合并完毕。");
+    if (perLine) report->diffLines = std::move(*D);
+    ops.SetMergeStatusText(mode == MergeMode::Aligned ? u"合并完毕。" + FormatMergeCounts(trace.counts)
+                                                      : std::u16string(u"合并完毕。"));
     ops.Beep();
     return MergeOutcome::Done;
 }

@@ -6,6 +6,7 @@
 // "合并失败！" for a failure, the status "合并完毕。" and a beep for success.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "dialog/DialogOps.h"
 #include "merge/MergeLines.h"
@@ -14,7 +15,10 @@
 // cannot be opened or a read error cuts it short (a half-read input must not
 // be merged as if it were whole). `hadInvalidBytes`, when given, tells whether
 // an ANSI file held bytes that its code page cannot decode.
-std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* hadInvalidBytes = nullptr);
+// `lineNumbers`, when given, receives the 1-based number in the file of each
+// effective line.
+std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* hadInvalidBytes = nullptr,
+                                           std::vector<std::size_t>* lineNumbers = nullptr);
 
 // The difference file's folder (up to and including its last separator, when
 // that is not the first character) followed by the merged name; the merged
@@ -30,6 +34,26 @@ enum class MergeOutcome {
     CannotCreate
 };
 
+// The greedy walk (MergeLines) is the default: stored workflows rely on its
+// output. The aligned mode (MergeLinesAligned) carries every translation
+// that can be carried.
+enum class MergeMode { Greedy, Aligned };
+
+// What a run made of the lines, filled by a run that reaches the merge. The
+// per-line part (fates, line numbers in the files, D's lines) only when
+// `perLine` is set, for a review of the changes.
+struct MergeReport {
+    bool perLine = false;
+    MergeTrace trace;
+    std::vector<std::size_t> sourceLineNumbers;  // per effective line of the source text
+    std::vector<std::size_t> diffLineNumbers;    // per effective line of the difference file
+    LineList diffLines;
+};
+
+// "保留 N，移动 N，修改 N，新增 N，删除 N": the counts as the merge status shows
+// them after "合并完毕。" in the aligned mode.
+std::u16string FormatMergeCounts(const MergeCounts& counts);
+
 // Runs the whole command with the four texts of the panel, unchanged.
 // Nothing is written unless every input was read and the counts of effective
 // lines of source and translation agree; the merged file then goes through a
@@ -37,5 +61,8 @@ enum class MergeOutcome {
 // difference file itself, when the names are equal) untouched. An input that
 // held bytes its code page cannot decode is never replaced by the merged file.
 // The box of a failure to create the merged file carries the cause as detail.
+// The status of success is "合并完毕。" alone in the greedy mode and followed
+// by the counts in the aligned mode.
 MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
-                             const std::u16string& difference, const std::u16string& mergedName);
+                             const std::u16string& difference, const std::u16string& mergedName,
+                             MergeMode mode = MergeMode::Greedy, MergeReport* report = nullptr);

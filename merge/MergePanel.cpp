@@ -26,6 +26,7 @@ void OnDifferencePathChanged(DialogOps& ops) {
 }
 
 void OnMergeClicked(DialogOps& ops) {
+    const MergeMode mode = ops.IsChecked(ids::kAlignedMerge) == 1 ? MergeMode::Aligned : MergeMode::Greedy;
     CompareAndMerge(ops, ops.GetText(ids::kSourcePath), ops.GetText(ids::kTranslationPath),
-                    ops.GetText(ids::kDifferencePath), ops.GetText(ids::kMergedName));
+                    ops.GetText(ids::kDifferencePath), ops.GetText(ids::kMergedName), mode);
 }

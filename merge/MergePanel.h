@@ -19,5 +19,6 @@ std::optional<std::u16string> SuggestMergedName(const std::u16string& difference
 void OnAutoNameClicked(DialogOps& ops);
 // Text of the edit ids::kDifferencePath changed (typed or set by browsing).
 void OnDifferencePathChanged(DialogOps& ops);
-// Button ids::kMerge: runs the compare and merge with the four texts unchanged.
+// Button ids::kMerge: runs the compare and merge with the four texts
+// unchanged, in the aligned mode when the check box ids::kAlignedMerge is checked.
 void OnMergeClicked(DialogOps& ops);
