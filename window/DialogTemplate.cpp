@@ -36,14 +36,15 @@ const ControlDef kMainControls[] = {
     {ids::kAutoName, K::CheckBox, u"自动", 258, 96, 102, 12},
     {ids::kMergedName, K::Edit, u"", 258, 108, 102, 12},
     {ids::kMergeStatus, K::Label, u"", 258, 126, 102, 12},
+    {ids::kAlignedMerge, K::CheckBox, u"对齐合并", 258, 138, 102, 12},
     {ids::kMerge, K::PushButton, u"比对并合并", 306, 150, 54, 12},
 };
 
 const int kTabOrder[] = {
-    ids::kCompileAll,     ids::kWorkList,         ids::kSaveProject,     ids::kLoadProject,
-    ids::kSourcePath,     ids::kBrowseSource,     ids::kTranslationPath, ids::kBrowseTranslation,
-    ids::kDifferencePath, ids::kBrowseDifference, ids::kAutoName,        ids::kMergedName,
-    ids::kMerge,          ids::kReplaceAll,       ids::kVorrin,
+    ids::kCompileAll,   ids::kWorkList,        ids::kSaveProject,       ids::kLoadProject,    ids::kSourcePath,
+    ids::kBrowseSource, ids::kTranslationPath, ids::kBrowseTranslation, ids::kDifferencePath, ids::kBrowseDifference,
+    ids::kAutoName,     ids::kMergedName,      ids::kAlignedMerge,      ids::kMerge,          ids::kReplaceAll,
+    ids::kVorrin,
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 
 #include <algorithm>
 #include <vector>
@@ -169,6 +170,8 @@ void CZUDezevorDlg::ConnectHandlers() {
     connect(button(ids::kBrowseDifference), &QAbstractButton::clicked, this,
             guarded([this] { BrowseInto(ids::kDifferencePath); }));
     connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(*this); }));
+    connect(button(ids::kAlignedMerge), &QAbstractButton::clicked, this,
+            [](bool checked) { MergeSettings().setValue(QLatin1String(kAlignedMergeKey), checked); });
     connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(*this); }));
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
             guarded([this] { OnDifferencePathChanged(*this); }));
@@ -201,6 +204,11 @@ void CZUDezevorDlg::WidenClippedLabels() {
     }
 }
 
+QSettings CZUDezevorDlg::MergeSettings() {
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("DADezura"),
+                     QStringLiteral("DADezura"));
+}
+
 QWidget* CZUDezevorDlg::Control(int id) const { return m_controls.value(id, nullptr); }
 
 bool CZUDezevorDlg::OnInitDialog() {
@@ -209,6 +217,9 @@ bool CZUDezevorDlg::OnInitDialog() {
     CheckButton(ids::kAutoName, 1);
     CheckButton(ids::kSimpToTrad, 1);
     EnableControl(ids::kMergedName, IsChecked(ids::kAutoName) != 1);
+    // The one choice of the panel that outlives a run: the translator picks a
+    // merge mode once, not before every merge.
+    CheckButton(ids::kAlignedMerge, MergeSettings().value(QLatin1String(kAlignedMergeKey), false).toBool() ? 1 : 0);
 
     const QDir folder(m_programFolder);
     if (!LoadCharacterListFile(folder.filePath(QStringLiteral("QEL.db")).toStdU16String(), m_charTable))

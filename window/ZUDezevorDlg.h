@@ -5,6 +5,7 @@
 // waits for it.
 #include <QDialog>
 #include <QHash>
+#include <QSettings>
 #include <QString>
 
 #include <atomic>
@@ -40,6 +41,11 @@ public:
 
     // The control with a template id (one of ids::k...), or null.
     QWidget* Control(int id) const;
+
+    // Where the state of check box ids::kAlignedMerge is kept between runs,
+    // under kAlignedMergeKey; unset means unchecked.
+    static QSettings MergeSettings();
+    static constexpr const char* kAlignedMergeKey = "merge/aligned";
     QString ProgramFolder() const { return m_programFolder; }
     bool JobRunning() const { return m_jobRunning; }
     const CharTable& charTable() const { return m_charTable; }

@@ -49,7 +49,12 @@ void CZUDezevorDlg::SetStatusText(const std::u16string& text) {
 }
 
 void CZUDezevorDlg::SetMergeStatusText(const std::u16string& text) {
-    OnThreadOf(this, [&] { m_mergeStatus->setText(Q(text)); });
+    // The counts of an aligned merge may run past the label: the tooltip
+    // shows all of it.
+    OnThreadOf(this, [&] {
+        m_mergeStatus->setText(Q(text));
+        m_mergeStatus->setToolTip(Q(text));
+    });
 }
 
 std::u16string CZUDezevorDlg::GetText(int id) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +24,9 @@ struct Window : TestWindow {
 class MergePanelWindowTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void namingFollowsTypingAndMergeRuns();
+    void alignedMergeBoxIsRememberedAndShowsCounts();
     void autoNamingOffCopiesTheFileName();
     void browsingFillsTheEditAndTheName();
     void failedMergeShowsItsBox();
@@ -58,6 +61,49 @@ void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
     QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。"));
     QVERIFY(driver.boxes.isEmpty());
     QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\nx\r\nB\r\n"));
+}
+
+void MergePanelWindowTest::initTestCase() {
+    // The remembered state of the aligned-merge box goes to a folder of this run.
+    static QTemporaryDir config;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+}
+
+void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
+    {
+        Window w;
+        QWidget* box = w.dialog->Control(ids::kAlignedMerge);
+        QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 0);  // first start
+        // It stands in the panel below the automatic naming and covers no other control.
+        QVERIFY(box->isVisible());
+        QVERIFY(box->geometry().top() > w.dialog->Control(ids::kAutoName)->geometry().bottom());
+        for (int id = ids::kCompileAll; id <= ids::kOskelt; ++id) {
+            QWidget* other = w.dialog->Control(id);
+            if (other && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(box->geometry()), qPrintable(QString::number(id)));
+        }
+
+        QTemporaryDir data;
+        WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nr\r\nb\r\nr\r\nc\r\n");
+        WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\nR\r\nB\r\nR2\r\nC\r\n");
+        WriteBytes(data.filePath(QStringLiteral("d.lngs")), "a\r\nx\r\nb\r\nr\r\nc\r\n");
+        w.edit(ids::kSourcePath)->setText(data.filePath(QStringLiteral("s.lngs")));
+        w.edit(ids::kTranslationPath)->setText(data.filePath(QStringLiteral("t.lngs")));
+        w.edit(ids::kDifferencePath)->setText(data.filePath(QStringLiteral("d.lngs")));
+        w.click(ids::kAlignedMerge);
+        BoxDriver driver;
+        w.click(ids::kMerge);
+        QVERIFY(driver.boxes.isEmpty());
+        QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 4，移动 0，修改 1，新增 0，删除 0"));
+        QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\n;R*\r\nx\r\nB\r\nR2\r\nC\r\n"));
+    }
+    {
+        Window w;  // the next start remembers the box
+        QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 1);
+        w.click(ids::kAlignedMerge);
+    }
+    Window w;
+    QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 0);
 }
 
 void MergePanelWindowTest::autoNamingOffCopiesTheFileName() {
