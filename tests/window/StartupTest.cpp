@@ -172,8 +172,8 @@ void StartupTest::everyControlMatchesTheTemplate() {
             QVERIFY(!button->isDefault());
         }
     }
-    QCOMPARE(withId, 21);  // 1001 ... 1021
-    for (int id = 1001; id <= 1021; ++id) QVERIFY(dialog.Control(id));
+    QCOMPARE(withId, 22);  // 1001 ... 1022
+    for (int id = 1001; id <= 1022; ++id) QVERIFY(dialog.Control(id));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("DADezura"));
     QCOMPARE(dialog.size(), QSize(Px(371, baseX, 4), Px(174, baseY, 8)));
@@ -219,12 +219,13 @@ void StartupTest::tabVisitsTheControlsInTemplateOrder() {
     ShowActive(dialog);
     dialog.Control(ids::kCompileAll)->setFocus();
     QList<int> visited{dialog.focusWidget()->property("ctrlId").toInt()};
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 15; ++i) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         visited.append(dialog.focusWidget()->property("ctrlId").toInt());
     }
     // 1011 is disabled at start-up, and the radio buttons are no Tab stops.
-    const QList<int> expected{1001, 1002, 1003, 1004, 1006, 1013, 1007, 1014, 1008, 1015, 1010, 1009, 1017, 1020, 1001};
+    const QList<int> expected{1001, 1002, 1003, 1004, 1006, 1013, 1007, 1014,
+                              1008, 1015, 1010, 1022, 1009, 1017, 1020, 1001};
     QCOMPARE(visited, expected);
 }
 
