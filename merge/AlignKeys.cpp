@@ -126,12 +126,17 @@ private:
         std::size_t a0 = r.a0, b0 = r.b0;
         for (Index c : chain) {
             const auto [i, j] = m_candidates[c];
-            m_open.push_back({a0, i, b0, j});
+            Open({a0, i, b0, j});
             Take(i, j);
             a0 = std::size_t{i} + 1;
             b0 = std::size_t{j} + 1;
         }
-        m_open.push_back({a0, r.a1, b0, r.b1});
+        Open({a0, r.a1, b0, r.b1});
+    }
+
+    // Most gaps between anchors are empty on one side at least: nothing to align.
+    void Open(const Region& r) {
+        if (r.a0 < r.a1 && r.b0 < r.b1) m_open.push_back(r);
     }
 
     std::size_t Rarity(Index key) const { return std::max(m_countA[key], m_countB[key]); }
@@ -141,16 +146,23 @@ private:
     std::vector<Index> LongestAscendingChain() {
         const std::size_t count = m_candidates.size();
         m_tails.clear();
+        m_tailValues.clear();  // the b of each tail, searched without going through m_candidates
         m_before.assign(count, std::numeric_limits<Index>::max());
         for (std::size_t c = 0; c < count; ++c) {
             const Index j = m_candidates[c].second;
-            const auto at = std::lower_bound(m_tails.begin(), m_tails.end(), j,
-                                             [&](Index t, Index value) { return m_candidates[t].second < value; });
-            if (at != m_tails.begin()) m_before[c] = *(at - 1);
-            if (at == m_tails.end())
+            const std::size_t at =
+                !m_tailValues.empty() && m_tailValues.back() < j
+                    ? m_tailValues.size()  // the common case: the chain just grows
+                    : static_cast<std::size_t>(std::lower_bound(m_tailValues.begin(), m_tailValues.end(), j) -
+                                               m_tailValues.begin());
+            if (at > 0) m_before[c] = m_tails[at - 1];
+            if (at == m_tails.size()) {
                 m_tails.push_back(static_cast<Index>(c));
-            else
-                *at = static_cast<Index>(c);
+                m_tailValues.push_back(j);
+            } else {
+                m_tails[at] = static_cast<Index>(c);
+                m_tailValues[at] = j;
+            }
         }
         std::vector<Index> chain(m_tails.size());
         Index c = m_tails.back();
@@ -166,7 +178,7 @@ private:
     const Index m_none;
     // Per key; zero outside the step that uses them.
     std::vector<Index> m_countA, m_countB, m_start, m_seen;
-    std::vector<Index> m_slots, m_tails, m_before;
+    std::vector<Index> m_slots, m_tails, m_tailValues, m_before;
     std::vector<Pair> m_candidates;
     std::vector<std::uint16_t> m_table;
     std::vector<Region> m_open;
