@@ -1,5 +1,9 @@
 // MergeLines, which finds lines through an index, against the plain walk
 // that scans for every search: the same output for any three line lists.
+// The aligned merge on the same lists: its output is always sound (D's lines
+// in order, only translations that T pairs with the line's key), its counts
+// agree with what it wrote, and on lists this small its diff is a longest
+// common subsequence of the keys.
 // The input holds S, T and D separated by NUL bytes, lines split at line
 // feeds, over a small alphabet so that keys repeat and differ only by
 // surrounding white space.
@@ -8,6 +12,8 @@
 #include "fuzz/FuzzSupport.h"
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
+#include "reference/LcsPlain.h"
+#include "reference/MergeChecks.h"
 #include "reference/MergeLinesPlain.h"
 
 namespace {
@@ -37,5 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineList streamed;
     MergeLines(S, T, D, [&streamed](std::u16string_view line) { streamed.emplace_back(line); });
     FUZZ_CHECK(streamed == fast, "the streamed merge differs");
+
+    MergeTrace trace;
+    trace.perLine = true;
+    LineList aligned;
+    MergeLinesAligned(
+        S, T, D, [&aligned](std::u16string_view line) { aligned.emplace_back(line); }, &trace);
+    const std::string fault = AlignedMergeFault(S, T, D, aligned, trace);
+    FUZZ_CHECK(fault.empty(), fault.c_str());
+    FUZZ_CHECK(aligned == MergeLinesAligned(S, T, D), "the streamed aligned merge differs");
+    if (S.size() * D.size() <= 4096) {
+        LineList shorterS = S;
+        shorterS.resize(std::min(S.size(), T.size()));
+        FUZZ_CHECK(trace.counts.carried == LcsLengthPlain(shorterS, D),
+                   "the aligned lines are no longest common subsequence");
+    }
     return 0;
 }
