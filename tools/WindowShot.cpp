@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
     dialog.SetProgressPos(60);
     dialog.SetStatusText(u"转换完毕。");
     dialog.CheckButton(ids::kAlignedMerge, 1);
-    dialog.SetMergeStatusText(u"合并完毕。保留 9812，移动 51，修改 197，新增 96，删除 88");
     dialog.show();
     QTimer::singleShot(500, &dialog, [&dialog] {
         const bool saved = dialog.grab().save(QStringLiteral("screenshot.png"));
