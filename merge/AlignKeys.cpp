@@ -25,6 +25,7 @@ public:
           m_countB(keyCount, 0),
           m_start(keyCount, 0),
           m_seen(keyCount, 0),
+          m_match(a.size(), none),
           m_budget(kBudgetPerLine * (a.size() + b.size()) + 4096) {}
 
     std::vector<Pair> Run() {
@@ -35,9 +36,12 @@ public:
             Solve(r);
         }
         // Every region adds pairs that lie between the pairs around it, so
-        // ordering by a gives the chain.
-        std::sort(m_pairs.begin(), m_pairs.end());
-        return std::move(m_pairs);
+        // the pairs in the order of a are the chain.
+        std::vector<Pair> pairs;
+        pairs.reserve(m_taken);
+        for (std::size_t i = 0; i < m_a.size(); ++i)
+            if (m_match[i] != m_none) pairs.emplace_back(static_cast<Index>(i), m_match[i]);
+        return pairs;
     }
 
 private:
@@ -46,7 +50,10 @@ private:
     };
 
     bool Same(std::size_t i, std::size_t j) const { return m_a[i] == m_b[j]; }
-    void Take(std::size_t i, std::size_t j) { m_pairs.emplace_back(static_cast<Index>(i), static_cast<Index>(j)); }
+    void Take(std::size_t i, std::size_t j) {
+        m_match[i] = static_cast<Index>(j);
+        ++m_taken;
+    }
 
     void Solve(Region r) {
         while (r.a0 < r.a1 && r.b0 < r.b1 && Same(r.a0, r.b0)) Take(r.a0++, r.b0++);
@@ -182,7 +189,8 @@ private:
     std::vector<Pair> m_candidates;
     std::vector<std::uint16_t> m_table;
     std::vector<Region> m_open;
-    std::vector<Pair> m_pairs;
+    std::vector<Index> m_match;  // per line of a: its line of b, or none
+    std::size_t m_taken = 0;
     std::size_t m_budget;
     std::size_t m_spent = 0;
 };
