@@ -73,6 +73,41 @@ TEST_F(MergeCli, FailuresGoToStandardErrorWithStatusOne) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
 }
 
+// A recurring line before a change: the greedy walk loses "b", the aligned
+// merge keeps it; both say what they did, and the report names the lines by
+// their numbers in the files (blank lines count).
+TEST_F(MergeCli, AlignedMergeWithReportAndCounts) {
+    dir.Write("s.txt", "a\r\n\r\nr\r\nb\r\nr\r\nc\r\n");
+    dir.Write("t.txt", "A\r\nR1\r\nB\r\nR2\r\nC\r\n");
+    dir.Write("d.txt", "a\r\nx\r\nb\r\n\r\nr\r\nc\r\nn\r\n");
+    const std::string inputs = P("s.txt") + " " + P("t.txt") + " " + P("d.txt");
+
+    const RunResult greedy = RunMerge(dir, "--codepage 65001 " + inputs + " greedy.txt");
+    EXPECT_EQ(greedy.status, 0) << greedy.err;
+    EXPECT_EQ(greedy.out, "合并完毕。\n");
+    EXPECT_EQ(greedy.err, "3 carried, 0 moved, 0 changed, 3 new, 2 deleted\n");
+    EXPECT_EQ(dir.Read("greedy.txt"), "A\r\nx\r\nb\r\nR1\r\nC\r\nn\r\n");
+
+    const RunResult aligned =
+        RunMerge(dir, "--codepage 65001 --align --json --report " + P("report.tsv") + " " + inputs + " aligned.txt");
+    EXPECT_EQ(aligned.status, 0) << aligned.err;
+    EXPECT_EQ(aligned.out, "{\"mode\":\"aligned\",\"carried\":4,\"moved\":0,\"changed\":1,\"new\":1,\"deleted\":0}\n");
+    EXPECT_EQ(aligned.err, "4 carried, 0 moved, 1 changed, 1 new, 0 deleted\n");
+    EXPECT_EQ(dir.Read("aligned.txt"), "A\r\n;R1*\r\nx\r\nB\r\nR2\r\nC\r\nn\r\n");
+    EXPECT_EQ(dir.Read("report.tsv"),
+              "carried\t1\t1\ta\n"
+              "changed\t2\t3\tx\n"
+              "carried\t3\t4\tb\n"
+              "carried\t5\t5\tr\n"
+              "carried\t6\t6\tc\n"
+              "new\t7\t-\tn\n");
+
+    const RunResult status = RunMerge(dir, "--codepage 65001 --align " + inputs + " aligned.txt");
+    EXPECT_EQ(status.out, "合并完毕。保留 4，移动 0，修改 1，新增 1，删除 0\n");
+    EXPECT_EQ(RunMerge(dir, "--report").status, 2);
+    EXPECT_EQ(RunMerge(dir, inputs + " x.txt --report " + P("no/such/folder/r.tsv")).status, 1);
+}
+
 TEST_F(MergeCli, Usage) {
     EXPECT_EQ(RunMerge(dir, "--help").status, 0);
     EXPECT_NE(dir.Read("stdout").find("usage: dadezura-cli merge"), std::string::npos);
