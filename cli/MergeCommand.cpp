@@ -47,7 +47,8 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     }
 
     ConsoleDialogOps ops;
-    if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3]) != MergeOutcome::Done) return kExitFailed;
-    PrintOut(ops.GetText(ids::kMergeStatus) + u"\n");
-    return kExitOk;
+    const bool merged = CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3]) == MergeOutcome::Done;
+    if (merged) PrintOut(ops.GetText(ids::kMergeStatus) + u"\n");
+    PrintSummary("merge", merged ? 1 : 0, 0, merged ? 0 : 1);
+    return merged ? kExitOk : kExitFailed;
 }

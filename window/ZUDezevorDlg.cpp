@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +38,10 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+
+// Where the data files were read from; shown with
+// QT_LOGGING_RULES="dadezura.startup.info=true".
+Q_LOGGING_CATEGORY(lcStartup, "dadezura.startup", QtWarningMsg)
 
 namespace {
 // The command of the About item in the window's system menu.
@@ -251,9 +256,13 @@ bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& miss
         const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
         tried.append(path);
         if (!QFileInfo(path).isFile()) continue;
-        if (load(path.toStdU16String())) return true;
+        if (load(path.toStdU16String())) {
+            qCInfo(lcStartup).noquote() << name << "read from" << path;
+            return true;
+        }
         break;
     }
+    qCWarning(lcStartup).noquote() << name << "not read; places tried:" << tried.join(QStringLiteral(", "));
     ShowMessageBox(missingText, kErrorCaption, MsgButtons::Ok, MsgIcon::None,
                    (kTriedPlaces + u'\n' + tried.join(u'\n')).toStdU16String());
     return false;
