@@ -23,6 +23,7 @@
 
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
+#include "dialog/FreedMemory.h"
 #include "dialog/WorkList.h"
 #include "merge/MergePanel.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -354,6 +355,7 @@ void CZUDezevorDlg::StartJob(Job job) {
 void CZUDezevorDlg::OnJobEnded(bool aborted) {
     m_jobRunning = false;
     if (m_worker.joinable()) m_worker.join();
+    ReturnFreedMemory();
     if (m_reloadCharacterList) {
         m_reloadCharacterList = false;
         LoadCharacterListFile(CharacterListPath().toStdU16String(), m_charTable);
