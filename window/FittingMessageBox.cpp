@@ -32,8 +32,18 @@ void CFittingMessageBox::showEvent(QShowEvent* event) {
 
 bool CFittingMessageBox::event(QEvent* event) {
     const bool handled = QMessageBox::event(event);
-    // Showing or hiding the details lays the box out again.
-    if (event->type() == QEvent::Resize && isVisible()) FitToScreen();
+    // The box lays itself out again when it is resized to fit its details,
+    // and anew when its style or font changes.
+    switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutRequest:
+            if (isVisible()) FitToScreen();
+            break;
+        default:
+            break;
+    }
     return handled;
 }
 
@@ -46,7 +56,17 @@ void CFittingMessageBox::FitToScreen() {
     QLabel* label = TextLabel(*this);
     auto* grid = qobject_cast<QGridLayout*>(layout());
     auto* scroller = findChild<QScrollArea*>(QStringLiteral("dz_msgbox_scroll"));
-    if (height() > limit && label && grid) {
+    if (scroller && label && label->parentWidget() != scroller->viewport()) {
+        // The box laid itself out anew (a style or font change) and took its
+        // text back into its own layout: start again from there.
+        delete scroller;
+        scroller = nullptr;
+    }
+    // Too tall for the screen, or (after the box laid itself out anew at its
+    // old size) the text no longer fits the room it has.
+    const bool squeezed = label && !scroller && label->wordWrap() &&
+                          label->heightForWidth(label->width()) > label->height();
+    if ((height() > limit || squeezed) && label && grid) {
         QWidget* text = scroller ? static_cast<QWidget*>(scroller) : label;
         // The rest of the box keeps its height; the text gets what is left.
         const int rest = height() - text->height();
@@ -55,6 +75,7 @@ void CFittingMessageBox::FitToScreen() {
             // The text moves into a scroll area in the place it had.
             int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
             grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+            const int labelWidth = label->width();
             grid->removeWidget(label);
             scroller = new QScrollArea(this);
             scroller->setObjectName(QStringLiteral("dz_msgbox_scroll"));
@@ -63,11 +84,15 @@ void CFittingMessageBox::FitToScreen() {
             scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scroller->setWidget(label);
             label->setWordWrap(true);
+            // As wide as the text was, with room for the scroll bar: when
+            // the box lays itself out again it still finds the text too wide
+            // for one line and keeps it wrapped.
+            scroller->setMinimumWidth(labelWidth + scroller->verticalScrollBar()->sizeHint().width());
             grid->addWidget(scroller, row, column, rowSpan, columnSpan);
             scroller->show();
         }
         scroller->setFixedHeight(forText);
-        setFixedHeight(rest + forText);
+        setFixedSize(std::max(width(), layout()->minimumSize().width()), rest + forText);
     }
     // Keep the whole box on the screen.
     QRect frame = geometry();

@@ -116,7 +116,9 @@ void NativeFeelTest::longBoxFitsTheScreenAndScrollsItsText() {
         QVERIFY(label);
         QCOMPARE(label->text(), text);
         QVERIFY(label->textInteractionFlags() & Qt::TextSelectableByMouse);
+        QVERIFY(label->wordWrap());
         QVERIFY(label->height() > scroller->viewport()->height());  // it scrolls
+        QVERIFY(scroller->height() > box->height() / 2);            // most of the box shows the text
     });
     QCOMPARE(w.dialog->ShowMessageBox(text.toStdU16String(), u"提示", MsgButtons::YesNo, MsgIcon::Information),
              MsgResult::Yes);
