@@ -58,17 +58,6 @@ std::string MakeText(int megabytes) {
     return Utf16LeBytes(text);
 }
 
-// The dialog as far as the job sees it: quiet boxes.
-class QuietDialogOps : public InMemoryDialogOps {
-public:
-    MsgResult ShowMessageBox(const std::u16string&, const std::u16string&, MsgButtons buttons, MsgIcon,
-                             const std::u16string&) override {
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
-    }
-    void Beep() override {}
-    void SetClipboardText(const std::u16string&) override {}
-};
-
 void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
