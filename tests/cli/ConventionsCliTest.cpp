@@ -85,6 +85,22 @@ TEST(ConventionsCli, EveryJobEndsWithOneSummaryLine) {
     EXPECT_EQ(replace.err, "dadezura-cli replace：完成 2 个文件，跳过 0 个，失败 0 个\n");
 }
 
+TEST(ConventionsCli, TheProgressLineIsWrittenOnceOnATerminal) {
+    // `script` gives the companion a terminal on standard error.
+    if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "script (util-linux) is missing";
+    TempDir dir;
+    const std::string qel = WriteQel(dir);
+    dir.Write("a.lngs", Utf16Text(u"\"A\"\r\n"));
+    dir.Write("b.lngs", Utf16Text(u"\"A\"\r\n"));
+    const std::string inner = Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " compile --qel " + Quote(qel) + " " +
+                              Quote(dir.path().string());
+    const CliResult run = Cli(dir, "", "script -qec " + Quote(inner) + " /dev/null; true #");
+    // Each count once, rewritten in place; the line ended once, before the summary.
+    EXPECT_EQ(Count(run.out, "1/2 files"), 1) << run.out;
+    EXPECT_EQ(Count(run.out, "2/2 files"), 1) << run.out;
+    EXPECT_NE(run.out.find("2/2 files\r\ndadezura-cli compile："), std::string::npos) << run.out;
+}
+
 TEST(ConventionsCli, AFailedWriteToStandardOutputIsAnError) {
     TempDir dir;
     const std::string qel = WriteQel(dir);
