@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLoggingCategory>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -258,6 +258,7 @@ bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& miss
         tried.append(path);
         if (!QFileInfo(path).isFile()) continue;
         if (load(path.toStdU16String())) {
+            if (name == QStringLiteral("QEL.db")) m_characterListPath = path;
             qCInfo(lcStartup).noquote() << name << "read from" << path;
             return true;
         }
@@ -371,6 +372,8 @@ void CZUDezevorDlg::OnJobEnded(bool aborted) {
 // ---- The glyph budget ----
 
 QString CZUDezevorDlg::CharacterListPath() const {
+    // The list in use is the one read at start-up, wherever it was found.
+    if (!m_characterListPath.isEmpty()) return m_characterListPath;
     const QString folder = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
     return QDir(folder).filePath(QStringLiteral("QEL.db"));
 }

@@ -116,6 +116,7 @@ private:
                       const std::function<bool(const std::u16string&)>& load);
 
     QString m_programFolder;
+    QString m_characterListPath;  // where QEL.db was read from at start-up
     CharTable m_charTable;
     Dictionary m_dictionary;
     CWorkListBox* m_workList = nullptr;
