@@ -1,6 +1,9 @@
 #include "cli/CliCommon.h"
 
+#include <unicode/ucnv.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "dialog/WorkList.h"
@@ -111,14 +114,113 @@ void FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
     }
 }
 
-void PrintOut(const std::u16string& text) {
-    const std::string s = ToUtf8(text);
-    std::fwrite(s.data(), 1, s.size(), stdout);
-    std::fflush(stdout);
+std::u16string FindDataFile(const std::u16string& name, std::vector<std::u16string>& tried) {
+    const fs::path program = ToFsPath(ProgramFolder());
+    std::vector<fs::path> folders{program};
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        folders.push_back(fs::path(xdg) / "dadezura");
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        folders.push_back(fs::path(home) / ".local" / "share" / "dadezura");
+    folders.push_back((program / ".." / "share" / "dadezura").lexically_normal());
+    tried.clear();
+    for (const fs::path& folder : folders) {
+        const fs::path candidate = folder / ToFsPath(name);
+        tried.push_back(FromFsPath(candidate));
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) return tried.back();
+    }
+    return {};
 }
 
-void PrintErr(const std::u16string& text) {
-    const std::string s = ToUtf8(text);
-    std::fwrite(s.data(), 1, s.size(), stderr);
-    std::fflush(stderr);
+namespace {
+int g_consoleCodePage = kCodePageUtf8;
+
+enum class Keep { Nothing, LineEnds, CrLfOnly };
+
+// Control characters as escapes. LineEnds keeps LF, CR LF (as LF) and tabs
+// (a text of several lines written here); CrLfOnly keeps only CR LF, as LF
+// (a box text, where a lone LF can only come from a file name).
+std::u16string Escaped(const std::u16string& text, Keep keep) {
+    const bool keepLineEnds = keep != Keep::Nothing;
+    std::u16string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i];
+        if (keepLineEnds && ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') continue;
+        if (keep == Keep::CrLfOnly && ch == u'\n' && i > 0 && text[i - 1] == u'\r') {
+            out.push_back(ch);
+            continue;
+        }
+        if (keep == Keep::LineEnds && (ch == u'\n' || ch == u'\t')) {
+            out.push_back(ch);
+            continue;
+        }
+        if (ch >= 0x20 && ch != 0x7F && !(ch >= 0x80 && ch < 0xA0)) {
+            out.push_back(ch);
+            continue;
+        }
+        switch (ch) {
+            case u'\n':
+                out += u"\\n";
+                break;
+            case u'\r':
+                out += u"\\r";
+                break;
+            case u'\t':
+                out += u"\\t";
+                break;
+            default: {
+                static const char16_t kHex[] = u"0123456789ABCDEF";
+                out += u"\\x";
+                if (ch > 0xFF) {
+                    out.push_back(kHex[(ch >> 12) & 0xF]);
+                    out.push_back(kHex[(ch >> 8) & 0xF]);
+                }
+                out.push_back(kHex[(ch >> 4) & 0xF]);
+                out.push_back(kHex[ch & 0xF]);
+            }
+        }
+    }
+    return out;
+}
+
+std::string ToConsole(const std::u16string& text) {
+    if (g_consoleCodePage == kCodePageUtf8) return ToUtf8(text);
+    UConverter* converter = OpenCodePageConverter(g_consoleCodePage);
+    if (!converter) return ToUtf8(text);
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setSubstChars(converter, "?", 1, &status);
+    status = U_ZERO_ERROR;
+    std::string out(text.size() * 4 + 16, '\0');
+    const int32_t length =
+        ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                        reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status)) return ToUtf8(text);
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+void Write(std::FILE* stream, const std::u16string& text) {
+    const std::string bytes = ToConsole(Escaped(text, Keep::LineEnds));
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+}  // namespace
+
+void InitConsoleEncoding() { g_consoleCodePage = SystemAnsiCodePage(); }
+
+std::u16string EscapeControls(const std::u16string& name) { return Escaped(name, Keep::Nothing); }
+std::u16string BoxTextForConsole(const std::u16string& text) { return Escaped(text, Keep::CrLfOnly); }
+
+void PrintOut(const std::u16string& text) { Write(stdout, text); }
+void PrintErr(const std::u16string& text) { Write(stderr, text); }
+
+void PrintSummary(const std::string& command, int done, std::size_t skipped, std::size_t failed,
+                  std::optional<std::size_t> outOfRange) {
+    std::u16string line = u"dadezura-cli " + FromUtf8(command) + u"：完成 " + FromUtf8(std::to_string(done)) +
+                          u" 个文件，跳过 " + FromUtf8(std::to_string(skipped)) + u" 个，失败 " +
+                          FromUtf8(std::to_string(failed)) + u" 个";
+    if (outOfRange) line += u"；超出范围的字符 " + FromUtf8(std::to_string(*outOfRange)) + u" 个";
+    PrintErr(line + u"\n");
 }

@@ -30,6 +30,31 @@ std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::stri
 // (made absolute), a folder is walked with the work list's rules.
 void FillWorkList(DialogOps& ops, const std::vector<std::string>& paths);
 
-// Prints UTF-8 text to standard output / standard error.
+// The data file `name` (QEL.db, dict.db) where the window finds it: beside
+// the executable, else in the user's data folder (~/.local/share/dadezura),
+// else in the installed share/dadezura/ beside the executable's bin/ folder.
+// The first place that holds it; when none does, the empty string, with the
+// places tried in `tried`.
+std::u16string FindDataFile(const std::u16string& name, std::vector<std::u16string>& tried);
+
+// Notes the console's code set (the locale's) before --codepage can change
+// the ANSI code page of the files; call once at start.
+void InitConsoleEncoding();
+
+// Prints text to standard output / standard error in the console's code set
+// (characters it cannot show become "?"). Texts from the jobs may hold file
+// names: their control characters are printed escaped ("\n", "\x1B"),
+// apart from the line ends of the text itself.
 void PrintOut(const std::u16string& text);
 void PrintErr(const std::u16string& text);
+
+// A file name with its control characters escaped, for a one-line message.
+std::u16string EscapeControls(const std::u16string& name);
+// A box text of the jobs for printing: its CR LF line ends become LF, every
+// other control character (a file name's) is escaped.
+std::u16string BoxTextForConsole(const std::u16string& text);
+
+// The closing line of a job on standard error: files done, skipped, failed
+// and, for the compile, the characters reported out of range.
+void PrintSummary(const std::string& command, int done, std::size_t skipped, std::size_t failed,
+                  std::optional<std::size_t> outOfRange = std::nullopt);

@@ -39,7 +39,6 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-
 void PrintOutOfRange(const OutOfRangeList& list) {
     if (list.empty()) return;
     std::u16string text = u"以下字符超出范围，将无法在游戏中显示：\n";
@@ -47,17 +46,18 @@ void PrintOutOfRange(const OutOfRangeList& list) {
         const char16_t ch = list.chars()[i];
         const SourceLocation& where = list.first()[i];
         text.push_back(ch);
-        text += u"\t" + CodePointLabel(ch) + u"\t" + where.path + u":" + FromUtf8(std::to_string(where.line)) + u"\n";
+        text += u"\t" + CodePointLabel(ch) + u"\t" + EscapeControls(where.path) + u":" +
+                FromUtf8(std::to_string(where.line)) + u"\n";
     }
     PrintOut(text);
 }
 
 void PrintProblems(const JobTally& tally) {
     for (const std::u16string& path : tally.skipped)
-        PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + path + u"\n");
+        PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + EscapeControls(path) + u"\n");
     if (tally.failed.empty()) return;
     std::u16string text = jobtext::kFailedHeader + u"\n";
-    for (const FailedFile& f : tally.failed) text += f.path + u"：" + f.reason + u"\n";
+    for (const FailedFile& f : tally.failed) text += EscapeControls(f.path) + u"：" + f.reason + u"\n";
     PrintErr(text);
 }
 
@@ -83,10 +83,16 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
 
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
-    const std::u16string qelPath = qelOption ? FromUtf8(*qelOption) : ProgramFolder() + u"QEL.db";
+    std::vector<std::u16string> tried;
+    const std::u16string qelPath = qelOption ? FromUtf8(*qelOption) : FindDataFile(u"QEL.db", tried);
     CharTable table;
     if (!LoadCharacterListFile(qelPath, table)) {
-        PrintErr(u"无法读取\"" + qelPath + u"\"。\n");
+        if (qelPath.empty()) {
+            PrintErr(u"无法读取\"QEL.db\"。已查找以下位置：\n");
+            for (const std::u16string& place : tried) PrintErr(u"  " + EscapeControls(place) + u"\n");
+        } else {
+            PrintErr(u"无法读取\"" + EscapeControls(qelPath) + u"\"。\n");
+        }
         return kExitUsage;
     }
 
@@ -104,6 +110,7 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
 
     PrintOutOfRange(outOfRange);
     PrintProblems(tally);
+    PrintSummary("compile", tally.done, tally.skipped.size(), tally.failed.size(), outOfRange.chars().size());
     if (!tally.AllDone()) return kExitFailed;
     return outOfRange.empty() ? kExitOk : kExitOutOfRange;
 }

@@ -4,6 +4,7 @@
 
 #include "cli/CliCommon.h"
 #include "dialog/ControlIds.h"
+#include "dialog/JobFrame.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -21,21 +22,31 @@ ConsoleDialogOps::ConsoleDialogOps() {
 void ConsoleDialogOps::SetProgressPos(std::int32_t pos) {
     InMemoryDialogOps::SetProgressPos(pos);
     if (!m_progressToTerminal || progressHigh <= 0) return;
-    std::fprintf(stderr, "\r%d/%d files", pos / 20, progressHigh / 20);
-    if (pos >= progressHigh) std::fputc('\n', stderr);
+    // One line, rewritten in place when the count of files changes and ended
+    // once; the job sets the last position more than once.
+    const std::int32_t files = pos / kProgressStepsPerFile, total = progressHigh / kProgressStepsPerFile;
+    if (m_progressEnded || files == m_progressShown) return;
+    m_progressShown = files;
+    std::fprintf(stderr, "\r%d/%d files", files, total);
+    if (pos >= progressHigh) {
+        std::fputc('\n', stderr);
+        m_progressEnded = true;
+    }
     std::fflush(stderr);
+}
+
+void ConsoleDialogOps::SetProgressRange(std::int32_t low, std::int32_t high) {
+    InMemoryDialogOps::SetProgressRange(low, high);
+    m_progressShown = -1;
+    m_progressEnded = false;
 }
 
 MsgResult ConsoleDialogOps::ShowMessageBox(const std::u16string& text, const std::u16string& caption,
                                            MsgButtons buttons, MsgIcon icon, const std::u16string& detail) {
     boxes.push_back(text);
     if (!quiet) {
-        std::u16string out = text;
-        if (!detail.empty()) out += u"\n" + detail;
-        // Box texts use CR LF as the window does; a terminal wants LF.
-        std::u16string lf;
-        for (std::size_t i = 0; i < out.size(); ++i)
-            if (!(out[i] == u'\r' && i + 1 < out.size() && out[i + 1] == u'\n')) lf += out[i];
+        std::u16string lf = BoxTextForConsole(text);
+        if (!detail.empty()) lf += u"\n" + BoxTextForConsole(detail);
         if (icon == MsgIcon::Warning || icon == MsgIcon::Error)
             PrintErr(lf + u"\n");
         else

@@ -12,6 +12,7 @@ class ConsoleDialogOps : public InMemoryDialogOps {
 public:
     ConsoleDialogOps();
 
+    void SetProgressRange(std::int32_t low, std::int32_t high) override;
     void SetProgressPos(std::int32_t pos) override;
     // Prints text (and detail) to standard error for warnings and errors, to
     // standard output otherwise; a Yes/No box is answered with `yesNoAnswer`.
@@ -26,4 +27,6 @@ public:
 
 private:
     bool m_progressToTerminal = false;
+    std::int32_t m_progressShown = -1;
+    bool m_progressEnded = false;
 };

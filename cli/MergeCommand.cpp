@@ -114,8 +114,10 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     ConsoleDialogOps ops;
     MergeReport report;
     report.perLine = reportPath.has_value();
-    if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3], mode, &report) != MergeOutcome::Done)
+    if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3], mode, &report) != MergeOutcome::Done) {
+        PrintSummary("merge", 0, 0, 1);
         return kExitFailed;
+    }
     if (json)
         std::fputs(CountsJson(mode, report.trace.counts).c_str(), stdout);
     else
@@ -123,9 +125,11 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     const MergeCounts& c = report.trace.counts;
     std::fprintf(stderr, "%zu carried, %zu moved, %zu changed, %zu new, %zu deleted\n", c.carried, c.moved, c.changed,
                  c.added, c.deleted);
+    bool reported = true;
     if (reportPath && !WriteReport(*reportPath, report)) {
         std::fprintf(stderr, "dadezura-cli merge: cannot write the report '%s'\n", reportPath->c_str());
-        return kExitFailed;
+        reported = false;
     }
-    return kExitOk;
+    PrintSummary("merge", 1, 0, 0);
+    return reported ? kExitOk : kExitFailed;
 }

@@ -59,10 +59,16 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
-    const std::u16string dictPath = dictOption ? FromUtf8(*dictOption) : ProgramFolder() + u"dict.db";
+    std::vector<std::u16string> tried;
+    const std::u16string dictPath = dictOption ? FromUtf8(*dictOption) : FindDataFile(u"dict.db", tried);
     Dictionary dict;
     if (!LoadDictionaryFile(dictPath, dict)) {
-        PrintErr(u"无法读取\"" + dictPath + u"\"。\n");
+        if (dictPath.empty()) {
+            PrintErr(u"无法读取\"dict.db\"。已查找以下位置：\n");
+            for (const std::u16string& place : tried) PrintErr(u"  " + EscapeControls(place) + u"\n");
+        } else {
+            PrintErr(u"无法读取\"" + EscapeControls(dictPath) + u"\"。\n");
+        }
         return kExitUsage;
     }
 
@@ -72,6 +78,8 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     const JobTally tally = ReplaceVocabularyProc(ops, dict, nullptr);
 
     // The window passes over these silently; a script is told which they were.
-    for (const std::u16string& path : tally.skipped) PrintErr(u"已跳过（无法读取或只读）：" + path + u"\n");
+    for (const std::u16string& path : tally.skipped)
+        PrintErr(u"已跳过（无法读取或只读）：" + EscapeControls(path) + u"\n");
+    PrintSummary("replace", tally.done, tally.skipped.size(), tally.failed.size());
     return tally.AllDone() ? kExitOk : kExitFailed;
 }

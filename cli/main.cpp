@@ -7,6 +7,10 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 
+#ifndef DZ_VERSION
+#define DZ_VERSION "0"
+#endif
+
 namespace {
 const char kUsage[] =
     "usage: dadezura-cli COMMAND [OPTIONS] ARGUMENTS...\n"
@@ -17,13 +21,13 @@ const char kUsage[] =
     "  merge SOURCE TRANSLATION DIFFERENCE MERGED_NAME     carry a translation over\n"
     "  glyphs [--qel FILE] [--json] PATH...               characters needed, missing, room left\n"
     "\n"
-    "every command takes --codepage N (the ANSI code page of this run) and --help.\n"
-    "exit status: 0 done, 1 a file skipped or failed or the merge failed,\n"
-    "2 bad usage or missing data file, 3 characters out of range.\n";
-}  // namespace
+    "every command takes --codepage N (the ANSI code page of this run) and --help;\n"
+    "dadezura-cli --version prints the version.\n"
+    "exit status: 0 done, 1 a file skipped or failed or the merge failed (or the\n"
+    "report could not be written), 2 bad usage or missing data file, 3 characters\n"
+    "out of range.\n";
 
-int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+int Run(std::vector<std::string> args) {
     if (args.empty()) {
         std::fputs(kUsage, stderr);
         return kExitUsage;
@@ -34,10 +38,27 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return kExitOk;
     }
+    if (command == "--version") {
+        std::fputs("dadezura-cli " DZ_VERSION "\n", stdout);
+        return kExitOk;
+    }
     if (command == "compile") return RunCompileCommand(args);
     if (command == "replace") return RunReplaceCommand(args);
     if (command == "merge") return RunMergeCommand(args);
     if (command == "glyphs") return RunGlyphsCommand(args);
     std::fprintf(stderr, "dadezura-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return kExitUsage;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitConsoleEncoding();
+    const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    // A report that could not be written is lost: that is a failure, not
+    // success (a full disk, >/dev/full).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintErr(u"dadezura-cli: 无法写入标准输出\n");
+        return status == kExitUsage ? status : kExitFailed;
+    }
+    return status;
 }

@@ -52,6 +52,7 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     if (!m_writer.Open(temp)) return FileOutcome::skipped();
 
     m_outOfRange.SetFile(path);
+    const std::size_t reportedBefore = m_outOfRange.chars().size();
     std::u16string line;
     std::int64_t lineNo = 0;
     try {
@@ -76,6 +77,16 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         m_writer.Abandon();
         DiscardTemp(temp);
         return FileOutcome::failed(WithCause(jobtext::kReasonRead, in.ErrorText()));
+    }
+    if (in.HadInvalidBytes()) {
+        // Bytes the code page cannot decode would reach the game as
+        // substitutes: the file is named after the job with the cause, its
+        // earlier compiled file stays, and the substitutes are not reported
+        // as characters of the text.
+        m_writer.Abandon();
+        DiscardTemp(temp);
+        m_outOfRange.Truncate(reportedBefore);
+        return FileOutcome::failed(jobtext::kReasonInvalidEncoding);
     }
     in.Close();
     if (!m_writer.Finish()) {

@@ -39,6 +39,15 @@ public:
     const std::vector<SourceLocation>& first() const { return m_first; }
     bool empty() const { return m_chars.empty(); }
     void Clear();
+    // Forgets the characters from the `count`-th on (those first met in a
+    // file that failed), so a later file may report them as its own.
+    void Truncate(std::size_t count) {
+        for (std::size_t i = count; i < m_chars.size(); ++i) m_seen[m_chars[i]] = false;
+        if (count < m_chars.size()) {
+            m_chars.resize(count);
+            m_first.resize(count);
+        }
+    }
 
 private:
     std::u16string m_chars;

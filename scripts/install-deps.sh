@@ -7,10 +7,13 @@ packages=(
   cmake g++ make pkg-config
   libboost-regex-dev libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk
   xvfb xauth
+  dpkg-dev desktop-file-utils appstream
+  locales
 )
 
 missing=()

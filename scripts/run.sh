@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the window and starts it, with the sample QEL.db and dict.db beside
-# the executable. Installs missing packages first. Extra arguments are not
-# passed on: the window reads no command line.
+# the executable. Installs missing packages first. The window starts in the
+# directory this script was run from, so the project file (project.ini) is
+# saved there, never in the source tree. Extra arguments are not passed on:
+# the window reads no command line.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${DZ_JOBS:-2}
-build=build/release
+build=$root/build/release
 
-bash scripts/install-deps.sh
-
-cmake --preset release >/dev/null
-# The window and the data files it loads at start-up.
-cmake --build --preset release --target dadezura dz_data -j"$jobs"
+(
+  cd "$root"
+  bash scripts/install-deps.sh
+  cmake --preset release >/dev/null
+  # The window and the data files it loads at start-up.
+  cmake --build --preset release --target dadezura dz_data -j"$jobs"
+)
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "Built $build/bin/dadezura, but there is no display to show the window on." >&2

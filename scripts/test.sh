@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the whole suite
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short run
-# of every fuzz target on its seed corpus. Installs missing packages first.
-# Warnings are errors here, so a new warning fails the run.
+# Builds everything and runs every test: the plain build, then the Debian
+# package (unpacked into a scratch root, its window started from there), then
+# the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then a short run of every fuzz target on its seed corpus. Installs missing
+# packages first. Warnings are errors here, so a new warning fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${DZ_JOBS:-2}
@@ -13,6 +14,9 @@ echo "== plain build and tests"
 cmake --preset release -DDADEZURA_WERROR=ON >/dev/null
 cmake --build --preset release -j"$jobs"
 ctest --preset release -j"$jobs"
+
+echo "== the Debian package: unpacked, validated, its window started"
+bash scripts/check-package.sh
 
 echo "== sanitizer build and tests"
 cmake --preset asan -DDADEZURA_WERROR=ON >/dev/null

@@ -29,7 +29,7 @@ inline constexpr int kDialogFontPointSize = 9;
 
 inline const char16_t kMainCaption[] = u"DADezura";
 inline const char16_t kAboutCaption[] = u"关于 DADezura";
-inline const char16_t kAboutItemText[] = u"关于 ZUDezevor(&A)...";
+inline const char16_t kAboutItemText[] = u"关于 DADezura(&A)...";
 
 // Template 102, in template order.
 std::span<const ControlDef> MainDialogControls();

@@ -1,11 +1,15 @@
 #include "window/ZUDezevorApp.h"
 
 #include "window/AppIcon.h"
+#include "window/AppSetup.h"
 #include "window/ZUDezevorDlg.h"
 
 CZUDezevorApp::CZUDezevorApp(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("DADezura"));
+    // The lower-case name names the user's folders (~/.local/share/dadezura,
+    // ~/.config/dadezura); the windows show the product's name themselves.
+    setApplicationName(QStringLiteral("dadezura"));
     setDesktopFileName(QStringLiteral("dadezura"));
+    InstallQtTranslations(*this);
     InitWindowResources();
     setWindowIcon(AppIcon());
 }

@@ -6,10 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,19 +23,26 @@
 
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
+#include "dialog/FreedMemory.h"
 #include "dialog/WorkList.h"
 #include "merge/MergePanel.h"
 #include "vocab/ReplaceVocabularyJob.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
+#include "window/AppSetup.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
 #include "window/GlyphDlg.h"
+#include "window/StatusLabel.h"
 #include "window/WorkListBox.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+
+// Where the data files were read from; shown with
+// QT_LOGGING_RULES="dadezura.startup.info=true".
+Q_LOGGING_CATEGORY(lcStartup, "dadezura.startup", QtWarningMsg)
 
 namespace {
 // The command of the About item in the window's system menu.
@@ -43,6 +52,14 @@ const std::u16string kMissingCharacterList = u"无法读取\"QEL.db\"，程序�
 const std::u16string kMissingDictionary = u"无法读取\"dict.db\"，程序部分功能将无法正常使用。";
 const std::u16string kErrorCaption = u"错误！";
 const std::u16string kClosingAfterFile = u"正在完成当前文件，随后关闭……";
+const QString kTriedPlaces = QStringLiteral("已查找以下位置：");
+
+// The settings of the user (the last folder of the browse dialogs).
+QSettings UserSettings() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadezura"),
+                     QStringLiteral("dadezura"));
+}
+const QString kLastBrowseFolder = QStringLiteral("browse/lastFolder");
 
 QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
     using dlgtemplate::Kind;
@@ -51,6 +68,7 @@ QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
         case Kind::GroupBox:
             return new QGroupBox(text, parent);
         case Kind::Label: {
+            if (def.id == ids::kStatus) return new CStatusLabel(parent);
             auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
@@ -146,6 +164,15 @@ void CZUDezevorDlg::CreateControls() {
     m_mergeStatus = static_cast<QLabel*>(m_controls.value(ids::kMergeStatus));
     m_progress = static_cast<QProgressBar*>(m_controls.value(ids::kProgress));
     m_mergeStatus->setWordWrap(false);
+    // The status line ends above the row below it, with a pixel between.
+    for (QWidget* other : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect own = m_status->geometry();
+        const QRect r = other->geometry();
+        if (other == m_status || qobject_cast<QGroupBox*>(other) || other->isHidden()) continue;
+        const bool sameColumn = r.left() < own.right() && r.right() > own.left();
+        if (sameColumn && r.top() > own.top() && r.top() <= own.bottom() + 1)
+            m_status->resize(own.width(), r.top() - own.top() - 1);
+    }
 
     const auto order = dlgtemplate::MainDialogTabOrder();
     for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(Control(order[i - 1]), Control(order[i]));
@@ -221,15 +248,36 @@ bool CZUDezevorDlg::OnInitDialog() {
     // merge mode once, not before every merge.
     CheckButton(ids::kAlignedMerge, MergeSettings().value(QLatin1String(kAlignedMergeKey), false).toBool() ? 1 : 0);
 
-    const QDir folder(m_programFolder);
-    if (!LoadCharacterListFile(folder.filePath(QStringLiteral("QEL.db")).toStdU16String(), m_charTable))
-        ShowMessageBox(kMissingCharacterList, kErrorCaption, MsgButtons::Ok, MsgIcon::None);
-    if (!LoadDictionaryFile(folder.filePath(QStringLiteral("dict.db")).toStdU16String(), m_dictionary))
-        ShowMessageBox(kMissingDictionary, kErrorCaption, MsgButtons::Ok, MsgIcon::None);
+    LoadDataFile(QStringLiteral("QEL.db"), kMissingCharacterList,
+                 [this](const std::u16string& path) { return LoadCharacterListFile(path, m_charTable); });
+    LoadDataFile(QStringLiteral("dict.db"), kMissingDictionary,
+                 [this](const std::u16string& path) { return LoadDictionaryFile(path, m_dictionary); });
 
     // The focus goes to the first control that takes it.
     if (QWidget* first = Control(dlgtemplate::MainDialogTabOrder().front())) first->setFocus();
     return true;
+}
+
+bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& missingText,
+                                 const std::function<bool(const std::u16string&)>& load) {
+    // The first folder that holds the file is the one it is read from; a
+    // file there that cannot be read is not passed over for an older copy.
+    QStringList tried;
+    for (const QString& folder : DataFolders(m_programFolder)) {
+        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
+        tried.append(path);
+        if (!QFileInfo(path).isFile()) continue;
+        if (load(path.toStdU16String())) {
+            if (name == QStringLiteral("QEL.db")) m_characterListPath = path;
+            qCInfo(lcStartup).noquote() << name << "read from" << path;
+            return true;
+        }
+        break;
+    }
+    qCWarning(lcStartup).noquote() << name << "not read; places tried:" << tried.join(QStringLiteral(", "));
+    ShowMessageBox(missingText, kErrorCaption, MsgButtons::Ok, MsgIcon::None,
+                   (kTriedPlaces + u'\n' + tried.join(u'\n')).toStdU16String());
+    return false;
 }
 
 // ---- The work list ----
@@ -260,6 +308,9 @@ void CZUDezevorDlg::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // The focus was parked on the dialog when a job disabled its control:
+        // a key meant for that button closes nothing.
+        if (focusWidget() == this && m_focusBeforeDisable) return;
         // Enter on a push button presses it; anywhere else it closes the dialog.
         if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
             if (button->isEnabled()) button->click();
@@ -315,6 +366,7 @@ void CZUDezevorDlg::StartJob(Job job) {
 void CZUDezevorDlg::OnJobEnded(bool aborted) {
     m_jobRunning = false;
     if (m_worker.joinable()) m_worker.join();
+    ReturnFreedMemory();
     if (m_reloadCharacterList) {
         m_reloadCharacterList = false;
         LoadCharacterListFile(CharacterListPath().toStdU16String(), m_charTable);
@@ -330,6 +382,8 @@ void CZUDezevorDlg::OnJobEnded(bool aborted) {
 // ---- The glyph budget ----
 
 QString CZUDezevorDlg::CharacterListPath() const {
+    // The list in use is the one read at start-up, wherever it was found.
+    if (!m_characterListPath.isEmpty()) return m_characterListPath;
     const QString folder = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
     return QDir(folder).filePath(QStringLiteral("QEL.db"));
 }
@@ -376,13 +430,28 @@ void CZUDezevorDlg::RunGuarded(const std::function<void()>& action) {
 // ---- The merge panel ----
 
 void CZUDezevorDlg::BrowseInto(int editId) {
+    // The dialog opens in the folder of the path in the edit, else in the
+    // last folder a file was chosen from (kept between runs).
+    QString start;
+    const QString current = QString::fromStdU16String(GetText(editId)).trimmed();
+    if (!current.isEmpty()) {
+        const QFileInfo info(QDir::fromNativeSeparators(current));
+        const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+        if (QFileInfo(folder).isDir()) start = folder;
+    }
+    if (start.isEmpty()) {
+        const QString last = UserSettings().value(kLastBrowseFolder).toString();
+        if (!last.isEmpty() && QFileInfo(last).isDir()) start = last;
+    }
     QFileDialog dialog(this);
+    if (!start.isEmpty()) dialog.setDirectory(start);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, true);
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return;
+    UserSettings().setValue(kLastBrowseFolder, QFileInfo(chosen.first()).absolutePath());
     SetText(editId, QDir::toNativeSeparators(chosen.first()).toStdU16String());
 }
 

@@ -5,6 +5,7 @@
 // waits for it.
 #include <QDialog>
 #include <QHash>
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 
@@ -29,8 +30,9 @@ inline const std::u16string kUnexpectedErrorCaption = u"错误";
 class CZUDezevorDlg : public QDialog, public DialogOps {
     Q_OBJECT
 public:
-    // `programFolder` is where QEL.db and dict.db are looked for; empty means
-    // the executable's own folder.
+    // `programFolder` is the first place QEL.db and dict.db are looked for
+    // (then the user's data folder and the installed data folder); empty
+    // means the executable's own folder.
     explicit CZUDezevorDlg(const QString& programFolder = QString(), QWidget* parent = nullptr);
     ~CZUDezevorDlg() override;
 
@@ -116,8 +118,11 @@ private:
     void ShowWorkListMenu(const QPoint& pos);
     void ShowGlyphReport();
     QString CharacterListPath() const;
+    bool LoadDataFile(const QString& name, const std::u16string& missingText,
+                      const std::function<bool(const std::u16string&)>& load);
 
     QString m_programFolder;
+    QString m_characterListPath;  // where QEL.db was read from at start-up
     CharTable m_charTable;
     Dictionary m_dictionary;
     CWorkListBox* m_workList = nullptr;
@@ -125,6 +130,9 @@ private:
     QLabel* m_mergeStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QHash<int, QWidget*> m_controls;
+    // The control that had the focus when it was disabled (a job started
+    // from it); it gets the focus back when it is enabled again.
+    QPointer<QWidget> m_focusBeforeDisable;
 
     std::int32_t m_progressLow = 0, m_progressHigh = 0, m_progressPos = 0;
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "dialog/ControlIds.h"
+#include "window/FittingMessageBox.h"
 #include "window/OnWindowThread.h"
 #include "window/WorkListBox.h"
 #include "window/ZUDezevorDlg.h"
@@ -69,7 +70,20 @@ void CZUDezevorDlg::SetText(int id, const std::u16string& text) {
 
 void CZUDezevorDlg::EnableControl(int id, bool enable) {
     OnThreadOf(this, [&] {
-        if (QWidget* control = Control(id)) control->setEnabled(enable);
+        QWidget* control = Control(id);
+        if (!control) return;
+        if (!enable && (focusWidget() == control || control->isAncestorOf(focusWidget()))) {
+            // Qt would pass the focus on to the next control, an edit with
+            // its text selected where a key replaces the path. It waits on
+            // the dialog itself, where typing changes nothing.
+            m_focusBeforeDisable = control;
+            setFocus(Qt::OtherFocusReason);
+        }
+        control->setEnabled(enable);
+        if (enable && control == m_focusBeforeDisable) {
+            if (focusWidget() == this || focusWidget() == nullptr) control->setFocus(Qt::OtherFocusReason);
+            m_focusBeforeDisable = nullptr;
+        }
     });
 }
 
@@ -213,9 +227,10 @@ MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u
                 boxIcon = QMessageBox::Critical;
                 break;
         }
-        QMessageBox box(boxIcon, Q(caption), Q(text),
-                        yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::StandardButtons(QMessageBox::Ok),
-                        isVisible() ? this : nullptr);
+        CFittingMessageBox box(
+            boxIcon, Q(caption), Q(text),
+            yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::StandardButtons(QMessageBox::Ok),
+            isVisible() ? this : nullptr);
         if (!detail.empty()) box.setDetailedText(Q(detail));
         box.setWindowIcon(windowIcon());
         const int answer = box.exec();

@@ -82,17 +82,19 @@ TEST_F(MergeCli, AlignedMergeWithReportAndCounts) {
     dir.Write("d.txt", "a\r\nx\r\nb\r\n\r\nr\r\nc\r\nn\r\n");
     const std::string inputs = P("s.txt") + " " + P("t.txt") + " " + P("d.txt");
 
+    const std::string kMergeSummary = "dadezura-cli merge：完成 1 个文件，跳过 0 个，失败 0 个\n";
     const RunResult greedy = RunMerge(dir, "--codepage 65001 " + inputs + " greedy.txt");
     EXPECT_EQ(greedy.status, 0) << greedy.err;
     EXPECT_EQ(greedy.out, "合并完毕。\n");
-    EXPECT_EQ(greedy.err, "3 carried, 0 moved, 0 changed, 3 new, 2 deleted\n");
+    // The counts, then the closing summary line.
+    EXPECT_EQ(greedy.err, "3 carried, 0 moved, 0 changed, 3 new, 2 deleted\n" + kMergeSummary);
     EXPECT_EQ(dir.Read("greedy.txt"), "A\r\nx\r\nb\r\nR1\r\nC\r\nn\r\n");
 
     const RunResult aligned =
         RunMerge(dir, "--codepage 65001 --align --json --report " + P("report.tsv") + " " + inputs + " aligned.txt");
     EXPECT_EQ(aligned.status, 0) << aligned.err;
     EXPECT_EQ(aligned.out, "{\"mode\":\"aligned\",\"carried\":4,\"moved\":0,\"changed\":1,\"new\":1,\"deleted\":0}\n");
-    EXPECT_EQ(aligned.err, "4 carried, 0 moved, 1 changed, 1 new, 0 deleted\n");
+    EXPECT_EQ(aligned.err, "4 carried, 0 moved, 1 changed, 1 new, 0 deleted\n" + kMergeSummary);
     EXPECT_EQ(dir.Read("aligned.txt"), "A\r\n;R1*\r\nx\r\nB\r\nR2\r\nC\r\nn\r\n");
     EXPECT_EQ(dir.Read("report.tsv"),
               "carried\t1\t1\ta\n"

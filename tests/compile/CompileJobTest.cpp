@@ -6,6 +6,7 @@
 #include "dialog/ControlIds.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
+#include "textfile/CodePage.h"
 #include "textfile/Utf.h"
 
 namespace {
@@ -112,6 +113,27 @@ TEST(CompileJob, FailedFileIsNamedAndKeepsItsCompiledFile) {
     EXPECT_EQ(failed.caption, jobtext::kFailedCaption);
     EXPECT_NE(failed.text.find(ops.list[1]), std::u16string::npos);
     EXPECT_NE(failed.text.find(jobtext::kReasonTooComplex), std::u16string::npos);
+}
+
+TEST(CompileJob, UndecodableBytesNameTheFileInsteadOfReportingSubstitutes) {
+    SetAnsiCodePageOverride(kCodePageUtf8);
+    TempDir dir;
+    RecordingDialogOps ops;
+    dir.Write("bad.lng", "earlier\r\n");
+    // An ANSI file in UTF-8 with a stray byte: "A" then 0xFF.
+    ops.list = {dir.Write("bad.lngs", "\"k\" \"A\xFF\"\r\n"), TextFile(dir, "c.lngs", u"A")};
+    const JobTally tally = CompileJob(ops, example::Table(), nullptr);
+    SetAnsiCodePageOverride(-1);
+
+    EXPECT_EQ(tally.done, 1);
+    ASSERT_EQ(tally.failed.size(), 1u);
+    EXPECT_EQ(tally.failed[0].path, ops.list[0]);
+    EXPECT_EQ(tally.failed[0].reason, jobtext::kReasonInvalidEncoding);
+    EXPECT_EQ(dir.Read("bad.lng"), "earlier\r\n");
+    // One box: the file named, no out-of-range list of substitutes.
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_EQ(ops.boxes[0].caption, jobtext::kFailedCaption);
+    EXPECT_NE(ops.boxes[0].text.find(ops.list[0] + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
 }
 
 TEST(CompileJob, StopRequestEndsBetweenFiles) {
