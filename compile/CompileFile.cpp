@@ -43,13 +43,13 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
 
     const std::u16string compiledPath = CompiledPathOf(path);
     if (compiledPath.empty()) return FileOutcome::skipped();
-    const std::u16string target = ResolveRewriteTarget(compiledPath);
-    if (!IsWritableTarget(target)) return FileOutcome::skipped();
+    SafeRewrite out;
+    const IoResult opened = out.Open(compiledPath);
+    if (!opened) return FileOutcome::skipped();
     // A compiled path that leads back to the work-list file (a link) would
     // replace the translator's own file.
-    if (SameFile(target, path)) return FileOutcome::failed(u"编译结果将覆盖原文件");
-    const std::u16string temp = MakeTempPathBeside(target);
-    if (!m_writer.Open(temp)) return FileOutcome::skipped();
+    if (SameFile(out.Target(), path)) return FileOutcome::failed(u"编译结果将覆盖原文件");
+    if (!m_writer.Open(out.TempPath())) return FileOutcome::skipped();
 
     m_outOfRange.SetFile(path);
     std::u16string line;
@@ -63,27 +63,21 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     } catch (const std::runtime_error&) {
         // The pattern engine gave up on a pathological line.
         m_writer.Abandon();
-        DiscardTemp(temp);
         return FileOutcome::failed(WithLine(jobtext::kReasonTooComplex, lineNo));
     } catch (const std::bad_alloc&) {
         // A line too long to hold: this file fails, the job goes on.
         m_writer.Abandon();
-        DiscardTemp(temp);
         return FileOutcome::failed(WithLine(u"内存不足", lineNo));
     }
 
     if (in.Failed()) {
         m_writer.Abandon();
-        DiscardTemp(temp);
         return FileOutcome::failed(WithCause(jobtext::kReasonRead, in.ErrorText()));
     }
     in.Close();
-    if (!m_writer.Finish()) {
-        DiscardTemp(temp);
-        return FileOutcome::failed(jobtext::kReasonWrite);
-    }
-    std::u16string error;
-    if (!CommitRewrite(temp, target, &error)) return FileOutcome::failed(WithCause(jobtext::kReasonWrite, error));
+    if (!m_writer.Finish()) return FileOutcome::failed(jobtext::kReasonWrite);
+    if (const IoResult committed = out.Commit(); !committed)
+        return FileOutcome::failed(WithCause(jobtext::kReasonWrite, committed.detail));
     return FileOutcome::done();
 }
 

@@ -104,28 +104,17 @@ void UpdateListExtent(DialogOps& ops) {
 void SaveProject(DialogOps& ops, const std::u16string& projectPath) {
     // The project file is written beside itself and renamed into place, so a
     // failed save never leaves the previous project cut off.
-    const std::u16string target = ResolveRewriteTarget(projectPath);
-    if (!IsWritableTarget(target)) {
-        ops.SetStatusText(worklisttext::kSaveFailed);
-        return;
+    SafeRewrite out;
+    bool ok = static_cast<bool>(out.Open(projectPath));
+    if (ok) {
+        CStdioFileEx file;
+        ok = file.Open(out.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite);
+        // Last entry first: loading appends in file order, so a save and a load reverse the list.
+        for (int i = ops.ListCount() - 1; i >= 0 && ok; --i) ok = file.WriteString(ops.ListText(i) + u"\r\n");
+        ok = file.Close() && ok;
+        ok = ok && out.Commit();
     }
-    const std::u16string temp = MakeTempPathBeside(target);
-    CStdioFileEx file;
-    if (!file.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite)) {
-        ops.SetStatusText(worklisttext::kSaveFailed);
-        return;
-    }
-    bool ok = true;
-    // Last entry first: loading appends in file order, so a save and a load reverse the list.
-    for (int i = ops.ListCount() - 1; i >= 0 && ok; --i) ok = file.WriteString(ops.ListText(i) + u"\r\n");
-    ok = ok && file.Sync();
-    ok = file.Close() && ok;
-    if (!ok || !CommitRewrite(temp, target, nullptr)) {
-        DiscardTemp(temp);
-        ops.SetStatusText(worklisttext::kSaveFailed);
-        return;
-    }
-    ops.SetStatusText(worklisttext::kSaved);
+    ops.SetStatusText(ok ? worklisttext::kSaved : worklisttext::kSaveFailed);
 }
 
 void LoadProject(DialogOps& ops, const std::u16string& projectPath) {

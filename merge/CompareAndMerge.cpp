@@ -86,35 +86,33 @@ bool WouldReplaceGarbledInput(const std::u16string& target, const std::vector<st
     return false;
 }
 
-// Empty when the merged file was written; otherwise why not.
-std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T,
-                                              const LineList& D, const std::vector<std::u16string>& garbledInputs) {
-    if (path.empty()) return u"合并后文件名为空。";
+// Writes the merged file; on failure, the text of the box's detail.
+IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T, const LineList& D,
+                         const std::vector<std::u16string>& garbledInputs) {
+    if (path.empty()) return IoResult::Fail(IoError::NotWritable, u"合并后文件名为空。");
     const std::u16string about = path + u"\n";
-    if (NamesFolder(path)) return about + u"这是一个文件夹的路径。";
-    const std::u16string target = ResolveRewriteTarget(path);
-    if (!IsWritableTarget(target)) return about + u"这个文件是只读的。";
-    if (WouldReplaceGarbledInput(target, garbledInputs))
-        return about + u"这个输入文件含有当前代码页无法解读的字节，用合并文本替换它会损坏这些内容。";
-    const std::u16string temp = MakeTempPathBeside(target);
+    if (NamesFolder(path)) return IoResult::Fail(IoError::NotWritable, about + u"这是一个文件夹的路径。");
+    SafeRewrite rewrite;
+    if (const IoResult opened = rewrite.Open(path); !opened) {
+        if (opened.error == IoError::NotWritable) return IoResult::Fail(opened.error, about + u"这个文件是只读的。");
+        return IoResult::Fail(opened.error, about + opened.detail);
+    }
+    if (WouldReplaceGarbledInput(rewrite.Target(), garbledInputs))
+        return IoResult::Fail(IoError::NotWritable,
+                              about + u"这个输入文件含有当前代码页无法解读的字节，用合并文本替换它会损坏这些内容。");
     CStdioFileEx out;
     std::u16string why;
-    if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why)) {
-        DiscardTemp(temp);
-        return about + why;
-    }
+    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why))
+        return IoResult::Fail(IoError::Create, about + why);
     BatchedWriter writer(out);
     MergeLines(S, T, D, [&writer](std::u16string_view line) { writer.Line(line); });
     bool ok = writer.Flush();
-    ok = ok && out.Sync();
     const std::u16string writeError = out.ErrorText();
     ok = out.Close() && ok;
-    if (!ok) {
-        DiscardTemp(temp);
-        return about + (writeError.empty() ? out.ErrorText() : writeError);
-    }
-    if (!CommitRewrite(temp, target, &why)) return about + why;
-    return std::nullopt;
+    if (!ok) return IoResult::Fail(IoError::Write, about + (writeError.empty() ? out.ErrorText() : writeError));
+    IoResult committed = rewrite.Commit();
+    if (!committed) committed.detail = about + committed.detail;
+    return committed;
 }
 
 constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 28;  // code units
@@ -167,8 +165,9 @@ MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const
     if (!D) return Fail(ops, MergeOutcome::DifferenceUnreadable);
     if (invalid) garbled.push_back(difference);
 
-    if (auto why = WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled))
-        return Fail(ops, MergeOutcome::CannotCreate, *why);
+    if (const IoResult written = WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled);
+        !written)
+        return Fail(ops, MergeOutcome::CannotCreate, written.detail);
     ops.SetMergeStatusText(u"合并完毕。");
     ops.Beep();
     return MergeOutcome::Done;

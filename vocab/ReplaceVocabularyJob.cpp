@@ -39,27 +39,22 @@ ReadResult ReadWholeText(const std::u16string& path) {
     return result;
 }
 
-// Writes `text` as UTF-16LE with its mark to a temporary file beside `target`
-// and renames it over the target once it is on the disk. On any failure the
-// target keeps its old content and the temporary file is removed.
-bool RewriteAsUtf16(const std::u16string& target, const std::u16string& text) {
-    const std::u16string temp = MakeTempPathBeside(target);
+// Writes `text` as UTF-16LE with its mark to a temporary file beside the
+// target and renames it over the target once it is on the disk. On any
+// failure the target keeps its old content.
+IoResult RewriteAsUtf16(SafeRewrite& rewrite, const std::u16string& text) {
+    CStdioFileEx out;
+    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
+        return IoResult::Fail(IoError::Create);
     bool written = false;
-    {
-        CStdioFileEx out;
-        if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16)) return false;
-        try {
-            written = out.WriteString(text) && out.Sync();
-        } catch (const std::bad_alloc&) {
-            written = false;
-        }
-        written = out.Close() && written;
+    try {
+        written = out.WriteString(text);
+    } catch (const std::bad_alloc&) {
+        written = false;
     }
-    if (!written) {
-        DiscardTemp(temp);
-        return false;
-    }
-    return CommitRewrite(temp, target, nullptr);
+    written = out.Close() && written;
+    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText());
+    return rewrite.Commit();
 }
 
 FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer) {
@@ -68,12 +63,15 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
     if (read.failure) return FileOutcome::failed(*read.failure);
 
     // A link is followed: the file it names is rewritten and the link stays.
-    const std::u16string target = ResolveRewriteTarget(path);
-    if (!IsWritableTarget(target)) return FileOutcome::skipped();
+    SafeRewrite rewrite;
+    if (const IoResult opened = rewrite.Open(path); !opened) {
+        if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
+        return FileOutcome::failed(jobtext::kReasonWrite);
+    }
 
     std::u16string text = replacer.Apply(read.text);
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    if (!RewriteAsUtf16(target, text)) return FileOutcome::failed(jobtext::kReasonWrite);
+    if (!RewriteAsUtf16(rewrite, text)) return FileOutcome::failed(jobtext::kReasonWrite);
     return FileOutcome::done();
 }
 
