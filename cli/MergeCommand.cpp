@@ -1,5 +1,6 @@
 // dadezura-cli merge: the window's compare and merge, with its boxes printed.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/ConsoleDialogOps.h"
 #include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
+#include "textfile/Paths.h"
 #include "textfile/Utf.h"
 
 namespace {
@@ -40,14 +42,20 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
         return kExitUsage;
     }
     std::vector<std::u16string> paths;
-    for (const std::string& operand : *operands) paths.push_back(FromUtf8(operand));
+    for (const std::string& operand : *operands) paths.push_back(FromFsPath(std::filesystem::path(operand)));
     if (paths.size() != 4) {
         std::fprintf(stderr, "dadezura-cli merge: expected 4 arguments, got %zu\n\n%s", paths.size(), kMergeUsage);
         return kExitUsage;
     }
+    if (HasEmptyOperand(*operands)) {
+        std::fprintf(stderr, "dadezura-cli merge: an empty argument was given\n\n%s", kMergeUsage);
+        return kExitUsage;
+    }
 
     ConsoleDialogOps ops;
-    if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3]) != MergeOutcome::Done) return kExitFailed;
+    InstallStopSignals();  // the merge in hand is finished (or discarded), never cut off
+    if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3]) != MergeOutcome::Done)
+        return StatusAfterStop(kExitFailed);
     PrintOut(ops.GetText(ids::kMergeStatus) + u"\n");
-    return kExitOk;
+    return StatusAfterStop(kExitOk);
 }

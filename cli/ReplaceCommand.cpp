@@ -1,6 +1,7 @@
 // dadezura-cli replace: the window's vocabulary replacement over the files
 // named on the command line, through the same job code.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
 #include "dialog/ControlIds.h"
+#include "textfile/Paths.h"
 #include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -56,10 +58,12 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     if (!operands) return UsageError("unknown option '" + unknown + "'");
     const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
+    if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
-    const std::u16string dictPath = dictOption ? FromUtf8(*dictOption) : ProgramFolder() + u"dict.db";
+    const std::u16string dictPath =
+        dictOption ? FromFsPath(std::filesystem::path(*dictOption)) : ProgramFolder() + u"dict.db";
     Dictionary dict;
     if (!LoadDictionaryFile(dictPath, dict)) {
         PrintErr(u"无法读取\"" + dictPath + u"\"。\n");
@@ -68,10 +72,14 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
 
     ConsoleDialogOps ops;
     ops.CheckButton(s2t ? ids::kSimpToTrad : ids::kTradToSimp, 1);
-    FillWorkList(ops, paths);
-    const JobTally tally = ReplaceVocabularyProc(ops, dict, nullptr);
+    const int passedOver = FillWorkList(ops, paths);
+    if (ops.ListCount() == 0) {
+        PrintErr(u"dadezura-cli replace: no .lngs or .infos file found\n");
+        return kExitFailed;
+    }
+    const JobTally tally = ReplaceVocabularyProc(ops, dict, InstallStopSignals());
 
     // The window passes over these silently; a script is told which they were.
     for (const std::u16string& path : tally.skipped) PrintErr(u"已跳过（无法读取或只读）：" + path + u"\n");
-    return tally.AllDone() ? kExitOk : kExitFailed;
+    return StatusAfterStop(passedOver == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

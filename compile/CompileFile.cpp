@@ -26,7 +26,14 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
     return std::filesystem::equivalent(ToFsPath(a), ToFsPath(b), ec) && !ec;
 }
 
+bool IsSymbolicLink(const std::u16string& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(ToFsPath(path), ec));
+}
+
 }  // namespace
+
+void FileCompiler::SyncFolders() { m_folderSyncs.SyncAll(); }
 
 std::u16string CompiledPathOf(const std::u16string& path) {
     return path.empty() ? std::u16string() : path.substr(0, path.size() - 1);
@@ -37,18 +44,23 @@ FileCompiler::FileCompiler(const CharTable& table, CompileOptions options, OutOf
 
 FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     CStdioFileEx in;
-    if (!in.Open(path, CStdioFileEx::modeRead)) return FileOutcome::skipped();
+    if (!in.Open(path, CStdioFileEx::modeRead))
+        return in.NotRegularFile() ? FileOutcome::failed(jobtext::kReasonNotRegular) : FileOutcome::skipped();
 
     m_rules.SetFile(path);
 
     const std::u16string compiledPath = CompiledPathOf(path);
     if (compiledPath.empty()) return FileOutcome::skipped();
+    // Whatever stands at the compiled path is replaced: a link there is not
+    // written through, so a game file cannot make the compile write elsewhere.
     SafeRewrite out;
-    const IoResult opened = out.Open(compiledPath);
+    out.DeferFolderSync(&m_folderSyncs);
+    const IoResult opened = out.Open(compiledPath, LinkPolicy::Replace);
     if (!opened) return FileOutcome::skipped();
-    // A compiled path that leads back to the work-list file (a link) would
+    // A compiled path that is the work-list file itself (a hard link) would
     // replace the translator's own file.
-    if (SameFile(out.Target(), path)) return FileOutcome::failed(u"编译结果将覆盖原文件");
+    if (!IsSymbolicLink(compiledPath) && SameFile(compiledPath, path))
+        return FileOutcome::failed(u"编译结果将覆盖原文件");
     if (!m_writer.Open(out.TempPath())) return FileOutcome::skipped();
 
     m_outOfRange.SetFile(path);
@@ -76,8 +88,10 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     }
     in.Close();
     if (!m_writer.Finish()) return FileOutcome::failed(jobtext::kReasonWrite);
-    if (const IoResult committed = out.Commit(); !committed)
+    if (const IoResult committed = out.Commit(); !committed) {
+        if (committed.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
         return FileOutcome::failed(WithCause(jobtext::kReasonWrite, committed.detail));
+    }
     return FileOutcome::done();
 }
 

@@ -10,6 +10,7 @@
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
 #include "dialog/JobFrame.h"
+#include "textfile/SafeRewrite.h"
 
 // The compiled file of a work-list file: its path without the last character.
 std::u16string CompiledPathOf(const std::u16string& path);
@@ -26,6 +27,9 @@ public:
     // or matching a line went wrong. A compiled file is only ever replaced by
     // a complete one: it is written beside the target and renamed into place.
     FileOutcome CompileFile(const std::u16string& path);
+    // Makes the renames of the compiled files durable: each folder is synced
+    // once per job rather than once per file. Call after the last file.
+    void SyncFolders();
 
 private:
     void CompileLine(std::u16string& line);
@@ -34,4 +38,5 @@ private:
     CharCodes m_codes;
     LineRules m_rules;
     CompiledWriter m_writer;
+    FolderSyncBatch m_folderSyncs;
 };

@@ -35,6 +35,13 @@ JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bo
     options.vorrin = ops.IsChecked(ids::kVorrin) == 1;
     options.oskelt = ops.IsChecked(ids::kOskelt) == 1;
 
+    if (!table.HasCharacters()) {
+        // Every text would compile to placeholders and replace good compiled
+        // files. The window disabled the busy controls before the job began.
+        for (int id : ids::kBusyControls) ops.EnableControl(id, true);
+        ops.ShowMessageBox(compiletext::kNoCharacters, compiletext::kErrorCaption, MsgButtons::Ok, MsgIcon::Error);
+        return JobTally{};
+    }
     OutOfRangeList local;
     OutOfRangeList& missing = outOfRange ? *outOfRange : local;
     missing = OutOfRangeList{};
@@ -43,6 +50,7 @@ JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bo
     JobFrame frame(ops, stop);
     frame.BeginJob();
     frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
+    compiler.SyncFolders();
     frame.EndJob();
 
     ReportOutOfRange(ops, missing);

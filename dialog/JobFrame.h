@@ -83,4 +83,7 @@ inline const std::u16string kReasonRead = u"读取文件时出错";
 inline const std::u16string kReasonWrite = u"写入文件时出错";
 inline const std::u16string kReasonInvalidEncoding = u"文件含有当前代码页无法解码的字节";
 inline const std::u16string kReasonTooComplex = u"文本行过于复杂，无法匹配";
+inline const std::u16string kReasonNotRegular = u"不是普通文件，未读取";
+inline const std::u16string kReasonOddByte = u"UTF-16 文件末尾有一个多余的字节，改写会丢失它";
+inline const std::u16string kReasonChanged = u"处理期间已被其他程序修改，保留其他程序的版本";
 }  // namespace jobtext

@@ -69,6 +69,27 @@ std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::strin
 
 fs::path FolderOfPath(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
+bool IsLink(const std::u16string& path) {
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(ToFsPath(path), ec));
+}
+
+// What stands at the target: the link itself when links are replaced.
+FileIdentity IdentityAt(const std::u16string& path, LinkPolicy links) {
+    if (links == LinkPolicy::Follow) return CurrentIdentity(path);
+    struct stat st {};
+    if (::lstat(ToFsPath(path).c_str(), &st) != 0) return {};
+    return IdentityOf(st);
+}
+
+// A link that is replaced rather than followed can always be replaced; what
+// it names does not matter.
+bool MayReplace(const std::u16string& target, LinkPolicy links) {
+    return (links == LinkPolicy::Replace && IsLink(target)) || IsWritableTarget(target);
+}
+
+const std::u16string kChangedDetail = u"rename: the target was changed by another program";
+
 }  // namespace
 
 std::u16string ResolveRewriteTarget(const std::u16string& target) {
@@ -100,10 +121,18 @@ bool IsWritableTarget(const std::u16string& target) {
 
 SafeRewrite::~SafeRewrite() { Discard(); }
 
-IoResult SafeRewrite::Open(const std::u16string& target) {
+void FolderSyncBatch::SyncAll() {
+    for (const std::u16string& folder : m_folders) SyncFolder(ToFsPath(folder));
+    m_folders.clear();
+}
+
+IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const FileIdentity* readAs) {
     Discard();
-    m_target = ResolveRewriteTarget(target);
-    if (!IsWritableTarget(m_target)) return IoResult::Fail(IoError::NotWritable);
+    m_links = links;
+    m_target = links == LinkPolicy::Follow ? ResolveRewriteTarget(target) : target;
+    if (!MayReplace(m_target, links)) return IoResult::Fail(IoError::NotWritable);
+    m_expected = readAs ? *readAs : IdentityAt(m_target, links);
+    if (readAs && IdentityAt(m_target, links) != *readAs) return IoResult::Fail(IoError::Changed, kChangedDetail);
 
     static std::atomic<unsigned> counter{0};
     const std::u16string folder = FolderOf(m_target);
@@ -140,12 +169,20 @@ IoResult SafeRewrite::Commit() {
     }
     // The target may have been made read-only while its new content was being
     // written: the owner's mark wins over the job, and the old file stays.
-    if (!IsWritableTarget(m_target)) {
+    if (!MayReplace(m_target, m_links)) {
         Discard();
         return IoResult::Fail(IoError::NotWritable, FromUtf8("rename: the target has become read-only"));
     }
+    // The last look before the rename: the target must still be the file the
+    // new content was made from. (What another program does in the instant
+    // between this look and the rename cannot be seen without locks that
+    // other programs do not take.)
+    if (IdentityAt(m_target, m_links) != m_expected) {
+        Discard();
+        return IoResult::Fail(IoError::Changed, kChangedDetail);
+    }
     struct stat st {};
-    const bool exists = ::stat(dst.c_str(), &st) == 0;
+    const bool exists = !IsLink(m_target) && ::stat(dst.c_str(), &st) == 0;
     TakeOwnerAndMode(tmp, exists ? &st : nullptr);
     std::error_code ec;
     fs::rename(tmp, dst, ec);
@@ -154,8 +191,11 @@ IoResult SafeRewrite::Commit() {
         return IoResult::Fail(IoError::Rename, FromUtf8("rename: " + ec.message()));
     }
     m_temp.clear();
-    // Make the rename itself durable.
-    SyncFolder(FolderOfPath(dst));
+    // Make the rename itself durable, now or with the job's other renames.
+    if (m_batch)
+        m_batch->Add(FromFsPath(FolderOfPath(dst)));
+    else
+        SyncFolder(FolderOfPath(dst));
     return IoResult::Ok();
 }
 

@@ -6,7 +6,10 @@
 // Commit() the object owns the temporary file; its destructor (or Discard())
 // removes it, so an early return can never leave one behind. Every step
 // reports through one result type, IoResult, which says what failed and why.
+#include <set>
 #include <string>
+
+#include "textfile/FileIdentity.h"
 
 enum class IoError {
     None,
@@ -14,6 +17,30 @@ enum class IoError {
     Create,       // the temporary file could not be created
     Write,        // writing or syncing the new content failed
     Rename,       // the new content could not be put in the target's place
+    Changed,      // another program changed the target after it was read
+};
+
+// What a symbolic link at the target means.
+enum class LinkPolicy {
+    Follow,   // the file it names is rewritten and the link stays (a file the user named)
+    Replace,  // the link itself is replaced, never written through (an output path)
+};
+
+// The folders whose renames still have to reach the disk. A job that commits
+// many files syncs each folder once, at its end, instead of once per file:
+// until then a crash leaves each file as its old or its new complete self.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch() = default;
+    ~FolderSyncBatch() { SyncAll(); }
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+
+    void Add(const std::u16string& folder) { m_folders.insert(folder); }
+    void SyncAll();
+
+private:
+    std::set<std::u16string> m_folders;
 };
 
 struct IoResult {
@@ -41,10 +68,15 @@ public:
     SafeRewrite(const SafeRewrite&) = delete;
     SafeRewrite& operator=(const SafeRewrite&) = delete;
 
-    // Resolves `target` (a symbolic link is followed: the file it names is
-    // replaced and the link stays), checks that it may be replaced and creates
-    // a fresh temporary file beside it. On failure nothing exists to clean up.
-    IoResult Open(const std::u16string& target);
+    // Resolves `target` as `links` says, checks that it may be replaced and
+    // creates a fresh temporary file beside it. `readAs` is the file as it was
+    // read (when the new content was made from it); without it, the target as
+    // it stands now. Commit() replaces the target only while it is still that
+    // file. On failure nothing exists to clean up.
+    IoResult Open(const std::u16string& target, LinkPolicy links = LinkPolicy::Follow,
+                  const FileIdentity* readAs = nullptr);
+    // The renames of this rewrite reach the disk when `batch` syncs, not at Commit().
+    void DeferFolderSync(FolderSyncBatch* batch) { m_batch = batch; }
 
     // The resolved target, and the file the new content is written to; the
     // writer opens TempPath() itself and closes it before Commit().
@@ -52,7 +84,7 @@ public:
     const std::u16string& TempPath() const { return m_temp; }
 
     // Syncs the temporary file, checks the target once more (the owner may have
-    // made it read-only meanwhile), gives the temporary file the target's
+    // made it read-only meanwhile, another program may have written it), gives the temporary file the target's
     // permissions and renames it over the target. On failure the target is
     // untouched and the temporary file is removed.
     IoResult Commit();
@@ -63,5 +95,8 @@ public:
 private:
     std::u16string m_target;
     std::u16string m_temp;
+    LinkPolicy m_links = LinkPolicy::Follow;
+    FileIdentity m_expected;
+    FolderSyncBatch* m_batch = nullptr;
     int m_fd = -1;  // the temporary file, open until Commit or Discard
 };

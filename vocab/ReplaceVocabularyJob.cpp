@@ -19,13 +19,21 @@ struct ReadResult {
     bool opened = false;
     std::u16string text;
     std::optional<std::u16string> failure;
+    FileIdentity identity;  // the file as it was read
 };
 
 ReadResult ReadWholeText(const std::u16string& path) {
     ReadResult result;
     CStdioFileEx in;
-    if (!in.Open(path, CStdioFileEx::modeRead)) return result;
+    if (!in.Open(path, CStdioFileEx::modeRead)) {
+        if (in.NotRegularFile()) {
+            result.opened = true;
+            result.failure = jobtext::kReasonNotRegular;
+        }
+        return result;
+    }
     result.opened = true;
+    result.identity = in.Identity();
     std::u16string line;
     while (in.ReadString(line)) {
         result.text += line;
@@ -35,6 +43,8 @@ ReadResult ReadWholeText(const std::u16string& path) {
         result.failure = jobtext::kReasonRead;
     else if (in.HadInvalidBytes())
         result.failure = jobtext::kReasonInvalidEncoding;
+    else if (in.HadOddTrailingByte())
+        result.failure = jobtext::kReasonOddByte;
     in.Close();
     return result;
 }
@@ -57,21 +67,24 @@ IoResult RewriteAsUtf16(SafeRewrite& rewrite, const std::u16string& text) {
     return rewrite.Commit();
 }
 
-FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer) {
+FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, FolderSyncBatch& syncs) {
     ReadResult read = ReadWholeText(path);
     if (!read.opened) return FileOutcome::skipped();
     if (read.failure) return FileOutcome::failed(*read.failure);
 
     // A link is followed: the file it names is rewritten and the link stays.
     SafeRewrite rewrite;
-    if (const IoResult opened = rewrite.Open(path); !opened) {
+    rewrite.DeferFolderSync(&syncs);
+    if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
         if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
+        if (opened.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
         return FileOutcome::failed(jobtext::kReasonWrite);
     }
 
     std::u16string text = replacer.Apply(read.text);
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    if (!RewriteAsUtf16(rewrite, text)) return FileOutcome::failed(jobtext::kReasonWrite);
+    if (const IoResult written = RewriteAsUtf16(rewrite, text); !written)
+        return FileOutcome::failed(written.error == IoError::Changed ? jobtext::kReasonChanged : jobtext::kReasonWrite);
     return FileOutcome::done();
 }
 
@@ -88,9 +101,10 @@ JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
         auto replacer = std::make_unique<VocabularyReplacer>(dict, direction);
+        FolderSyncBatch syncs;  // each folder's renames reach the disk once, at the end of the walk
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
-                return ReplaceInFile(path, *replacer);
+                return ReplaceInFile(path, *replacer, syncs);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }

@@ -24,12 +24,15 @@ TEST(WorkListFilter, WholePathMatchIgnoringCase) {
         EXPECT_EQ(PassesWorkListFilter(c.path), c.passes) << std::string(c.path.begin(), c.path.end());
 }
 
-TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsPrefixDuplicatesOut) {
+// A duplicate is a whole path equal to an entry (exactly, where the file
+// system tells case apart); a path that merely begins an entry is another file.
+TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsWholePathDuplicatesOut) {
     RecordingDialogOps ops;
-    ops.list = {u"/x/name.lngs/y.lngs"};
+    ops.list = {u"/x/name.lngs/y.lngs", u"/t/b.lngs"};
     // Visited from the last dropped item to the first.
-    AddDroppedPaths(ops, {u"/t/b.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
-    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/x/name.lngs/y.lngs", u"/t/a.lngs", u"/t/b.lngs"}));
+    AddDroppedPaths(ops, {u"/t/b.lngs", u"/t/a.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/x/name.lngs/y.lngs", u"/t/b.lngs", u"/x/name.lngs",
+                                                     u"/t/a.lngs", u"/T/A.LNGS"}));
     EXPECT_EQ(ops.scrollWidth, 7 * 19);
 }
 

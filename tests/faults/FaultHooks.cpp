@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 
@@ -16,6 +17,7 @@ std::mutex g_hookMutex;
 std::filesystem::path g_folder;
 std::function<void(const std::filesystem::path&)> g_action;
 bool g_fired = false;
+std::atomic<int> g_folderSyncs{0};
 
 std::filesystem::path PathOfFd(int fd) {
     std::error_code ec;
@@ -37,7 +39,9 @@ extern "C" int fsync(int fd) {
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
         struct stat st {};
-        if (g_action && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const bool known = ::fstat(fd, &st) == 0;
+        if (known && S_ISDIR(st.st_mode)) ++g_folderSyncs;
+        if (g_action && known && S_ISREG(st.st_mode)) {
             path = PathOfFd(fd);
             if (path.parent_path() == g_folder) {
                 action = std::move(g_action);
@@ -61,6 +65,8 @@ void DisarmSyncHook() {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     g_action = nullptr;
 }
+
+int FolderSyncCount() { return g_folderSyncs.load(); }
 
 bool SyncHookFired() {
     std::lock_guard<std::mutex> lock(g_hookMutex);

@@ -21,6 +21,8 @@ void ArmSyncHook(const std::filesystem::path& folder, std::function<void(const s
 void DisarmSyncHook();
 // True once the armed action has run.
 bool SyncHookFired();
+// How many times a folder was synced since the program started.
+int FolderSyncCount();
 
 // Runs `body` in a child process under the limit and returns the text it
 // returned, or a text beginning with "child failed:" when the child did not

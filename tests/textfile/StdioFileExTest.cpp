@@ -240,10 +240,14 @@ TEST(StdioFileExRead, SeekToTheStartSkipsTheMarkAgain) {
     }
 }
 
-TEST(StdioFileExRead, LineEndsAtItsFirstNul) {
-    EXPECT_EQ(ReadLines(std::string("ab\0cd\r\nef", 9), 65001), (Lines{u"ab", u"ef"}));
-    EXPECT_EQ(ReadLines(std::string("\0x\n", 3), 936), Lines{u""});
-    EXPECT_EQ(ReadLines(Utf16File(std::u16string(u"ab\0cd\r\nef", 9)), 936), (Lines{u"ab", u"ef"}));
+// U+0000 is a character like any other: a rewrite of the line must not lose
+// what follows it.
+TEST(StdioFileExRead, LineKeepsItsNuls) {
+    EXPECT_EQ(ReadLines(std::string("ab\0cd\r\nef", 9), 65001), (Lines{std::u16string(u"ab\0cd", 5), u"ef"}));
+    EXPECT_EQ(ReadLines(std::string("\0x\n", 3), 936), Lines{std::u16string(u"\0x", 2)});
+    EXPECT_EQ(ReadLines(std::string("\xd6\xd0\0\xd6\xd0", 5), 936), Lines{std::u16string(u"中\0中", 3)});
+    EXPECT_EQ(ReadLines(Utf16File(std::u16string(u"ab\0cd\r\nef", 9)), 936),
+              (Lines{std::u16string(u"ab\0cd", 5), u"ef"}));
 }
 
 TEST(StdioFileExRead, OddLengthUtf16DropsTheLoneLastByte) {
