@@ -93,7 +93,7 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
         PrintErr(u"无法读取\"" + qelPath + u"\"。\n");
         return kExitUsage;
     }
-    if (table.empty()) {
+    if (!table.HasCharacters()) {
         PrintErr(u"\"" + qelPath + u"\" 中没有任何字符，编译未开始。\n");
         return kExitUsage;
     }

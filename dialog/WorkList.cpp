@@ -32,7 +32,8 @@ const boost::u32regex& Filter() {
 }  // namespace
 
 bool PassesWorkListFilter(const std::u16string& path) {
-    // A project line may hold a lone surrogate, which the engine would throw on.
+    // A project line or a file name may hold a lone surrogate (a name byte the
+    // locale could not decode is kept as one), which the engine would throw on.
     const MatchSubject subject(path);
     return boost::regex_match(subject.begin(), subject.end(), Filter());
 }

@@ -319,13 +319,13 @@ TEST(StdioFileExWrite, Utf16OutputHasOneMarkAtTheStart) {
     EXPECT_EQ(WriteAll(kUtf16Out, 936, {u"", u"a\r\n", u"\u4F60"}),
               "\xFF\xFE"
               "a\0\r\0\n\0\x60\x4F"s);
-    // Units are written as they are, lone halves included; a NUL ends the text.
+    // Units are written as they are, lone halves and NULs included.
     EXPECT_EQ(WriteAll(kUtf16Out, 65001,
                        {std::u16string(u"\xD800"
                                        u"b\0c",
                                        4)}),
               "\xFF\xFE\x00\xD8"
-              "b\0"s);
+              "b\0\0\0c\0"s);
     EXPECT_EQ(WriteAll(kUtf16Out, 936, {}), "") << "no write, no mark";
 }
 
