@@ -33,8 +33,6 @@ bool IsSymbolicLink(const std::u16string& path) {
 
 }  // namespace
 
-void FileCompiler::SyncFolders() { m_folderSyncs.SyncAll(); }
-
 std::u16string CompiledPathOf(const std::u16string& path) {
     return path.empty() ? std::u16string() : path.substr(0, path.size() - 1);
 }
@@ -51,9 +49,13 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
 
     const std::u16string compiledPath = CompiledPathOf(path);
     if (compiledPath.empty()) return FileOutcome::skipped();
+    // Two work-list files may share a compiled path ("A.lngs", "A.LNGs"):
+    // the later one replaces the earlier's compiled file, as it always did.
+    if (m_batch && m_batch->Holds(compiledPath)) m_batch->Commit();
     // Whatever stands at the compiled path is replaced: a link there is not
     // written through, so a game file cannot make the compile write elsewhere.
-    SafeRewrite out;
+    auto rewrite = std::make_unique<SafeRewrite>();
+    SafeRewrite& out = *rewrite;
     out.DeferFolderSync(&m_folderSyncs);
     const IoResult opened = out.Open(compiledPath, LinkPolicy::Replace);
     if (!opened) return FileOutcome::skipped();
@@ -88,11 +90,22 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     }
     in.Close();
     if (!m_writer.Finish()) return FileOutcome::failed(jobtext::kReasonWrite);
-    if (const IoResult committed = out.Commit(); !committed) {
-        if (committed.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
-        return FileOutcome::failed(WithCause(jobtext::kReasonWrite, committed.detail));
+    if (m_batch) {
+        // Done unless its commit fails; that is told by LateFailures().
+        m_batch->Add(std::move(rewrite), [this, path](const IoResult& committed) {
+            if (!committed) m_lateFailures.push_back({path, CommitFailureReason(committed)});
+        });
+        return FileOutcome::done();
     }
+    if (const IoResult committed = out.Commit(); !committed) return FileOutcome::failed(CommitFailureReason(committed));
     return FileOutcome::done();
+}
+
+void FileCompiler::BatchCommits() { m_batch = std::make_unique<RewriteBatch>(); }
+
+void FileCompiler::FinishJob() {
+    if (m_batch) m_batch->Commit();
+    m_folderSyncs.SyncAll();
 }
 
 void FileCompiler::CompileLine(std::u16string& line) {

@@ -29,8 +29,7 @@ std::u16string DescribeOutOfRange(const OutOfRangeList& list) {
     return out;
 }
 
-JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop,
-                    OutOfRangeList* outOfRange) {
+JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop, OutOfRangeList* outOfRange) {
     CompileOptions options;
     options.vorrin = ops.IsChecked(ids::kVorrin) == 1;
     options.oskelt = ops.IsChecked(ids::kOskelt) == 1;
@@ -47,13 +46,16 @@ JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bo
     missing = OutOfRangeList{};
     FileCompiler compiler(table, options, missing);  // builds the patterns, once per job
 
+    compiler.BatchCommits();
+
     JobFrame frame(ops, stop);
     frame.BeginJob();
     frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
-    compiler.SyncFolders();
+    compiler.FinishJob();
     frame.EndJob();
 
+    JobTally tally = CountLateFailures(frame.tally(), compiler.LateFailures());
     ReportOutOfRange(ops, missing);
-    ReportFailedFiles(ops, frame.tally().failed);
-    return frame.tally();
+    ReportFailedFiles(ops, tally.failed);
+    return tally;
 }

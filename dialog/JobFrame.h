@@ -68,6 +68,10 @@ private:
     JobTally m_tally;
 };
 
+// The tally once files counted as done turned out to have failed (their
+// commit, made in a batch after the walk, did not succeed).
+JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late);
+
 // After a job: one warning box that names every file which failed and why.
 // Nothing is shown when the list is empty.
 void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures);

@@ -23,6 +23,7 @@ namespace {
 
 // The few calls that differ between the platforms.
 #ifdef _WIN32
+void StartWritebackFd(int) {}
 int CreateExclusive(const fs::path& p) { return ::_wopen(p.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0600); }
 int SyncFd(int fd) { return ::_commit(fd); }
 int CloseFd(int fd) { return ::_close(fd); }
@@ -32,6 +33,13 @@ void TakeOwnerAndMode(const fs::path& temp, const struct stat* old) {
     ::_wchmod(temp.c_str(), old ? (old->st_mode & (_S_IREAD | _S_IWRITE)) : (_S_IREAD | _S_IWRITE));
 }
 #else
+void StartWritebackFd(int fd) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+#endif
+}
 int CreateExclusive(const fs::path& p) { return ::open(p.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600); }
 int SyncFd(int fd) { return ::fsync(fd); }
 int CloseFd(int fd) { return ::close(fd); }
@@ -206,4 +214,37 @@ void SafeRewrite::Discard() {
     std::error_code ec;
     fs::remove(ToFsPath(m_temp), ec);
     m_temp.clear();
+}
+
+void SafeRewrite::StartWriteback() {
+    if (m_fd >= 0) StartWritebackFd(m_fd);
+}
+
+void RewriteBatch::Add(std::unique_ptr<SafeRewrite> rewrite, Report report) {
+    m_pending.push_back({std::move(rewrite), std::move(report)});
+    if (m_pending.size() >= m_limit) Commit();
+}
+
+bool RewriteBatch::Holds(const std::u16string& path) const {
+    if (m_pending.empty()) return false;
+    const std::u16string resolved = ResolveRewriteTarget(path);
+    const FileIdentity id = CurrentIdentity(path);
+    for (const Pending& p : m_pending) {
+        const std::u16string& target = p.rewrite->Target();
+        if (target == path || target == resolved) return true;
+        if (id.valid && p.rewrite->ExpectedTarget().valid && p.rewrite->ExpectedTarget().device == id.device &&
+            p.rewrite->ExpectedTarget().inode == id.inode)
+            return true;
+    }
+    return false;
+}
+
+void RewriteBatch::Commit() {
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    for (Pending& p : pending) p.rewrite->StartWriteback();
+    for (Pending& p : pending) {
+        const IoResult result = p.rewrite->Commit();
+        if (p.report) p.report(result);
+    }
 }

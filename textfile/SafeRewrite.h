@@ -6,8 +6,11 @@
 // Commit() the object owns the temporary file; its destructor (or Discard())
 // removes it, so an early return can never leave one behind. Every step
 // reports through one result type, IoResult, which says what failed and why.
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "textfile/FileIdentity.h"
 
@@ -92,6 +95,12 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Discard();
 
+    // Starts writing the temporary file's data to the disk without waiting,
+    // so that a later Commit() of this and other rewrites finds it written.
+    void StartWriteback();
+    // The identity the target must still have at Commit() (invalid: nothing stood there).
+    const FileIdentity& ExpectedTarget() const { return m_expected; }
+
 private:
     std::u16string m_target;
     std::u16string m_temp;
@@ -99,4 +108,36 @@ private:
     FileIdentity m_expected;
     FolderSyncBatch* m_batch = nullptr;
     int m_fd = -1;  // the temporary file, open until Commit or Discard
+};
+
+// Commits many rewrites together, for a job over many files: the data of all
+// their temporary files is sent to the disk at once, then each is synced
+// (the first sync waits for all of it, the others find nothing left to
+// write) and renamed. The promise of a single rewrite stays: no rename
+// happens before its file's data is on the disk. Rewrites wait until the
+// batch is full or Commit() is called; the destructor discards what waits.
+class RewriteBatch {
+public:
+    using Report = std::function<void(const IoResult&)>;
+
+    explicit RewriteBatch(std::size_t limit = 256) : m_limit(limit) {}
+    ~RewriteBatch() = default;
+    RewriteBatch(const RewriteBatch&) = delete;
+    RewriteBatch& operator=(const RewriteBatch&) = delete;
+
+    // Takes a rewrite whose new content is complete and closed; `report`
+    // gets the outcome of its commit. Commits the batch once it is full.
+    void Add(std::unique_ptr<SafeRewrite> rewrite, Report report);
+    // True when a rewrite waits whose target is `path` (by name or as a file):
+    // commit the batch before reading or replacing that file again.
+    bool Holds(const std::u16string& path) const;
+    void Commit();
+
+private:
+    struct Pending {
+        std::unique_ptr<SafeRewrite> rewrite;
+        Report report;
+    };
+    std::size_t m_limit;
+    std::vector<Pending> m_pending;
 };

@@ -49,10 +49,8 @@ ReadResult ReadWholeText(const std::u16string& path) {
     return result;
 }
 
-// Writes `text` as UTF-16LE with its mark to a temporary file beside the
-// target and renames it over the target once it is on the disk. On any
-// failure the target keeps its old content.
-IoResult RewriteAsUtf16(SafeRewrite& rewrite, const std::u16string& text) {
+// Writes `text` as UTF-16LE with its mark to the rewrite's temporary file.
+IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
     CStdioFileEx out;
     if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
         return IoResult::Fail(IoError::Create);
@@ -64,17 +62,34 @@ IoResult RewriteAsUtf16(SafeRewrite& rewrite, const std::u16string& text) {
     }
     written = out.Close() && written;
     if (!written) return IoResult::Fail(IoError::Write, out.ErrorText());
-    return rewrite.Commit();
+    return IoResult::Ok();
 }
 
-FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, FolderSyncBatch& syncs) {
+std::u16string CommitFailureReason(const IoResult& result) {
+    return result.error == IoError::Changed ? jobtext::kReasonChanged : jobtext::kReasonWrite;
+}
+
+// The rewrites of one job: committed in batches, their folders synced once.
+struct JobRewrites {
+    FolderSyncBatch folders;
+    RewriteBatch batch;
+    std::vector<FailedFile> lateFailures;  // counted as done, but their commit failed
+};
+
+// The file is read, replaced and written to its temporary file, which waits
+// in the job's batch: Done means "done unless its commit fails".
+FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, JobRewrites& job) {
+    // A file that waits in the batch (the same file listed twice, or through a
+    // link) is committed first, so that it is read as rewritten.
+    if (job.batch.Holds(path)) job.batch.Commit();
     ReadResult read = ReadWholeText(path);
     if (!read.opened) return FileOutcome::skipped();
     if (read.failure) return FileOutcome::failed(*read.failure);
 
     // A link is followed: the file it names is rewritten and the link stays.
-    SafeRewrite rewrite;
-    rewrite.DeferFolderSync(&syncs);
+    auto owned = std::make_unique<SafeRewrite>();
+    SafeRewrite& rewrite = *owned;
+    rewrite.DeferFolderSync(&job.folders);
     if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
         if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
         if (opened.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
@@ -83,8 +98,11 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
 
     std::u16string text = replacer.Apply(read.text);
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    if (const IoResult written = RewriteAsUtf16(rewrite, text); !written)
-        return FileOutcome::failed(written.error == IoError::Changed ? jobtext::kReasonChanged : jobtext::kReasonWrite);
+    if (const IoResult written = WriteUtf16(rewrite, text); !written)
+        return FileOutcome::failed(CommitFailureReason(written));
+    job.batch.Add(std::move(owned), [&job, path](const IoResult& committed) {
+        if (!committed) job.lateFailures.push_back({path, CommitFailureReason(committed)});
+    });
     return FileOutcome::done();
 }
 
@@ -98,20 +116,24 @@ JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std
     JobFrame frame(ops, stopRequest);
     const std::int32_t count = frame.BeginJob();
 
+    JobRewrites rewrites;
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
         auto replacer = std::make_unique<VocabularyReplacer>(dict, direction);
-        FolderSyncBatch syncs;  // each folder's renames reach the disk once, at the end of the walk
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
-                return ReplaceInFile(path, *replacer, syncs);
+                return ReplaceInFile(path, *replacer, rewrites);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }
         });
+        // The files in hand are finished, even when the walk was stopped.
+        rewrites.batch.Commit();
+        rewrites.folders.SyncAll();
     }
     frame.EndJob();
+    const JobTally tally = CountLateFailures(frame.tally(), rewrites.lateFailures);
     // Silently skipped files get no box; files that failed are named once.
-    ReportFailedFiles(ops, frame.tally().failed);
-    return frame.tally();
+    ReportFailedFiles(ops, tally.failed);
+    return tally;
 }

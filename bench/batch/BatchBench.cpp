@@ -35,16 +35,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class QuietDialogOps : public InMemoryDialogOps {
-public:
-    MsgResult ShowMessageBox(const std::u16string&, const std::u16string&, MsgButtons, MsgIcon,
-                             const std::u16string&) override {
-        return MsgResult::Ok;
-    }
-    void Beep() override {}
-    void SetClipboardText(const std::u16string&) override {}
-};
-
 double Seconds(const std::function<void()>& body) {
     const auto start = std::chrono::steady_clock::now();
     body();

@@ -28,8 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Utf16File(std::u16string_view text) { return Utf16LeBytes(u"\uFEFF" + std::u16string(text)); }
-
 Dictionary HanDictionary() {
     Dictionary dict;
     dict.m_arrSimplified = {u"汉"};
