@@ -31,6 +31,11 @@ bool IsSymbolicLink(const std::u16string& path) {
     return std::filesystem::is_symlink(std::filesystem::symlink_status(ToFsPath(path), ec));
 }
 
+std::u16string CommitFailureReason(const IoResult& committed) {
+    if (committed.error == IoError::Changed) return jobtext::kReasonChanged;
+    return WithCause(jobtext::kReasonWrite, committed.detail);
+}
+
 }  // namespace
 
 std::u16string CompiledPathOf(const std::u16string& path) {

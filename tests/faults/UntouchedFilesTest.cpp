@@ -142,6 +142,24 @@ TEST(UntouchedFiles, AnEditByAnotherProgramDuringTheJobIsKept) {
     }
 }
 
+// Rewrites are committed in batches; a file met twice in one job (through a
+// link, or two names with one compiled file) is still rewritten in turn, and
+// the job's own earlier rewrite never counts as another program's edit.
+TEST(UntouchedFiles, AFileMetTwiceInOneJobIsRewrittenInTurn) {
+    TempDir dir;
+    const std::u16string real = dir.Write("real.lngs", Utf16File(u"\"k\" \"汉\"\r\n"));
+    fs::create_symlink("real.lngs", dir.File("link.lngs"));
+    const RecordingDialogOps replaced = RunJob(Job::Replace, {real, dir.U16("link.lngs")});
+    EXPECT_EQ(FailureBox(replaced), "");
+    EXPECT_EQ(dir.Read("real.lngs"), Utf16File(u"\"k\" \"漢\"\r\n"));
+
+    const std::u16string upper = dir.Write("A.lngS", "\"k\" \"B\"\r\n");
+    const std::u16string lower = dir.Write("A.lngs", "\"k\" \"A\"\r\n");
+    const RecordingDialogOps compiled = RunJob(Job::Compile, {upper, lower});  // the last entry first
+    EXPECT_EQ(FailureBox(compiled), "");
+    EXPECT_NE(dir.Read("A.lng").find("B"), std::string::npos);
+}
+
 TEST(UntouchedFiles, NoCompileWithAnEmptyCharacterList) {
     TempDir dir;
     const std::u16string path = dir.Write("a.lngs", "\"k\" \"A\"\r\n");
