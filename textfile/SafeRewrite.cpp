@@ -23,7 +23,9 @@ namespace {
 
 // The few calls that differ between the platforms.
 #ifdef _WIN32
-void StartWritebackFd(int) {}
+// No file-system-wide sync: each rewrite syncs its own file.
+bool SyncFileSystemOf(int) { return false; }
+std::uint64_t DeviceOf(int) { return 0; }
 int CreateExclusive(const fs::path& p) { return ::_wopen(p.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0600); }
 int SyncFd(int fd) { return ::_commit(fd); }
 int CloseFd(int fd) { return ::_close(fd); }
@@ -33,12 +35,17 @@ void TakeOwnerAndMode(const fs::path& temp, const struct stat* old) {
     ::_wchmod(temp.c_str(), old ? (old->st_mode & (_S_IREAD | _S_IWRITE)) : (_S_IREAD | _S_IWRITE));
 }
 #else
-void StartWritebackFd(int fd) {
-#ifdef SYNC_FILE_RANGE_WRITE
-    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+bool SyncFileSystemOf(int fd) {
+#ifdef __linux__
+    return ::syncfs(fd) == 0;
 #else
     (void)fd;
+    return false;  // each rewrite syncs its own file
 #endif
+}
+std::uint64_t DeviceOf(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
 }
 int CreateExclusive(const fs::path& p) { return ::open(p.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600); }
 int SyncFd(int fd) { return ::fsync(fd); }
@@ -167,7 +174,7 @@ IoResult SafeRewrite::Commit() {
     const fs::path dst = ToFsPath(m_target);
     const int fd = m_fd;
     m_fd = -1;
-    const bool synced = SyncFd(fd) == 0;
+    const bool synced = m_dataSynced || SyncFd(fd) == 0;
     const int syncErrno = errno;
     CloseFd(fd);
     if (!synced) {
@@ -210,14 +217,11 @@ IoResult SafeRewrite::Commit() {
 void SafeRewrite::Discard() {
     if (m_fd >= 0) CloseFd(m_fd);
     m_fd = -1;
+    m_dataSynced = false;
     if (m_temp.empty()) return;
     std::error_code ec;
     fs::remove(ToFsPath(m_temp), ec);
     m_temp.clear();
-}
-
-void SafeRewrite::StartWriteback() {
-    if (m_fd >= 0) StartWritebackFd(m_fd);
 }
 
 void RewriteBatch::Add(std::unique_ptr<SafeRewrite> rewrite, Report report) {
@@ -242,7 +246,15 @@ bool RewriteBatch::Holds(const std::u16string& path) const {
 void RewriteBatch::Commit() {
     std::vector<Pending> pending;
     pending.swap(m_pending);
-    for (Pending& p : pending) p.rewrite->StartWriteback();
+    // One sync per file system the temporary files are on.
+    std::set<std::uint64_t> synced, failed;
+    for (Pending& p : pending) {
+        const int fd = p.rewrite->TempDescriptor();
+        if (fd < 0) continue;
+        const std::uint64_t device = DeviceOf(fd);
+        if (!synced.count(device) && !failed.count(device)) (SyncFileSystemOf(fd) ? synced : failed).insert(device);
+        if (synced.count(device)) p.rewrite->DataIsSynced();
+    }
     for (Pending& p : pending) {
         const IoResult result = p.rewrite->Commit();
         if (p.report) p.report(result);

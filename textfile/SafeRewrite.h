@@ -95,9 +95,10 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Discard();
 
-    // Starts writing the temporary file's data to the disk without waiting,
-    // so that a later Commit() of this and other rewrites finds it written.
-    void StartWriteback();
+    // For a batch: the temporary file's data has reached the disk already
+    // (one sync of its whole file system), so Commit() need not sync it again.
+    void DataIsSynced() { m_dataSynced = true; }
+    int TempDescriptor() const { return m_fd; }
     // The identity the target must still have at Commit() (invalid: nothing stood there).
     const FileIdentity& ExpectedTarget() const { return m_expected; }
 
@@ -107,14 +108,16 @@ private:
     LinkPolicy m_links = LinkPolicy::Follow;
     FileIdentity m_expected;
     FolderSyncBatch* m_batch = nullptr;
+    bool m_dataSynced = false;
     int m_fd = -1;  // the temporary file, open until Commit or Discard
 };
 
 // Commits many rewrites together, for a job over many files: the data of all
-// their temporary files is sent to the disk at once, then each is synced
-// (the first sync waits for all of it, the others find nothing left to
-// write) and renamed. The promise of a single rewrite stays: no rename
-// happens before its file's data is on the disk. Rewrites wait until the
+// their temporary files is synced at once (one sync of each file system they
+// are on, where the system has one; one per file elsewhere), then each is
+// renamed. A sync per file costs a flush of the disk's cache per file; the
+// promise of a single rewrite stays: no rename happens before its file's data
+// is on the disk. Rewrites wait until the
 // batch is full or Commit() is called; the destructor discards what waits.
 class RewriteBatch {
 public:

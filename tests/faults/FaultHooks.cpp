@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -52,6 +53,42 @@ extern "C" int fsync(int fd) {
     }
     if (action) action(path);
     return RealFsync()(fd);
+}
+
+// A batch of rewrites syncs its whole file system at once: the armed action
+// then gets one of the temporary files waiting in the folder.
+extern "C" int syncfs(int fd) {
+    std::function<void(const std::filesystem::path&)> action;
+    std::filesystem::path path;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        std::error_code ec;
+        if (g_action && std::filesystem::is_directory(g_folder, ec)) {
+            // The first of them that was made: its name ends with the lowest counter.
+            unsigned long lowest = ~0ul;
+            for (const auto& e : std::filesystem::directory_iterator(g_folder, ec)) {
+                const std::string name = e.path().filename().string();
+                if (name.find(".dz") == std::string::npos || name.size() < 5 ||
+                    name.compare(name.size() - 4, 4, ".tmp") != 0)
+                    continue;
+                const std::size_t dash = name.rfind('-');
+                const unsigned long counter = std::strtoul(name.c_str() + dash + 1, nullptr, 10);
+                if (path.empty() || counter < lowest) {
+                    lowest = counter;
+                    path = e.path();
+                }
+            }
+            if (!path.empty()) {
+                action = std::move(g_action);
+                g_action = nullptr;
+                g_fired = true;
+            }
+        }
+    }
+    if (action) action(path);
+    using SyncfsFn = int (*)(int);
+    static SyncfsFn real = reinterpret_cast<SyncfsFn>(dlsym(RTLD_NEXT, "syncfs"));
+    return real(fd);
 }
 
 void ArmSyncHook(const std::filesystem::path& folder, std::function<void(const std::filesystem::path&)> action) {
