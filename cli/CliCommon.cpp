@@ -2,6 +2,8 @@
 
 #include <unicode/ucnv.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,33 @@
 #include "textfile/Utf.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+std::atomic<bool> g_stop{false};
+volatile std::sig_atomic_t g_signal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+    g_signal = sig;
+    g_stop.store(true);
+}
+}  // namespace
+
+const std::atomic<bool>* InstallStopSignals() {
+#ifndef _WIN32
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // a read or write in hand goes on
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+#else
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+#endif
+    return &g_stop;
+}
+
+int StatusAfterStop(int status) { return g_signal != 0 ? 128 + static_cast<int>(g_signal) : status; }
 
 std::u16string ProgramFolder() {
     std::error_code ec;
@@ -66,7 +95,13 @@ bool TakeCodePageOption(std::vector<std::string>& args) {
         std::fputs("dadezura-cli: --codepage needs a number\n", stderr);
         return false;
     }
-    if (!value) return true;
+    if (!value) {
+        const std::string codeSet = UnmappedLocaleCodeSet();
+        if (!codeSet.empty())
+            std::fprintf(stderr, "dadezura-cli: the locale's code set '%s' is no ANSI code page; using UTF-8\n",
+                         codeSet.c_str());
+        return true;
+    }
     int codePage = 0;
     try {
         std::size_t used = 0;
@@ -99,19 +134,37 @@ std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::stri
     return operands;
 }
 
-void FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
+bool HasEmptyOperand(const std::vector<std::string>& operands) {
+    for (const std::string& operand : operands)
+        if (operand.empty()) return true;
+    return false;
+}
+
+int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
+    WorkListAdder adder(ops);
+    int passedOver = 0;
     for (const std::string& arg : paths) {
         std::error_code ec;
         fs::path p = fs::absolute(fs::path(arg), ec);
         if (ec) p = fs::path(arg);
         const std::u16string path = FromFsPath(p.lexically_normal());
-        // A path given by name is taken as the user means it: a file that
-        // passes the filter is an entry, anything else is walked as a folder.
-        if (PassesWorkListFilter(path))
-            AddWorkListEntry(ops, path);
-        else
-            AddFolderFiles(ops, path);
+        // A path given by name is taken as the user means it (a link is
+        // followed): a file that passes the filter is an entry, a folder is
+        // walked; anything else is named and passed over.
+        const fs::file_status st = fs::status(p, ec);
+        if (ec || !fs::exists(st)) {
+            PrintErr(u"已跳过（不存在）：" + path + u"\n");
+            ++passedOver;
+        } else if (fs::is_directory(st)) {
+            adder.AddFolderFiles(path);
+        } else if (PassesWorkListFilter(path)) {
+            adder.Add(path);
+        } else {
+            PrintErr(u"已跳过（不是 .lngs 或 .infos 文件，也不是文件夹）：" + path + u"\n");
+            ++passedOver;
+        }
     }
+    return passedOver;
 }
 
 std::u16string FindDataFile(const std::u16string& name, std::vector<std::u16string>& tried) {

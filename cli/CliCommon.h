@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the subcommands: option parsing, the data files beside
 // the executable, expanding PATH arguments into work-list entries.
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +26,22 @@ bool TakeFlag(std::vector<std::string>& args, const std::string& name);
 // unknown option, named in `unknown` (and nullopt is returned).
 std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::string>& args, std::string& unknown);
 
+// An empty operand (an unset shell variable) is bad usage: taken as a path it
+// would name the current folder or, joined to a separator, the root.
+bool HasEmptyOperand(const std::vector<std::string>& operands);
+
 // Puts the PATH arguments into the work list in the order given (the first
 // becomes the top entry): a path that passes the filter is added as it is
-// (made absolute), a folder is walked with the work list's rules.
-void FillWorkList(DialogOps& ops, const std::vector<std::string>& paths);
+// (made absolute), a folder is walked with the work list's rules. An operand
+// that does not exist, or is neither such a file nor a folder, is named on
+// standard error; returns how many were.
+int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths);
+
+// Ctrl-C and SIGTERM ask the job to stop after the file in hand, which is
+// finished or discarded, never cut off. The flag for the job's stop request.
+const std::atomic<bool>* InstallStopSignals();
+// `status`, or 128 + the signal's number once a stop signal came (130, 143).
+int StatusAfterStop(int status);
 
 // The data file `name` (QEL.db, dict.db) where the window finds it: beside
 // the executable, else in the user's data folder (~/.local/share/dadezura),

@@ -2,6 +2,7 @@
 // command line, through the same job code, with a report that says where each
 // character the game cannot show was met first.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
+#include "textfile/Paths.h"
 #include "textfile/Utf.h"
 
 namespace {
@@ -80,11 +82,13 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     if (!operands) return UsageError("unknown option '" + unknown + "'");
     const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
+    if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
 
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
     std::vector<std::u16string> tried;
-    const std::u16string qelPath = qelOption ? FromUtf8(*qelOption) : FindDataFile(u"QEL.db", tried);
+    const std::u16string qelPath =
+        qelOption ? FromFsPath(std::filesystem::path(*qelOption)) : FindDataFile(u"QEL.db", tried);
     CharTable table;
     if (!LoadCharacterListFile(qelPath, table)) {
         if (qelPath.empty()) {
@@ -95,22 +99,27 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
         }
         return kExitUsage;
     }
+    if (!table.HasCharacters()) {
+        PrintErr(u"\"" + qelPath + u"\" 中没有任何字符，编译未开始。\n");
+        return kExitUsage;
+    }
 
     ConsoleDialogOps ops;
     ops.quiet = true;  // the report below says more than the window's boxes
     ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
-    FillWorkList(ops, paths);
+    const int passedOver = FillWorkList(ops, paths);
     if (ops.ListCount() == 0) {
         PrintErr(u"dadezura-cli compile: no .lngs or .infos file found\n");
         return kExitFailed;
     }
 
     OutOfRangeList outOfRange;
-    const JobTally tally = CompileJob(ops, table, nullptr, &outOfRange);
+    const JobTally tally = CompileJob(ops, table, InstallStopSignals(), &outOfRange);
 
     PrintOutOfRange(outOfRange);
     PrintProblems(tally);
-    PrintSummary("compile", tally.done, tally.skipped.size(), tally.failed.size(), outOfRange.chars().size());
-    if (!tally.AllDone()) return kExitFailed;
-    return outOfRange.empty() ? kExitOk : kExitOutOfRange;
+    PrintSummary("compile", tally.done, tally.skipped.size() + static_cast<std::size_t>(passedOver),
+                 tally.failed.size(), outOfRange.chars().size());
+    if (passedOver > 0 || !tally.AllDone()) return StatusAfterStop(kExitFailed);
+    return StatusAfterStop(outOfRange.empty() ? kExitOk : kExitOutOfRange);
 }

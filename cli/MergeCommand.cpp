@@ -1,5 +1,6 @@
 // dadezura-cli merge: the window's compare and merge, with its boxes printed.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -105,18 +106,23 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
         return kExitUsage;
     }
     std::vector<std::u16string> paths;
-    for (const std::string& operand : *operands) paths.push_back(FromUtf8(operand));
+    for (const std::string& operand : *operands) paths.push_back(FromFsPath(std::filesystem::path(operand)));
     if (paths.size() != 4) {
         std::fprintf(stderr, "dadezura-cli merge: expected 4 arguments, got %zu\n\n%s", paths.size(), kMergeUsage);
+        return kExitUsage;
+    }
+    if (HasEmptyOperand(*operands)) {
+        std::fprintf(stderr, "dadezura-cli merge: an empty argument was given\n\n%s", kMergeUsage);
         return kExitUsage;
     }
 
     ConsoleDialogOps ops;
     MergeReport report;
     report.perLine = reportPath.has_value();
+    InstallStopSignals();  // the merge in hand is finished (or discarded), never cut off
     if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3], mode, &report) != MergeOutcome::Done) {
         PrintSummary("merge", 0, 0, 1);
-        return kExitFailed;
+        return StatusAfterStop(kExitFailed);
     }
     if (json)
         std::fputs(CountsJson(mode, report.trace.counts).c_str(), stdout);
@@ -131,5 +137,5 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
         reported = false;
     }
     PrintSummary("merge", 1, 0, 0);
-    return reported ? kExitOk : kExitFailed;
+    return StatusAfterStop(reported ? kExitOk : kExitFailed);
 }

@@ -1,6 +1,7 @@
 // dadezura-cli replace: the window's vocabulary replacement over the files
 // named on the command line, through the same job code.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
 #include "dialog/ControlIds.h"
+#include "textfile/Paths.h"
 #include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -56,11 +58,13 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     if (!operands) return UsageError("unknown option '" + unknown + "'");
     const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
+    if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
     std::vector<std::u16string> tried;
-    const std::u16string dictPath = dictOption ? FromUtf8(*dictOption) : FindDataFile(u"dict.db", tried);
+    const std::u16string dictPath =
+        dictOption ? FromFsPath(std::filesystem::path(*dictOption)) : FindDataFile(u"dict.db", tried);
     Dictionary dict;
     if (!LoadDictionaryFile(dictPath, dict)) {
         if (dictPath.empty()) {
@@ -74,12 +78,17 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
 
     ConsoleDialogOps ops;
     ops.CheckButton(s2t ? ids::kSimpToTrad : ids::kTradToSimp, 1);
-    FillWorkList(ops, paths);
-    const JobTally tally = ReplaceVocabularyProc(ops, dict, nullptr);
+    const int passedOver = FillWorkList(ops, paths);
+    if (ops.ListCount() == 0) {
+        PrintErr(u"dadezura-cli replace: no .lngs or .infos file found\n");
+        return kExitFailed;
+    }
+    const JobTally tally = ReplaceVocabularyProc(ops, dict, InstallStopSignals());
 
     // The window passes over these silently; a script is told which they were.
     for (const std::u16string& path : tally.skipped)
         PrintErr(u"已跳过（无法读取或只读）：" + EscapeControls(path) + u"\n");
-    PrintSummary("replace", tally.done, tally.skipped.size(), tally.failed.size());
-    return tally.AllDone() ? kExitOk : kExitFailed;
+    PrintSummary("replace", tally.done, tally.skipped.size() + static_cast<std::size_t>(passedOver),
+                 tally.failed.size());
+    return StatusAfterStop(passedOver == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

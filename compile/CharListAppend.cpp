@@ -14,12 +14,6 @@
 #include "textfile/SafeRewrite.h"
 #include "textfile/Utf.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
 namespace {
 
 char16_t ListedAs(char16_t ch) {
@@ -44,34 +38,25 @@ bool ReadBytes(const std::u16string& path, std::string& bytes) {
 // Writes `bytes` to a fresh temporary file beside `target` and renames it
 // over the target: the target holds either its old content or all of the new.
 bool RewriteWhole(const std::u16string& target, const std::string& bytes, std::u16string* error) {
-    const std::u16string resolved = ResolveRewriteTarget(target);
-    if (!IsWritableTarget(resolved)) {
-        *error = u"文件为只读或无法写入";
+    SafeRewrite rewrite;
+    if (const IoResult opened = rewrite.Open(target); !opened) {
+        *error = opened.error == IoError::NotWritable ? u"文件为只读或无法写入" : u"无法创建临时文件";
         return false;
     }
-    const std::u16string temp = MakeTempPathBeside(resolved);
-#ifdef _WIN32
-    std::FILE* f = ::_wfopen(ToFsPath(temp).c_str(), L"wb");
-#else
-    std::FILE* f = std::fopen(ToFsPath(temp).c_str(), "wb");
-#endif
+    std::FILE* f = std::fopen(ToFsPath(rewrite.TempPath()).c_str(), "wb");
     if (!f) {
         *error = u"无法创建临时文件";
         return false;
     }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-#ifdef _WIN32
-    written = written && ::_commit(::_fileno(f)) == 0;
-#else
-    written = written && ::fsync(::fileno(f)) == 0;
-#endif
     written = (std::fclose(f) == 0) && written;
     if (!written) {
-        DiscardTemp(temp);
         *error = u"写入文件时出错";
         return false;
     }
-    return CommitRewrite(temp, resolved, error);
+    const IoResult committed = rewrite.Commit();
+    if (!committed) *error = committed.detail;
+    return static_cast<bool>(committed);
 }
 
 struct ConverterCloser {

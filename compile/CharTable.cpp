@@ -62,6 +62,24 @@ const lbs& CharTable::LookupChar(char16_t ch) const {
     return it == m_map.end() ? kEmpty : it->second;
 }
 
+bool CharTable::HasCharacters() const {
+    for (const auto& [ch, rec] : m_map) {
+        switch (ch) {
+            case u'\t':
+            case u'\n':
+            case u'\r':
+            case u'.':
+            case u'\u00B7':
+            case u'\u2013':
+            case u'\u2014':
+                continue;
+            default:
+                return true;
+        }
+    }
+    return false;
+}
+
 char16_t ParseListedChar(const std::u16string& line) {
     std::size_t i = 0;
     const std::size_t n = line.size();

@@ -29,6 +29,10 @@ public:
     }
     std::size_t size() const { return m_map.size(); }
     bool empty() const { return m_map.empty(); }
+    // False when the table holds no character beyond the entries every list
+    // gets (tab, line feed, carriage return, full stop and the aliases): a
+    // compile with it would turn every text into placeholders.
+    bool HasCharacters() const;
 
     // The slots the list used, in order: slotChars()[s] is the character listed
     // in slot s, or kUnusableSlot for a slot that no character may take. Its

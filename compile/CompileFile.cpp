@@ -26,6 +26,16 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
     return std::filesystem::equivalent(ToFsPath(a), ToFsPath(b), ec) && !ec;
 }
 
+bool IsSymbolicLink(const std::u16string& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(ToFsPath(path), ec));
+}
+
+std::u16string CommitFailureReason(const IoResult& committed) {
+    if (committed.error == IoError::Changed) return jobtext::kReasonChanged;
+    return WithCause(jobtext::kReasonWrite, committed.detail);
+}
+
 }  // namespace
 
 std::u16string CompiledPathOf(const std::u16string& path) {
@@ -37,19 +47,28 @@ FileCompiler::FileCompiler(const CharTable& table, CompileOptions options, OutOf
 
 FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     CStdioFileEx in;
-    if (!in.Open(path, CStdioFileEx::modeRead)) return FileOutcome::skipped();
+    if (!in.Open(path, CStdioFileEx::modeRead))
+        return in.NotRegularFile() ? FileOutcome::failed(jobtext::kReasonNotRegular) : FileOutcome::skipped();
 
     m_rules.SetFile(path);
 
     const std::u16string compiledPath = CompiledPathOf(path);
     if (compiledPath.empty()) return FileOutcome::skipped();
-    const std::u16string target = ResolveRewriteTarget(compiledPath);
-    if (!IsWritableTarget(target)) return FileOutcome::skipped();
-    // A compiled path that leads back to the work-list file (a link) would
+    // Two work-list files may share a compiled path ("A.lngs", "A.LNGs"):
+    // the later one replaces the earlier's compiled file, as it always did.
+    if (m_batch && m_batch->Holds(compiledPath)) m_batch->Commit();
+    // Whatever stands at the compiled path is replaced: a link there is not
+    // written through, so a game file cannot make the compile write elsewhere.
+    auto rewrite = std::make_unique<SafeRewrite>();
+    SafeRewrite& out = *rewrite;
+    out.DeferFolderSync(&m_folderSyncs);
+    const IoResult opened = out.Open(compiledPath, LinkPolicy::Replace);
+    if (!opened) return FileOutcome::skipped();
+    // A compiled path that is the work-list file itself (a hard link) would
     // replace the translator's own file.
-    if (SameFile(target, path)) return FileOutcome::failed(u"编译结果将覆盖原文件");
-    const std::u16string temp = MakeTempPathBeside(target);
-    if (!m_writer.Open(temp)) return FileOutcome::skipped();
+    if (!IsSymbolicLink(compiledPath) && SameFile(compiledPath, path))
+        return FileOutcome::failed(u"编译结果将覆盖原文件");
+    if (!m_writer.Open(out.TempPath())) return FileOutcome::skipped();
 
     m_outOfRange.SetFile(path);
     const std::size_t reportedBefore = m_outOfRange.chars().size();
@@ -64,18 +83,15 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     } catch (const std::runtime_error&) {
         // The pattern engine gave up on a pathological line.
         m_writer.Abandon();
-        DiscardTemp(temp);
         return FileOutcome::failed(WithLine(jobtext::kReasonTooComplex, lineNo));
     } catch (const std::bad_alloc&) {
         // A line too long to hold: this file fails, the job goes on.
         m_writer.Abandon();
-        DiscardTemp(temp);
         return FileOutcome::failed(WithLine(u"内存不足", lineNo));
     }
 
     if (in.Failed()) {
         m_writer.Abandon();
-        DiscardTemp(temp);
         return FileOutcome::failed(WithCause(jobtext::kReasonRead, in.ErrorText()));
     }
     if (in.HadInvalidBytes()) {
@@ -84,18 +100,27 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         // earlier compiled file stays, and the substitutes are not reported
         // as characters of the text.
         m_writer.Abandon();
-        DiscardTemp(temp);
         m_outOfRange.Truncate(reportedBefore);
         return FileOutcome::failed(jobtext::kReasonInvalidEncoding);
     }
     in.Close();
-    if (!m_writer.Finish()) {
-        DiscardTemp(temp);
-        return FileOutcome::failed(jobtext::kReasonWrite);
+    if (!m_writer.Finish()) return FileOutcome::failed(jobtext::kReasonWrite);
+    if (m_batch) {
+        // Done unless its commit fails; that is told by LateFailures().
+        m_batch->Add(std::move(rewrite), [this, path](const IoResult& committed) {
+            if (!committed) m_lateFailures.push_back({path, CommitFailureReason(committed)});
+        });
+        return FileOutcome::done();
     }
-    std::u16string error;
-    if (!CommitRewrite(temp, target, &error)) return FileOutcome::failed(WithCause(jobtext::kReasonWrite, error));
+    if (const IoResult committed = out.Commit(); !committed) return FileOutcome::failed(CommitFailureReason(committed));
     return FileOutcome::done();
+}
+
+void FileCompiler::BatchCommits() { m_batch = std::make_unique<RewriteBatch>(); }
+
+void FileCompiler::FinishJob() {
+    if (m_batch) m_batch->Commit();
+    m_folderSyncs.SyncAll();
 }
 
 void FileCompiler::CompileLine(std::u16string& line) {

@@ -2,7 +2,9 @@
 // The compile of one work-list file into the file the game reads (the path
 // without its last character): lines with a quoted text get the text
 // converted, everything else is copied.
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "compile/CharTable.h"
 #include "compile/CompiledWriter.h"
@@ -10,6 +12,7 @@
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
 #include "dialog/JobFrame.h"
+#include "textfile/SafeRewrite.h"
 
 // The compiled file of a work-list file: its path without the last character.
 std::u16string CompiledPathOf(const std::u16string& path);
@@ -26,6 +29,14 @@ public:
     // or matching a line went wrong. A compiled file is only ever replaced by
     // a complete one: it is written beside the target and renamed into place.
     FileOutcome CompileFile(const std::u16string& path);
+    // From now on compiled files are committed in batches (see RewriteBatch):
+    // a Done outcome then means "done unless its commit fails", and the files
+    // whose commit failed are told by LateFailures() after FinishJob().
+    void BatchCommits();
+    // Commits what waits and makes the renames durable: each folder is
+    // synced once per job rather than once per file. Call after the last file.
+    void FinishJob();
+    const std::vector<FailedFile>& LateFailures() const { return m_lateFailures; }
 
 private:
     void CompileLine(std::u16string& line);
@@ -34,4 +45,7 @@ private:
     CharCodes m_codes;
     LineRules m_rules;
     CompiledWriter m_writer;
+    FolderSyncBatch m_folderSyncs;
+    std::unique_ptr<RewriteBatch> m_batch;
+    std::vector<FailedFile> m_lateFailures;
 };

@@ -29,23 +29,33 @@ std::u16string DescribeOutOfRange(const OutOfRangeList& list) {
     return out;
 }
 
-JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop,
-                    OutOfRangeList* outOfRange) {
+JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop, OutOfRangeList* outOfRange) {
     CompileOptions options;
     options.vorrin = ops.IsChecked(ids::kVorrin) == 1;
     options.oskelt = ops.IsChecked(ids::kOskelt) == 1;
 
+    if (!table.HasCharacters()) {
+        // Every text would compile to placeholders and replace good compiled
+        // files. The window disabled the busy controls before the job began.
+        for (int id : ids::kBusyControls) ops.EnableControl(id, true);
+        ops.ShowMessageBox(compiletext::kNoCharacters, compiletext::kErrorCaption, MsgButtons::Ok, MsgIcon::Error);
+        return JobTally{};
+    }
     OutOfRangeList local;
     OutOfRangeList& missing = outOfRange ? *outOfRange : local;
     missing = OutOfRangeList{};
     FileCompiler compiler(table, options, missing);  // builds the patterns, once per job
 
+    compiler.BatchCommits();
+
     JobFrame frame(ops, stop);
     frame.BeginJob();
     frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
+    compiler.FinishJob();
     frame.EndJob();
 
+    JobTally tally = CountLateFailures(frame.tally(), compiler.LateFailures());
     ReportOutOfRange(ops, missing);
-    ReportFailedFiles(ops, frame.tally().failed);
-    return frame.tally();
+    ReportFailedFiles(ops, tally.failed);
+    return tally;
 }

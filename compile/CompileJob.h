@@ -16,6 +16,8 @@
 // before the busy state; `stop`, when set, ends the walk between two files.
 // Returns what became of the files; the characters the game cannot show go to
 // `outOfRange` when given (callers that report on their own, the companion).
+// With a character table that holds no character nothing is compiled: an
+// error box says why and the tally is empty.
 JobTally CompileJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop,
                     OutOfRangeList* outOfRange = nullptr);
 
@@ -24,6 +26,9 @@ namespace compiletext {
 inline const std::u16string kOutOfRangeHead = u"以下字符超出范围，将无法在游戏中显示：\r\n";
 inline const std::u16string kOutOfRangeTail = u"\r\n\r\n是否复制以上内容至剪贴板？";
 inline const std::u16string kOutOfRangeCaption = u"警告！";
+inline const std::u16string kNoCharacters =
+    u"字符表中没有任何字符（QEL.db 为空或无法读取），编译未开始，已有的编译文件保持原样。";
+inline const std::u16string kErrorCaption = u"错误";
 }  // namespace compiletext
 
 // One line per character: the character, its code point and where it was met

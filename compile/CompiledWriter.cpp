@@ -2,10 +2,6 @@
 
 #include <cstdio>
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 #include "textfile/Paths.h"
 
 namespace {
@@ -57,9 +53,6 @@ bool CompiledWriter::Finish() {
     if (!m_file) return false;
     Flush();
     if (std::fflush(m_file) != 0) m_failed = true;
-#ifndef _WIN32
-    if (!m_failed && ::fsync(::fileno(m_file)) != 0) m_failed = true;
-#endif
     if (std::fclose(m_file) != 0) m_failed = true;
     m_file = nullptr;
     return !m_failed;

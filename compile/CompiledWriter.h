@@ -41,8 +41,8 @@ public:
     // takes the end of what was written.
     char* Reserve(std::size_t maxBytes);
     void Commit(char* end) { m_len = static_cast<std::size_t>(end - m_buf.data()); }
-    // Writes what is buffered, flushes it to the disk and closes the file.
-    // False when any write, the flush or the close failed.
+    // Writes what is buffered and closes the file (the caller's safe rewrite
+    // syncs it). False when any write, the flush or the close failed.
     bool Finish();
     // Closes without caring for errors (the file is about to be discarded).
     void Abandon();

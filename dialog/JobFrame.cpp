@@ -57,6 +57,12 @@ void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string
     }
 }
 
+JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late) {
+    tally.done -= static_cast<int>(late.size());
+    tally.failed.insert(tally.failed.end(), late.begin(), late.end());
+    return tally;
+}
+
 void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures) {
     if (failures.empty()) return;
     std::u16string text = jobtext::kFailedHeader;

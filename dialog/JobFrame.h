@@ -68,6 +68,10 @@ private:
     JobTally m_tally;
 };
 
+// The tally once files counted as done turned out to have failed (their
+// commit, made in a batch after the walk, did not succeed).
+JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late);
+
 // After a job: one warning box that names every file which failed and why.
 // Nothing is shown when the list is empty.
 void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures);
@@ -83,4 +87,7 @@ inline const std::u16string kReasonRead = u"读取文件时出错";
 inline const std::u16string kReasonWrite = u"写入文件时出错";
 inline const std::u16string kReasonInvalidEncoding = u"文件含有当前代码页无法解码的字节";
 inline const std::u16string kReasonTooComplex = u"文本行过于复杂，无法匹配";
+inline const std::u16string kReasonNotRegular = u"不是普通文件，未读取";
+inline const std::u16string kReasonOddByte = u"UTF-16 文件末尾有一个多余的字节，改写会丢失它";
+inline const std::u16string kReasonChanged = u"处理期间已被其他程序修改，保留其他程序的版本";
 }  // namespace jobtext

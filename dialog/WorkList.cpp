@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include <unicode/uchar.h>
 #include <boost/regex/icu.hpp>
@@ -31,7 +32,8 @@ const boost::u32regex& Filter() {
 }  // namespace
 
 bool PassesWorkListFilter(const std::u16string& path) {
-    // A project line may hold a lone surrogate, which the engine would throw on.
+    // A project line or a file name may hold a lone surrogate (a name byte the
+    // locale could not decode is kept as one), which the engine would throw on.
     const MatchSubject subject(path);
     return boost::regex_match(subject.begin(), subject.end(), Filter());
 }
@@ -43,11 +45,30 @@ bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& pref
     return true;
 }
 
-void AddWorkListEntry(DialogOps& ops, const std::u16string& path) {
-    if (ops.ListFindPrefix(path) < 0) ops.ListAppend(path);
+std::u16string WorkListAdder::KeyOf(const std::u16string& path) {
+#ifdef _WIN32
+    // The file system ignores case: two spellings name one file.
+    std::u16string key = path;
+    for (char16_t& c : key) c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    return key;
+#else
+    return path;
+#endif
 }
 
-void AddFolderFiles(DialogOps& ops, const std::u16string& folder) {
+WorkListAdder::WorkListAdder(DialogOps& ops) : m_ops(ops) {
+    const int count = ops.ListCount();
+    m_keys.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) m_keys.insert(KeyOf(ops.ListText(i)));
+}
+
+bool WorkListAdder::Add(const std::u16string& path) {
+    if (!m_keys.insert(KeyOf(path)).second) return false;
+    m_ops.ListAppend(path);
+    return true;
+}
+
+void WorkListAdder::AddFolderFiles(const std::u16string& folder) {
     std::u16string base = folder;
     if (base.empty() || base.back() != kPathSeparator) base += kPathSeparator;
     if (base.size() + 1 > kMaxSearchPattern) return;
@@ -58,25 +79,32 @@ void AddFolderFiles(DialogOps& ops, const std::u16string& folder) {
         if (ec) break;
         const std::u16string name = FromFsPath(it->path().filename());
         if (name == u"." || name == u"..") continue;
-        const std::u16string full = base + name;
         std::error_code typeError;
-        // A link to a folder is not walked: it could lead back up the tree.
-        if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
-            AddFolderFiles(ops, full);
+        // A link is not taken, to a folder (it could lead back up the tree) or
+        // to a file (it could lead out of it), as find and git walk a tree.
+        if (it->is_symlink(typeError) || typeError) continue;
+        const std::u16string full = base + name;
+        if (it->is_directory(typeError)) {
+            AddFolderFiles(full);
         } else if (PassesWorkListFilter(full)) {
-            AddWorkListEntry(ops, full);
+            Add(full);
         }
     }
 }
 
+void AddWorkListEntry(DialogOps& ops, const std::u16string& path) { WorkListAdder(ops).Add(path); }
+
+void AddFolderFiles(DialogOps& ops, const std::u16string& folder) { WorkListAdder(ops).AddFolderFiles(folder); }
+
 void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths) {
+    WorkListAdder adder(ops);
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         const std::u16string& path = *it;
         if (path.size() < kMinPathLength) continue;
         if (PassesWorkListFilter(path))
-            AddWorkListEntry(ops, path);
+            adder.Add(path);
         else
-            AddFolderFiles(ops, path);
+            adder.AddFolderFiles(path);
     }
     UpdateListExtent(ops);
 }
@@ -104,28 +132,17 @@ void UpdateListExtent(DialogOps& ops) {
 void SaveProject(DialogOps& ops, const std::u16string& projectPath) {
     // The project file is written beside itself and renamed into place, so a
     // failed save never leaves the previous project cut off.
-    const std::u16string target = ResolveRewriteTarget(projectPath);
-    if (!IsWritableTarget(target)) {
-        ops.SetStatusText(worklisttext::kSaveFailed);
-        return;
+    SafeRewrite out;
+    bool ok = static_cast<bool>(out.Open(projectPath));
+    if (ok) {
+        CStdioFileEx file;
+        ok = file.Open(out.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite);
+        // Last entry first: loading appends in file order, so a save and a load reverse the list.
+        for (int i = ops.ListCount() - 1; i >= 0 && ok; --i) ok = file.WriteString(ops.ListText(i) + u"\r\n");
+        ok = file.Close() && ok;
+        ok = ok && out.Commit();
     }
-    const std::u16string temp = MakeTempPathBeside(target);
-    CStdioFileEx file;
-    if (!file.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite)) {
-        ops.SetStatusText(worklisttext::kSaveFailed);
-        return;
-    }
-    bool ok = true;
-    // Last entry first: loading appends in file order, so a save and a load reverse the list.
-    for (int i = ops.ListCount() - 1; i >= 0 && ok; --i) ok = file.WriteString(ops.ListText(i) + u"\r\n");
-    ok = ok && file.Sync();
-    ok = file.Close() && ok;
-    if (!ok || !CommitRewrite(temp, target, nullptr)) {
-        DiscardTemp(temp);
-        ops.SetStatusText(worklisttext::kSaveFailed);
-        return;
-    }
-    ops.SetStatusText(worklisttext::kSaved);
+    ops.SetStatusText(ok ? worklisttext::kSaved : worklisttext::kSaveFailed);
 }
 
 void LoadProject(DialogOps& ops, const std::u16string& projectPath) {
@@ -143,8 +160,9 @@ void LoadProject(DialogOps& ops, const std::u16string& projectPath) {
         return;
     }
     for (int i = ops.ListCount() - 1; i >= 0; --i) ops.ListDelete(i);
+    WorkListAdder adder(ops);
     for (const std::u16string& entry : lines)
-        if (entry.size() >= kMinPathLength && PassesWorkListFilter(entry)) AddWorkListEntry(ops, entry);
+        if (entry.size() >= kMinPathLength && PassesWorkListFilter(entry)) adder.Add(entry);
     UpdateListExtent(ops);
     file.Close();
     ops.SetStatusText(worklisttext::kLoaded);

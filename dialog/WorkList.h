@@ -4,6 +4,7 @@
 // leave by the Delete key. The list box is the only store; these procedures
 // work on it through DialogOps.
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class DialogOps;
@@ -15,12 +16,31 @@ bool PassesWorkListFilter(const std::u16string& path);
 // (the list's own prefix search).
 bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& prefix);
 
-// Adds `path` unless an entry already begins with it (case-insensitive).
-void AddWorkListEntry(DialogOps& ops, const std::u16string& path);
+// Adds entries to the list, keeping out a path that is already an entry: the
+// same path exactly, or compared without case where the file system ignores
+// case (Windows). The entries are indexed once, when the adder is made, so a
+// batch of N additions costs O(N); make one adder per batch, and none while
+// another procedure changes the list.
+class WorkListAdder {
+public:
+    explicit WorkListAdder(DialogOps& ops);
+    // False when the path is already an entry.
+    bool Add(const std::u16string& path);
+    // Adds every file below `folder`, at any depth, that passes the filter,
+    // depth first in the order the file system lists names. No symbolic link
+    // is taken: a link to a folder could make the walk endless, and a link to
+    // a file could lead out of the tree.
+    void AddFolderFiles(const std::u16string& folder);
 
-// Adds every file below `folder`, at any depth, that passes the filter, depth
-// first in the order the file system lists names. Symbolic links to folders
-// are not followed, so a link cycle cannot make the walk endless.
+private:
+    static std::u16string KeyOf(const std::u16string& path);
+
+    DialogOps& m_ops;
+    std::unordered_set<std::u16string> m_keys;
+};
+
+// One addition, or one folder walk, as a batch of its own.
+void AddWorkListEntry(DialogOps& ops, const std::u16string& path);
 void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
 
 // A drop of files and folders: visited from the last item to the first; a path

@@ -86,24 +86,24 @@ bool WouldReplaceGarbledInput(const std::u16string& target, const std::vector<st
     return false;
 }
 
-// Empty when the merged file was written; otherwise why not.
-std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T,
-                                              const LineList& D, const std::vector<std::u16string>& garbledInputs,
-                                              MergeMode mode, MergeTrace* trace) {
-    if (path.empty()) return u"合并后文件名为空。";
+// Writes the merged file; on failure, the text of the box's detail.
+IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T, const LineList& D,
+                         const std::vector<std::u16string>& garbledInputs, MergeMode mode, MergeTrace* trace) {
+    if (path.empty()) return IoResult::Fail(IoError::NotWritable, u"合并后文件名为空。");
     const std::u16string about = path + u"\n";
-    if (NamesFolder(path)) return about + u"这是一个文件夹的路径。";
-    const std::u16string target = ResolveRewriteTarget(path);
-    if (!IsWritableTarget(target)) return about + u"这个文件是只读的。";
-    if (WouldReplaceGarbledInput(target, garbledInputs))
-        return about + u"这个输入文件含有当前代码页无法解读的字节，用合并文本替换它会损坏这些内容。";
-    const std::u16string temp = MakeTempPathBeside(target);
+    if (NamesFolder(path)) return IoResult::Fail(IoError::NotWritable, about + u"这是一个文件夹的路径。");
+    SafeRewrite rewrite;
+    if (const IoResult opened = rewrite.Open(path); !opened) {
+        if (opened.error == IoError::NotWritable) return IoResult::Fail(opened.error, about + u"这个文件是只读的。");
+        return IoResult::Fail(opened.error, about + opened.detail);
+    }
+    if (WouldReplaceGarbledInput(rewrite.Target(), garbledInputs))
+        return IoResult::Fail(IoError::NotWritable,
+                              about + u"这个输入文件含有当前代码页无法解读的字节，用合并文本替换它会损坏这些内容。");
     CStdioFileEx out;
     std::u16string why;
-    if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why)) {
-        DiscardTemp(temp);
-        return about + why;
-    }
+    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why))
+        return IoResult::Fail(IoError::Create, about + why);
     BatchedWriter writer(out);
     const MergeSink sink = [&writer](std::u16string_view line) { writer.Line(line); };
     if (mode == MergeMode::Aligned)
@@ -111,15 +111,12 @@ std::optional<std::u16string> WriteMergedFile(const std::u16string& path, const 
     else
         MergeLines(S, T, D, sink, trace);
     bool ok = writer.Flush();
-    ok = ok && out.Sync();
     const std::u16string writeError = out.ErrorText();
     ok = out.Close() && ok;
-    if (!ok) {
-        DiscardTemp(temp);
-        return about + (writeError.empty() ? out.ErrorText() : writeError);
-    }
-    if (!CommitRewrite(temp, target, &why)) return about + why;
-    return std::nullopt;
+    if (!ok) return IoResult::Fail(IoError::Write, about + (writeError.empty() ? out.ErrorText() : writeError));
+    IoResult committed = rewrite.Commit();
+    if (!committed) committed.detail = about + committed.detail;
+    return committed;
 }
 
 constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 28;  // code units
@@ -193,8 +190,10 @@ MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const
     MergeTrace ownTrace;
     MergeTrace& trace = report ? report->trace : ownTrace;
     trace.perLine = perLine;
-    if (auto why = WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled, mode, &trace))
-        return Fail(ops, MergeOutcome::CannotCreate, *why);
+    if (const IoResult written =
+            WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled, mode, &trace);
+        !written)
+        return Fail(ops, MergeOutcome::CannotCreate, written.detail);
     if (perLine) report->diffLines = std::move(*D);
     ops.SetMergeStatusText(mode == MergeMode::Aligned ? u"合并完毕。" + FormatMergeCounts(trace.counts)
                                                       : std::u16string(u"合并完毕。"));

@@ -25,14 +25,30 @@ std::string Normalised(const char* codeset) {
     return s;
 }
 
+// The locale's code set when it maps to no ANSI code page this program takes.
+std::string g_unmappedCodeSet;
+
+int MapLocaleCodeSet(const std::string& cs);
+
 int LookUpLocaleCodePage() {
 #ifdef _WIN32
     return static_cast<int>(GetACP());
 #else
-    // Ask the user's locale without changing the process's own LC_CTYPE.
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    std::string cs = loc ? Normalised(nl_langinfo_l(CODESET, loc)) : std::string();
+    const std::string raw = loc ? nl_langinfo_l(CODESET, loc) : "";
     if (loc) freelocale(loc);
+    const int codePage = MapLocaleCodeSet(Normalised(raw.c_str()));
+    if (IsAnsiCodePage(codePage)) return codePage;
+    g_unmappedCodeSet = raw;
+    return kCodePageUtf8;
+#endif
+}
+
+int MapLocaleCodeSet(const std::string& cs) {
+#ifdef _WIN32
+    (void)cs;
+    return static_cast<int>(GetACP());
+#else
     if (cs.empty() || cs == "UTF8" || cs == "ANSIX341968" || cs == "ASCII") return kCodePageUtf8;
     if (cs == "GBK" || cs == "GB2312" || cs == "GB18030" || cs == "EUCCN" || cs == "CP936") return 936;
     if (cs == "BIG5" || cs == "BIG5HKSCS" || cs == "CP950") return 950;
@@ -47,20 +63,57 @@ int LookUpLocaleCodePage() {
         } catch (...) {
         }
     }
-    return kCodePageUtf8;
+    return 0;
 #endif
+}
+}  // namespace
+
+namespace {
+int LocaleCodePage() {
+    // The locale cannot change while the program runs: look it up once.
+    static const int fromLocale = LookUpLocaleCodePage();
+    return fromLocale;
 }
 }  // namespace
 
 int SystemAnsiCodePage() {
     const int forced = g_override.load();
     if (forced != -1) return forced;
-    // The locale cannot change while the program runs: look it up once.
-    static const int fromLocale = LookUpLocaleCodePage();
-    return fromLocale;
+    return LocaleCodePage();
 }
 
 void SetAnsiCodePageOverride(int codePage) { g_override.store(codePage); }
+
+std::string UnmappedLocaleCodeSet() {
+    LocaleCodePage();  // the lookup notes it
+    return g_unmappedCodeSet;
+}
+
+bool IsAnsiCodePage(int codePage) {
+    // The code pages a Windows system can have as its ANSI code page that
+    // keep ASCII as ASCII. EBCDIC, UTF-16 or UTF-7 would garble every file
+    // rewritten in place.
+    switch (codePage) {
+        case 874:
+        case 932:
+        case 936:
+        case 949:
+        case 950:
+        case 1250:
+        case 1251:
+        case 1252:
+        case 1253:
+        case 1254:
+        case 1255:
+        case 1256:
+        case 1257:
+        case 1258:
+        case kCodePageUtf8:
+            return true;
+        default:
+            return false;
+    }
+}
 
 int EffectiveCodePage(int codePage) { return codePage == -1 ? SystemAnsiCodePage() : codePage; }
 
@@ -122,6 +175,7 @@ bool IsAsciiCompatible(int codePage) {
 }
 
 bool IsSupportedCodePage(int codePage) {
+    if (!IsAnsiCodePage(codePage)) return false;
     UConverter* conv = OpenCodePageConverter(codePage);
     if (!conv) return false;
     ucnv_close(conv);

@@ -11,8 +11,15 @@ inline constexpr char16_t kPathSeparator = u'\\';
 inline constexpr char16_t kPathSeparator = u'/';
 #endif
 
+// Where file names are bytes, they go through the locale's file-name code set
+// both ways; a byte it cannot decode is kept as the lone surrogate
+// U+DC00 + byte, so every name found on the disk can be opened again.
 std::filesystem::path ToFsPath(const std::u16string& path);
 std::u16string FromFsPath(const std::filesystem::path& path);
+#ifndef _WIN32
+// Tests: the code set to convert file names with; empty for the locale's.
+void SetFileNameCodeSetForTesting(const std::string& codeSet);
+#endif
 
 // The folder of a path: everything up to and including the last separator;
 // empty when there is none.

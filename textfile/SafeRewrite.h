@@ -1,10 +1,60 @@
 #pragma once
 // Files that the system rewrites (a work-list file, a compiled file, a merged
-// file replacing an existing one) are never left cut off: the new content goes
-// to a temporary file in the target's folder, is flushed to the disk, and is
-// then renamed over the target. A symbolic link is followed (the file it
-// points to is replaced, the link stays), and the target's permissions are kept.
+// file, the project file) are never left cut off: SafeRewrite writes the new
+// content to a temporary file in the target's folder and, on Commit(), syncs
+// it and renames it over the target, keeping the target's permissions. Until
+// Commit() the object owns the temporary file; its destructor (or Discard())
+// removes it, so an early return can never leave one behind. Every step
+// reports through one result type, IoResult, which says what failed and why.
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "textfile/FileIdentity.h"
+
+enum class IoError {
+    None,
+    NotWritable,  // the target is a folder, read-only or not writable for us
+    Create,       // the temporary file could not be created
+    Write,        // writing or syncing the new content failed
+    Rename,       // the new content could not be put in the target's place
+    Changed,      // another program changed the target after it was read
+};
+
+// What a symbolic link at the target means.
+enum class LinkPolicy {
+    Follow,   // the file it names is rewritten and the link stays (a file the user named)
+    Replace,  // the link itself is replaced, never written through (an output path)
+};
+
+// The folders whose renames still have to reach the disk. A job that commits
+// many files syncs each folder once, at its end, instead of once per file:
+// until then a crash leaves each file as its old or its new complete self.
+class FolderSyncBatch {
+public:
+    FolderSyncBatch() = default;
+    ~FolderSyncBatch() { SyncAll(); }
+    FolderSyncBatch(const FolderSyncBatch&) = delete;
+    FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
+
+    void Add(const std::u16string& folder) { m_folders.insert(folder); }
+    void SyncAll();
+
+private:
+    std::set<std::u16string> m_folders;
+};
+
+struct IoResult {
+    IoError error = IoError::None;
+    // The cause as the system reported it ("rename: Permission denied"); may be empty.
+    std::u16string detail;
+
+    explicit operator bool() const { return error == IoError::None; }
+    static IoResult Ok() { return {}; }
+    static IoResult Fail(IoError error, std::u16string detail = {}) { return {error, std::move(detail)}; }
+};
 
 // The file that is really replaced: `target` with symbolic links resolved.
 std::u16string ResolveRewriteTarget(const std::u16string& target);
@@ -14,13 +64,83 @@ std::u16string ResolveRewriteTarget(const std::u16string& target);
 // all, which even an administrator's run respects, as a read-only attribute is).
 bool IsWritableTarget(const std::u16string& target);
 
-// A fresh, unused temporary path in the target's folder.
-std::u16string MakeTempPathBeside(const std::u16string& target);
+class SafeRewrite {
+public:
+    SafeRewrite() = default;
+    ~SafeRewrite();  // discards a temporary file that was not committed
+    SafeRewrite(const SafeRewrite&) = delete;
+    SafeRewrite& operator=(const SafeRewrite&) = delete;
 
-// Renames `temp` over `target` (already resolved), giving it the permissions of
-// an existing target. On failure `temp` is removed, the target is untouched,
-// and `error` receives the cause.
-bool CommitRewrite(const std::u16string& temp, const std::u16string& target, std::u16string* error);
+    // Resolves `target` as `links` says, checks that it may be replaced and
+    // creates a fresh temporary file beside it. `readAs` is the file as it was
+    // read (when the new content was made from it); without it, the target as
+    // it stands now. Commit() replaces the target only while it is still that
+    // file. On failure nothing exists to clean up.
+    IoResult Open(const std::u16string& target, LinkPolicy links = LinkPolicy::Follow,
+                  const FileIdentity* readAs = nullptr);
+    // The renames of this rewrite reach the disk when `batch` syncs, not at Commit().
+    void DeferFolderSync(FolderSyncBatch* batch) { m_batch = batch; }
 
-// Removes a temporary file that will not be committed.
-void DiscardTemp(const std::u16string& temp);
+    // The resolved target, and the file the new content is written to; the
+    // writer opens TempPath() itself and closes it before Commit().
+    const std::u16string& Target() const { return m_target; }
+    const std::u16string& TempPath() const { return m_temp; }
+
+    // Syncs the temporary file, checks the target once more (the owner may have
+    // made it read-only meanwhile, another program may have written it), gives the temporary file the target's
+    // permissions and renames it over the target. On failure the target is
+    // untouched and the temporary file is removed.
+    IoResult Commit();
+
+    // Removes the temporary file; the target stays as it was.
+    void Discard();
+
+    // For a batch: the temporary file's data has reached the disk already
+    // (one sync of its whole file system), so Commit() need not sync it again.
+    void DataIsSynced() { m_dataSynced = true; }
+    int TempDescriptor() const { return m_fd; }
+    // The identity the target must still have at Commit() (invalid: nothing stood there).
+    const FileIdentity& ExpectedTarget() const { return m_expected; }
+
+private:
+    std::u16string m_target;
+    std::u16string m_temp;
+    LinkPolicy m_links = LinkPolicy::Follow;
+    FileIdentity m_expected;
+    FolderSyncBatch* m_batch = nullptr;
+    bool m_dataSynced = false;
+    int m_fd = -1;  // the temporary file, open until Commit or Discard
+};
+
+// Commits many rewrites together, for a job over many files: the data of all
+// their temporary files is synced at once (one sync of each file system they
+// are on, where the system has one; one per file elsewhere), then each is
+// renamed. A sync per file costs a flush of the disk's cache per file; the
+// promise of a single rewrite stays: no rename happens before its file's data
+// is on the disk. Rewrites wait until the
+// batch is full or Commit() is called; the destructor discards what waits.
+class RewriteBatch {
+public:
+    using Report = std::function<void(const IoResult&)>;
+
+    explicit RewriteBatch(std::size_t limit = 256) : m_limit(limit) {}
+    ~RewriteBatch() = default;
+    RewriteBatch(const RewriteBatch&) = delete;
+    RewriteBatch& operator=(const RewriteBatch&) = delete;
+
+    // Takes a rewrite whose new content is complete and closed; `report`
+    // gets the outcome of its commit. Commits the batch once it is full.
+    void Add(std::unique_ptr<SafeRewrite> rewrite, Report report);
+    // True when a rewrite waits whose target is `path` (by name or as a file):
+    // commit the batch before reading or replacing that file again.
+    bool Holds(const std::u16string& path) const;
+    void Commit();
+
+private:
+    struct Pending {
+        std::unique_ptr<SafeRewrite> rewrite;
+        Report report;
+    };
+    std::size_t m_limit;
+    std::vector<Pending> m_pending;
+};

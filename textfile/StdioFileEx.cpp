@@ -1,5 +1,6 @@
 #include "textfile/StdioFileEx.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,35 @@ std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::strin
 
 CStdioFileEx::CStdioFileEx() = default;
 
+bool CStdioFileEx::OpenRegularForReading(const std::filesystem::path& fsPath, std::u16string* error) {
+    m_notRegular = false;
+    // Without blocking: a FIFO would otherwise wait for a writer before the
+    // check below could turn it away.
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (error) *error = ErrnoText("open", errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        // A folder, FIFO, device or socket is no text file: reading it could
+        // fail, hang or never end.
+        m_notRegular = true;
+        if (error) *error = ErrnoText("open", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    m_identity = IdentityOf(st);
+    m_file = ::fdopen(fd, "rb");
+    if (!m_file) {
+        if (error) *error = ErrnoText("open", errno);
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 CStdioFileEx::~CStdioFileEx() {
     Close();
     if (m_conv) ucnv_close(m_conv);
@@ -50,6 +80,9 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_path = path;
     m_failed = false;
     m_invalidBytes = false;
+    m_oddTrailingByte = false;
+    m_notRegular = false;
+    m_identity = FileIdentity{};
     m_errorText.clear();
     m_buf.clear();
     m_bufPos = m_bufLen = 0;
@@ -62,16 +95,13 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
         if (error) *error = u"invalid path";
         return false;
     }
-    // A folder opens as a stream on some systems and then fails on the first
-    // read; it is no text file, so it does not open.
-    struct stat st {};
-    if (::stat(fsPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        if (error) *error = ErrnoText("open", EISDIR);
-        return false;
-    }
-    m_file = std::fopen(fsPath.c_str(), writing ? "wb" : "rb");
-    if (!m_file) {
-        if (error) *error = ErrnoText("open", errno);
+    if (writing) {
+        m_file = std::fopen(fsPath.c_str(), "wb");
+        if (!m_file) {
+            if (error) *error = ErrnoText("open", errno);
+            return false;
+        }
+    } else if (!OpenRegularForReading(fsPath, error)) {
         return false;
     }
     if (!writing) {
@@ -118,7 +148,9 @@ bool CStdioFileEx::ReadRawLine(std::vector<char>& raw) {
         const std::size_t avail = m_bufLen - m_bufPos;
         if (avail < unit) {
             if (!FillBuffer()) {
-                // A lone byte at the end of a UTF-16 file is no unit: it is dropped.
+                // A lone byte at the end of a UTF-16 file is no unit: it is
+                // dropped, and noted, as a rewrite would lose it.
+                if (m_bufLen > m_bufPos) m_oddTrailingByte = true;
                 m_bufPos = m_bufLen;
                 return readSomething;
             }
@@ -198,19 +230,12 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
     if (m_bUtf16) {
         const std::size_t units = m_raw.size() / 2;
         line.resize(units);
-        std::size_t n = 0;
-        for (; n < units; ++n) {
-            const char16_t u = static_cast<char16_t>(static_cast<unsigned char>(m_raw[2 * n]) |
-                                                     (static_cast<unsigned char>(m_raw[2 * n + 1]) << 8));
-            if (u == 0) break;
-            line[n] = u;
-        }
-        line.resize(n);
+        // U+0000 is a character like any other: the whole physical line is delivered.
+        for (std::size_t n = 0; n < units; ++n)
+            line[n] = static_cast<char16_t>(static_cast<unsigned char>(m_raw[2 * n]) |
+                                            (static_cast<unsigned char>(m_raw[2 * n + 1]) << 8));
     } else {
-        std::size_t len = m_raw.size();
-        // An empty line has no buffer at all, and memchr must not see a null pointer.
-        if (len != 0)
-            if (const void* z = std::memchr(m_raw.data(), 0, len)) len = static_cast<const char*>(z) - m_raw.data();
+        const std::size_t len = m_raw.size();
         bool ascii = IsAsciiCompatible(codePage);
         for (std::size_t i = 0; ascii && i < len; ++i) ascii = static_cast<unsigned char>(m_raw[i]) < 0x80;
         if (ascii) {
@@ -250,8 +275,7 @@ bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {
 bool CStdioFileEx::WriteString(const std::u16string& text) {
     if (!m_file || m_failed) return false;
     const bool utf16 = (m_nOpenFlags & typeUtf16) != 0;
-    // The text ends at its first U+0000, as a NUL-terminated string does.
-    const std::size_t len = std::min(text.size(), text.find(u'\0'));
+    const std::size_t len = text.size();
     // ANSI output never gets a mark, in any code page: a UTF-8 mark would end
     // up inside the first line of every reader that does not expect it.
     if (m_bWriteBom && utf16 && m_writePos == 0) {

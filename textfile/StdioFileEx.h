@@ -1,7 +1,9 @@
 #pragma once
 // The text file class: reads ANSI and UTF-16LE text files line by line (the
 // encoding decided by the byte-order mark FF FE) and writes either encoding.
-// Lines come without their line end; writers add "\r\n" themselves.
+// Lines come without their line end; writers add "\r\n" themselves. A line
+// holds every unit of the physical line, U+0000 included. Only regular files
+// are opened for reading.
 //
 // Failures after a successful Open are not thrown: ReadString returns false
 // and Failed() tells an error from the end of the file; WriteString returns
@@ -11,6 +13,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <filesystem>
+
+#include "textfile/FileIdentity.h"
 
 struct UConverter;
 
@@ -51,6 +57,14 @@ public:
     // An ANSI line held bytes that are not valid in the code page (they were
     // decoded as U+FFFD). Rewriting such a file would destroy its text.
     bool HadInvalidBytes() const { return m_invalidBytes; }
+    // A UTF-16 file ended with an odd byte, which no line can hold.
+    bool HadOddTrailingByte() const { return m_oddTrailingByte; }
+    // Open for reading failed because the path is no regular file (a folder,
+    // FIFO, device or socket, or a link to one): it is never read.
+    bool NotRegularFile() const { return m_notRegular; }
+    // The file read, as it was when it was opened; a rewrite checks that it is
+    // still the same before it replaces it.
+    const FileIdentity& Identity() const { return m_identity; }
 
     // Fields, with their initial values.
     bool m_bUtf16 = false;
@@ -61,6 +75,7 @@ public:
     bool m_bSkipBom = true;
 
 private:
+    bool OpenRegularForReading(const std::filesystem::path& fsPath, std::u16string* error);
     bool ReadRawLine(std::vector<char>& raw);  // without the line feed
     bool FillBuffer();
     bool WriteBytes(const char* data, std::size_t size);
@@ -83,5 +98,8 @@ private:
     int m_convCodePage = 0;
     bool m_failed = false;
     bool m_invalidBytes = false;
+    bool m_oddTrailingByte = false;
+    bool m_notRegular = false;
+    FileIdentity m_identity;
     std::u16string m_errorText;
 };

@@ -19,13 +19,21 @@ struct ReadResult {
     bool opened = false;
     std::u16string text;
     std::optional<std::u16string> failure;
+    FileIdentity identity;  // the file as it was read
 };
 
 ReadResult ReadWholeText(const std::u16string& path) {
     ReadResult result;
     CStdioFileEx in;
-    if (!in.Open(path, CStdioFileEx::modeRead)) return result;
+    if (!in.Open(path, CStdioFileEx::modeRead)) {
+        if (in.NotRegularFile()) {
+            result.opened = true;
+            result.failure = jobtext::kReasonNotRegular;
+        }
+        return result;
+    }
     result.opened = true;
+    result.identity = in.Identity();
     std::u16string line;
     while (in.ReadString(line)) {
         result.text += line;
@@ -35,45 +43,66 @@ ReadResult ReadWholeText(const std::u16string& path) {
         result.failure = jobtext::kReasonRead;
     else if (in.HadInvalidBytes())
         result.failure = jobtext::kReasonInvalidEncoding;
+    else if (in.HadOddTrailingByte())
+        result.failure = jobtext::kReasonOddByte;
     in.Close();
     return result;
 }
 
-// Writes `text` as UTF-16LE with its mark to a temporary file beside `target`
-// and renames it over the target once it is on the disk. On any failure the
-// target keeps its old content and the temporary file is removed.
-bool RewriteAsUtf16(const std::u16string& target, const std::u16string& text) {
-    const std::u16string temp = MakeTempPathBeside(target);
+// Writes `text` as UTF-16LE with its mark to the rewrite's temporary file.
+IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
+    CStdioFileEx out;
+    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
+        return IoResult::Fail(IoError::Create);
     bool written = false;
-    {
-        CStdioFileEx out;
-        if (!out.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16)) return false;
-        try {
-            written = out.WriteString(text) && out.Sync();
-        } catch (const std::bad_alloc&) {
-            written = false;
-        }
-        written = out.Close() && written;
+    try {
+        written = out.WriteString(text);
+    } catch (const std::bad_alloc&) {
+        written = false;
     }
-    if (!written) {
-        DiscardTemp(temp);
-        return false;
-    }
-    return CommitRewrite(temp, target, nullptr);
+    written = out.Close() && written;
+    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText());
+    return IoResult::Ok();
 }
 
-FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer) {
+std::u16string CommitFailureReason(const IoResult& result) {
+    return result.error == IoError::Changed ? jobtext::kReasonChanged : jobtext::kReasonWrite;
+}
+
+// The rewrites of one job: committed in batches, their folders synced once.
+struct JobRewrites {
+    FolderSyncBatch folders;
+    RewriteBatch batch;
+    std::vector<FailedFile> lateFailures;  // counted as done, but their commit failed
+};
+
+// The file is read, replaced and written to its temporary file, which waits
+// in the job's batch: Done means "done unless its commit fails".
+FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, JobRewrites& job) {
+    // A file that waits in the batch (the same file listed twice, or through a
+    // link) is committed first, so that it is read as rewritten.
+    if (job.batch.Holds(path)) job.batch.Commit();
     ReadResult read = ReadWholeText(path);
     if (!read.opened) return FileOutcome::skipped();
     if (read.failure) return FileOutcome::failed(*read.failure);
 
     // A link is followed: the file it names is rewritten and the link stays.
-    const std::u16string target = ResolveRewriteTarget(path);
-    if (!IsWritableTarget(target)) return FileOutcome::skipped();
+    auto owned = std::make_unique<SafeRewrite>();
+    SafeRewrite& rewrite = *owned;
+    rewrite.DeferFolderSync(&job.folders);
+    if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
+        if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
+        if (opened.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
+        return FileOutcome::failed(jobtext::kReasonWrite);
+    }
 
     std::u16string text = replacer.Apply(read.text);
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    if (!RewriteAsUtf16(target, text)) return FileOutcome::failed(jobtext::kReasonWrite);
+    if (const IoResult written = WriteUtf16(rewrite, text); !written)
+        return FileOutcome::failed(CommitFailureReason(written));
+    job.batch.Add(std::move(owned), [&job, path](const IoResult& committed) {
+        if (!committed) job.lateFailures.push_back({path, CommitFailureReason(committed)});
+    });
     return FileOutcome::done();
 }
 
@@ -87,19 +116,24 @@ JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std
     JobFrame frame(ops, stopRequest);
     const std::int32_t count = frame.BeginJob();
 
+    JobRewrites rewrites;
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
         auto replacer = std::make_unique<VocabularyReplacer>(dict, direction);
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
-                return ReplaceInFile(path, *replacer);
+                return ReplaceInFile(path, *replacer, rewrites);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }
         });
+        // The files in hand are finished, even when the walk was stopped.
+        rewrites.batch.Commit();
+        rewrites.folders.SyncAll();
     }
     frame.EndJob();
+    const JobTally tally = CountLateFailures(frame.tally(), rewrites.lateFailures);
     // Silently skipped files get no box; files that failed are named once.
-    ReportFailedFiles(ops, frame.tally().failed);
-    return frame.tally();
+    ReportFailedFiles(ops, tally.failed);
+    return tally;
 }

@@ -24,12 +24,15 @@ TEST(WorkListFilter, WholePathMatchIgnoringCase) {
         EXPECT_EQ(PassesWorkListFilter(c.path), c.passes) << std::string(c.path.begin(), c.path.end());
 }
 
-TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsPrefixDuplicatesOut) {
+// A duplicate is a whole path equal to an entry (exactly, where the file
+// system tells case apart); a path that merely begins an entry is another file.
+TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsWholePathDuplicatesOut) {
     RecordingDialogOps ops;
-    ops.list = {u"/x/name.lngs/y.lngs"};
+    ops.list = {u"/x/name.lngs/y.lngs", u"/t/b.lngs"};
     // Visited from the last dropped item to the first.
-    AddDroppedPaths(ops, {u"/t/b.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
-    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/x/name.lngs/y.lngs", u"/t/a.lngs", u"/t/b.lngs"}));
+    AddDroppedPaths(ops, {u"/t/b.lngs", u"/t/a.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/x/name.lngs/y.lngs", u"/t/b.lngs", u"/x/name.lngs",
+                                                     u"/t/a.lngs", u"/T/A.LNGS"}));
     EXPECT_EQ(ops.scrollWidth, 7 * 19);
 }
 
@@ -65,6 +68,43 @@ TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
     RecordingDialogOps ops2;
     AddDroppedPaths(ops2, {dir.U16("old.lngs")});
     EXPECT_EQ(ops2.list, (std::vector<std::u16string>{dir.U16("old.lngs")}));
+}
+
+// A walk takes no link: a link to a file could lead out of the dropped tree.
+// A file named explicitly is still taken as named.
+TEST(WorkList, FolderWalkTakesNoLinkedFile) {
+    TempDir dir;
+    fs::create_directories(dir.File("pack"));
+    fs::create_directories(dir.File("home"));
+    dir.Write("home/authorized_keys", "key");
+    dir.Write("pack/real.lngs", "");
+    fs::create_symlink("../home/authorized_keys", dir.File("pack/evil.lngs"));
+
+    RecordingDialogOps ops;
+    AddDroppedPaths(ops, {dir.U16("pack")});
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{dir.U16("pack/real.lngs")}));
+    AddDroppedPaths(ops, {dir.U16("pack/evil.lngs")});
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{dir.U16("pack/real.lngs"), dir.U16("pack/evil.lngs")}));
+}
+
+// Names found on the disk that the locale's code set cannot decode are kept
+// byte for byte; under a GBK locale a GBK name reads as its characters.
+TEST(WorkList, FileNamesGoThroughTheLocalesCodeSet) {
+    TempDir dir;
+    dir.Write("caf\xE9.lngs", "");
+    RecordingDialogOps ops;
+    AddDroppedPaths(ops, {dir.U16("")});
+    ASSERT_EQ(ops.list.size(), 1u);
+    EXPECT_EQ(ToFsPath(ops.list[0]), dir.File("caf\xE9.lngs"));
+
+    SetFileNameCodeSetForTesting("GBK");
+    const fs::path gbk = dir.path() / "\xD6\xD0\xCE\xC4.lngs";  // 中文.lngs in GBK
+    EXPECT_EQ(FromFsPath(gbk), FromFsPath(dir.path()) + u"/中文.lngs");
+    EXPECT_EQ(ToFsPath(FromFsPath(gbk)), gbk);
+    // Bytes GBK cannot decode survive the round trip as well.
+    const fs::path odd = dir.path() / "\x80\xFF.lngs";
+    EXPECT_EQ(ToFsPath(FromFsPath(odd)), odd);
+    SetFileNameCodeSetForTesting("");
 }
 
 TEST(WorkList, DeleteSelectsTheEntryThatTookThePlaceOrTheNewLast) {

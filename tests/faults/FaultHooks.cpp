@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -16,6 +18,7 @@ std::mutex g_hookMutex;
 std::filesystem::path g_folder;
 std::function<void(const std::filesystem::path&)> g_action;
 bool g_fired = false;
+std::atomic<int> g_folderSyncs{0};
 
 std::filesystem::path PathOfFd(int fd) {
     std::error_code ec;
@@ -37,7 +40,9 @@ extern "C" int fsync(int fd) {
     {
         std::lock_guard<std::mutex> lock(g_hookMutex);
         struct stat st {};
-        if (g_action && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const bool known = ::fstat(fd, &st) == 0;
+        if (known && S_ISDIR(st.st_mode)) ++g_folderSyncs;
+        if (g_action && known && S_ISREG(st.st_mode)) {
             path = PathOfFd(fd);
             if (path.parent_path() == g_folder) {
                 action = std::move(g_action);
@@ -48,6 +53,42 @@ extern "C" int fsync(int fd) {
     }
     if (action) action(path);
     return RealFsync()(fd);
+}
+
+// A batch of rewrites syncs its whole file system at once: the armed action
+// then gets one of the temporary files waiting in the folder.
+extern "C" int syncfs(int fd) {
+    std::function<void(const std::filesystem::path&)> action;
+    std::filesystem::path path;
+    {
+        std::lock_guard<std::mutex> lock(g_hookMutex);
+        std::error_code ec;
+        if (g_action && std::filesystem::is_directory(g_folder, ec)) {
+            // The first of them that was made: its name ends with the lowest counter.
+            unsigned long lowest = ~0ul;
+            for (const auto& e : std::filesystem::directory_iterator(g_folder, ec)) {
+                const std::string name = e.path().filename().string();
+                if (name.find(".dz") == std::string::npos || name.size() < 5 ||
+                    name.compare(name.size() - 4, 4, ".tmp") != 0)
+                    continue;
+                const std::size_t dash = name.rfind('-');
+                const unsigned long counter = std::strtoul(name.c_str() + dash + 1, nullptr, 10);
+                if (path.empty() || counter < lowest) {
+                    lowest = counter;
+                    path = e.path();
+                }
+            }
+            if (!path.empty()) {
+                action = std::move(g_action);
+                g_action = nullptr;
+                g_fired = true;
+            }
+        }
+    }
+    if (action) action(path);
+    using SyncfsFn = int (*)(int);
+    static SyncfsFn real = reinterpret_cast<SyncfsFn>(dlsym(RTLD_NEXT, "syncfs"));
+    return real(fd);
 }
 
 void ArmSyncHook(const std::filesystem::path& folder, std::function<void(const std::filesystem::path&)> action) {
@@ -61,6 +102,8 @@ void DisarmSyncHook() {
     std::lock_guard<std::mutex> lock(g_hookMutex);
     g_action = nullptr;
 }
+
+int FolderSyncCount() { return g_folderSyncs.load(); }
 
 bool SyncHookFired() {
     std::lock_guard<std::mutex> lock(g_hookMutex);

@@ -6,7 +6,9 @@
 // and an action, it runs the action once, at the first flush of a regular
 // file in that folder: that is the moment the new content is complete in its
 // temporary file and the target has not been replaced yet. The action can
-// then turn the target read-only, or make the coming rename impossible.
+// then turn the target read-only, or make the coming rename impossible. A
+// job that syncs its whole file system at once (syncfs) meets the same hook
+// with one of its temporary files in the folder.
 //
 // RunWithFileSizeLimit runs a piece of code in a child process whose file
 // size limit is `limitBytes`, with SIGXFSZ ignored: any write past the limit
@@ -21,6 +23,8 @@ void ArmSyncHook(const std::filesystem::path& folder, std::function<void(const s
 void DisarmSyncHook();
 // True once the armed action has run.
 bool SyncHookFired();
+// How many times a folder was synced since the program started.
+int FolderSyncCount();
 
 // Runs `body` in a child process under the limit and returns the text it
 // returned, or a text beginning with "child failed:" when the child did not

@@ -27,7 +27,7 @@ std::vector<std::u16string> ReadLines(const std::u16string& path, int codePage) 
 // no bytes to look for a NUL in; the reader once handed memchr a null pointer.
 TEST(HostileInput, EmptyAnsiLinesInBothCodePages) {
     TempDir dir;
-    const std::u16string path = dir.Write("empty-lines.txt", std::string("\n\xd6\xd0\n\n\r\nx", 9));
+    const std::u16string path = dir.Write("empty-lines.txt", std::string("\n\xd6\xd0\n\n\r\nx", 8));
     for (int codePage : {936, 65001}) {
         const std::vector<std::u16string> lines = ReadLines(path, codePage);
         ASSERT_EQ(lines.size(), 5u) << codePage;

@@ -5,18 +5,23 @@
 #include "tests/support/TempDir.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
+#include "textfile/Utf.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::u16string WriteTemp(const std::u16string& target, const std::u16string& text) {
-    const std::u16string temp = MakeTempPathBeside(target);
+// Opens a rewrite of `target` and writes `text` to its temporary file.
+void WriteTemp(SafeRewrite& rewrite, const std::u16string& target, const std::u16string& text) {
+    ASSERT_TRUE(rewrite.Open(target));
     CStdioFileEx file;
-    EXPECT_TRUE(file.Open(temp, CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16));
+    EXPECT_TRUE(
+        file.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16));
     EXPECT_TRUE(file.WriteString(text));
-    EXPECT_TRUE(file.Sync());
     EXPECT_TRUE(file.Close());
-    return temp;
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 }  // namespace
 
@@ -24,13 +29,14 @@ TEST(SafeRewrite, ReplacesTheFileAndKeepsItsPermissions) {
     TempDir dir;
     const std::u16string target = dir.Write("a.lngs", "old");
     fs::permissions(dir.File("a.lngs"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    const std::u16string temp = WriteTemp(target, u"x");
-    EXPECT_EQ(fs::path(temp).parent_path(), dir.path());
-    ASSERT_TRUE(CommitRewrite(temp, target, nullptr));
+    SafeRewrite rewrite;
+    WriteTemp(rewrite, target, u"x");
+    EXPECT_EQ(fs::path(ToUtf8(rewrite.TempPath())).parent_path(), dir.path());
+    ASSERT_TRUE(rewrite.Commit());
     EXPECT_EQ(dir.Read("a.lngs"), std::string("\xFF\xFEx\0", 4));
     EXPECT_EQ(fs::status(dir.File("a.lngs")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(SafeRewrite, FollowsASymbolicLinkAndTheLinkStays) {
@@ -38,8 +44,9 @@ TEST(SafeRewrite, FollowsASymbolicLinkAndTheLinkStays) {
     fs::create_directories(dir.File("real"));
     dir.Write("real/a.lngs", "old");
     fs::create_symlink("real/a.lngs", dir.File("link.lngs"));
-    const std::u16string target = ResolveRewriteTarget(dir.U16("link.lngs"));
-    ASSERT_TRUE(CommitRewrite(WriteTemp(target, u"y"), target, nullptr));
+    SafeRewrite rewrite;
+    WriteTemp(rewrite, dir.U16("link.lngs"), u"y");
+    ASSERT_TRUE(rewrite.Commit());
     EXPECT_TRUE(fs::is_symlink(dir.File("link.lngs")));
     EXPECT_EQ(dir.Read("real/a.lngs"), std::string("\xFF\xFEy\0", 4));
 }
@@ -52,16 +59,34 @@ TEST(SafeRewrite, ReadOnlyAndFolderTargetsAreNotWritable) {
     fs::create_directories(dir.File("folder.lngs"));
     EXPECT_FALSE(IsWritableTarget(dir.U16("folder.lngs")));
     EXPECT_TRUE(IsWritableTarget(dir.U16("new.lngs")));
+    SafeRewrite rewrite;
+    EXPECT_EQ(rewrite.Open(dir.U16("ro.lngs")).error, IoError::NotWritable);
+    EXPECT_EQ(rewrite.Open(dir.U16("folder.lngs")).error, IoError::NotWritable);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
 }
 
 TEST(SafeRewrite, FailedRenameLeavesTargetAndRemovesTemp) {
     TempDir dir;
-    fs::create_directories(dir.File("busy.lngs/inside"));  // a non-empty folder cannot be replaced by a file
-    const std::u16string target = dir.U16("busy.lngs");
-    const std::u16string temp = WriteTemp(target, u"z");
-    std::u16string error;
-    EXPECT_FALSE(CommitRewrite(temp, target, &error));
-    EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(fs::exists(fs::path(std::string(temp.begin(), temp.end()))));
+    dir.Write("busy.lngs", "old");
+    SafeRewrite rewrite;
+    WriteTemp(rewrite, dir.U16("busy.lngs"), u"z");
+    // A non-empty folder cannot be replaced by a file.
+    fs::remove(dir.File("busy.lngs"));
+    fs::create_directories(dir.File("busy.lngs/inside"));
+    const IoResult committed = rewrite.Commit();
+    EXPECT_FALSE(committed);
+    EXPECT_FALSE(committed.detail.empty());
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
     EXPECT_TRUE(fs::is_directory(dir.File("busy.lngs/inside")));
+}
+
+TEST(SafeRewrite, AnUncommittedRewriteLeavesNothingBehind) {
+    TempDir dir;
+    dir.Write("a.lngs", "old");
+    {
+        SafeRewrite rewrite;
+        WriteTemp(rewrite, dir.U16("a.lngs"), u"never");
+    }
+    EXPECT_EQ(dir.Read("a.lngs"), "old");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }

@@ -240,10 +240,14 @@ TEST(StdioFileExRead, SeekToTheStartSkipsTheMarkAgain) {
     }
 }
 
-TEST(StdioFileExRead, LineEndsAtItsFirstNul) {
-    EXPECT_EQ(ReadLines(std::string("ab\0cd\r\nef", 9), 65001), (Lines{u"ab", u"ef"}));
-    EXPECT_EQ(ReadLines(std::string("\0x\n", 3), 936), Lines{u""});
-    EXPECT_EQ(ReadLines(Utf16File(std::u16string(u"ab\0cd\r\nef", 9)), 936), (Lines{u"ab", u"ef"}));
+// U+0000 is a character like any other: a rewrite of the line must not lose
+// what follows it.
+TEST(StdioFileExRead, LineKeepsItsNuls) {
+    EXPECT_EQ(ReadLines(std::string("ab\0cd\r\nef", 9), 65001), (Lines{std::u16string(u"ab\0cd", 5), u"ef"}));
+    EXPECT_EQ(ReadLines(std::string("\0x\n", 3), 936), Lines{std::u16string(u"\0x", 2)});
+    EXPECT_EQ(ReadLines(std::string("\xd6\xd0\0\xd6\xd0", 5), 936), Lines{std::u16string(u"中\0中", 3)});
+    EXPECT_EQ(ReadLines(Utf16File(std::u16string(u"ab\0cd\r\nef", 9)), 936),
+              (Lines{std::u16string(u"ab\0cd", 5), u"ef"}));
 }
 
 TEST(StdioFileExRead, OddLengthUtf16DropsTheLoneLastByte) {
@@ -315,13 +319,13 @@ TEST(StdioFileExWrite, Utf16OutputHasOneMarkAtTheStart) {
     EXPECT_EQ(WriteAll(kUtf16Out, 936, {u"", u"a\r\n", u"\u4F60"}),
               "\xFF\xFE"
               "a\0\r\0\n\0\x60\x4F"s);
-    // Units are written as they are, lone halves included; a NUL ends the text.
+    // Units are written as they are, lone halves and NULs included.
     EXPECT_EQ(WriteAll(kUtf16Out, 65001,
                        {std::u16string(u"\xD800"
                                        u"b\0c",
                                        4)}),
               "\xFF\xFE\x00\xD8"
-              "b\0"s);
+              "b\0\0\0c\0"s);
     EXPECT_EQ(WriteAll(kUtf16Out, 936, {}), "") << "no write, no mark";
 }
 

@@ -87,16 +87,18 @@ void WorkListWindowTest::dropOrderAndTheDuplicateRule() {
     DropPaths(*w.dialog, {a, b});
     QCOMPARE(Entries(*w.dialog), (QStringList{b, a}));
     DropPaths(*w.dialog, {a});
-    // The comparison ignores case, and an entry that begins with the dropped
-    // path keeps it out.
+    // Only a whole path equal to an entry is a duplicate, exactly where the
+    // file system tells case apart; an entry that merely begins with the
+    // dropped path is another file.
     DropPaths(*w.dialog, {a.toUpper()});
     const QString nested = data.path() + QStringLiteral("/x/name.lngs/y.lngs");
     w.dialog->ListAppend(nested.toStdU16String());
-    DropPaths(*w.dialog, {data.path() + QStringLiteral("/x/name.lngs")});
-    QCOMPARE(Entries(*w.dialog), (QStringList{b, a, nested}));
+    const QString prefix = data.path() + QStringLiteral("/x/name.lngs");
+    DropPaths(*w.dialog, {prefix});
+    QCOMPARE(Entries(*w.dialog), (QStringList{b, a, a.toUpper(), nested, prefix}));
     // A path of fewer than 6 characters is passed over.
     DropPaths(*w.dialog, {QStringLiteral("/a")});
-    QCOMPARE(Entries(*w.dialog).size(), 3);
+    QCOMPARE(Entries(*w.dialog).size(), 5);
 }
 
 void WorkListWindowTest::deleteKeyInAnEditRemovesTheSelectedEntry() {
