@@ -26,8 +26,17 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+    namespace fs = std::filesystem;
     std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
+    // Tests mark files and folders read-only; Windows will not delete such a
+    // file, nor POSIX a file in such a folder, so the marks go first.
+    for (auto it = fs::recursive_directory_iterator(m_path, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code ignored;
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(m_path, ec);
 }
 
 std::u16string TempDir::U16(std::string_view name) const { return FromFsPath(File(name)); }

@@ -1,0 +1,40 @@
+# The Windows build's dependencies, built once by scripts/build-windows.sh into
+# a cache: static ICU, Boost's headers and GoogleTest for MinGW.
+#
+# Static ICU needs U_STATIC_IMPLEMENTATION in every user (else the headers
+# declare dllimport symbols) and its data library last on the link line; the
+# imported targets below carry both, so the rest of the project links ICU::uc,
+# ICU::i18n and ICU::data as on Linux.
+set(DZ_WIN_ICU_ROOT "" CACHE PATH "Static ICU for MinGW")
+set(DZ_WIN_BOOST_ROOT "" CACHE PATH "Boost headers (1.81 or later: Boost.Regex header-only)")
+set(DZ_WIN_GTEST_ROOT "" CACHE PATH "GoogleTest for MinGW")
+
+function(dz_icu_static name file)
+  add_library(ICU::${name} STATIC IMPORTED GLOBAL)
+  set_target_properties(ICU::${name} PROPERTIES
+    IMPORTED_LOCATION "${DZ_WIN_ICU_ROOT}/lib/${file}"
+    INTERFACE_INCLUDE_DIRECTORIES "${DZ_WIN_ICU_ROOT}/include"
+    INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
+endfunction()
+foreach(lib libsicudt.a libsicuuc.a libsicuin.a)
+  if(NOT EXISTS "${DZ_WIN_ICU_ROOT}/lib/${lib}")
+    message(FATAL_ERROR "${DZ_WIN_ICU_ROOT}/lib/${lib} is missing: run scripts/build-windows.sh")
+  endif()
+endforeach()
+dz_icu_static(data libsicudt.a)
+dz_icu_static(uc libsicuuc.a)
+dz_icu_static(i18n libsicuin.a)
+set_property(TARGET ICU::uc PROPERTY INTERFACE_LINK_LIBRARIES ICU::data)
+set_property(TARGET ICU::i18n PROPERTY INTERFACE_LINK_LIBRARIES ICU::uc)
+
+# Boost.Regex is header-only from 1.81 on: the Windows build links no Boost
+# library at all, only the headers.
+if(NOT EXISTS "${DZ_WIN_BOOST_ROOT}/include/boost/regex/icu.hpp")
+  message(FATAL_ERROR "no Boost headers in ${DZ_WIN_BOOST_ROOT}: run scripts/build-windows.sh")
+endif()
+add_library(Boost::regex INTERFACE IMPORTED GLOBAL)
+set_target_properties(Boost::regex PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${DZ_WIN_BOOST_ROOT}/include")
+
+# An explicit config folder, because the toolchain confines package searches
+# to the MinGW root.
+set(GTest_DIR "${DZ_WIN_GTEST_ROOT}/lib/cmake/GTest" CACHE PATH "" FORCE)

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Cross-builds the companion, the core libraries and the core test programs for
+# 64-bit Windows with MinGW-w64, statically linked (nothing but the .exe files
+# and the data files is needed beside them).
+#
+# Dependencies are built once into a cache outside the build tree, keyed by
+# their versions, so a second run only rebuilds the project:
+#   ${DZ_WIN_CACHE:-$HOME/.cache/dadezura-win}/
+#     icu-<version>/           ICU static libraries and headers for MinGW
+#     gtest-<version>/         GoogleTest for MinGW
+#     boost-<version>/         Boost headers (Boost.Regex is header-only there)
+#
+# Usage: bash scripts/build-windows.sh [--deps-only]
+# Environment: DZ_WIN_BUILD (build folder, default build/win64), DZ_JOBS (-j).
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+CACHE="${DZ_WIN_CACHE:-$HOME/.cache/dadezura-win}"
+BUILD="${DZ_WIN_BUILD:-$ROOT/build/win64}"
+JOBS="${DZ_JOBS:-2}"
+HOST=x86_64-w64-mingw32
+DEPS_ONLY=0
+[ "${1:-}" = "--deps-only" ] && DEPS_ONLY=1
+
+step_start=0
+step() {
+  step_start=$(date +%s)
+  echo "== $*" >&2
+}
+step_done() {
+  echo "   ($(($(date +%s) - step_start)) s)" >&2
+}
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# --- packages ---------------------------------------------------------------
+step "packages"
+bash "$ROOT/scripts/install-deps.sh"
+need=()
+for p in g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 icu-devtools \
+  dpkg-dev zip; do
+  installed "$p" || need+=("$p")
+done
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}" >&2
+  $SUDO apt-get update -qq >/dev/null
+  $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+# The posix thread model gives std::thread and std::mutex.
+CC="$(command -v $HOST-gcc-posix)"
+CXX="$(command -v $HOST-g++-posix)"
+step_done
+
+# A source line for the same archive and suite as the binary packages, so that
+# `apt-get source` fetches exactly the version the machine runs.
+ensure_deb_src() {
+  if apt-get source --print-uris -qq icu >/dev/null 2>&1; then
+    return
+  fi
+  local list=/etc/apt/sources.list.d/dadezura-src.sources
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      $SUDO tee "$list" >/dev/null
+  else
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $SUDO tee /etc/apt/sources.list.d/dadezura-src.list >/dev/null
+  fi
+  $SUDO apt-get update -qq >/dev/null
+}
+
+deb_version() { dpkg-query -W -f='${Version}' "$1"; }
+
+# --- ICU --------------------------------------------------------------------
+ICU_VER="$(deb_version libicu-dev)"
+ICU_DIR="$CACHE/icu-$ICU_VER"
+if [ ! -f "$ICU_DIR/.done" ]; then
+  step "ICU $ICU_VER for MinGW (static, once)"
+  ensure_deb_src
+  work="$CACHE/src/icu"
+  rm -rf "$work" && mkdir -p "$work"
+  (cd "$work" && apt-get source -qq "icu=$ICU_VER" >/dev/null 2>&1 ||
+    apt-get source -qq icu >/dev/null)
+  src="$(echo "$work"/icu-*/source)"
+  # Debian's icu-devtools serve as the host tools (the build runs genrb,
+  # pkgdata and friends on this machine); a host build of its own would cost
+  # three times as long.
+  hosttools="$work/host"
+  mkdir -p "$hosttools/bin" "$hosttools/lib" "$hosttools/config"
+  for t in genrb genbrk gencfu gencnval gendict genccode gencmn icupkg pkgdata gensprep gennorm2 makeconv derb uconv escapesrc icuexportdata; do
+    [ -x "/usr/bin/$t" ] && ln -sf "/usr/bin/$t" "$hosttools/bin/$t"
+    [ -x "/usr/sbin/$t" ] && ln -sf "/usr/sbin/$t" "$hosttools/bin/$t"
+  done
+  # configure's cross mode reads icucross.mk and icucross.inc from the host
+  # build; give it the minimal ones pointing at the installed tools.
+  cat >"$hosttools/config/icucross.mk" <<EOF
+CROSS_ICU_VERSION=${ICU_VER%%.*}
+TOOLEXEEXT=
+EOF
+  cat >"$hosttools/config/icucross.inc" <<EOF
+TOOLEXEEXT=
+TOOLBINDIR=$hosttools/bin
+TOOLLIBDIR=$hosttools/lib
+INVOKE=
+EOF
+  mkdir -p "$work/build"
+  (cd "$work/build" &&
+    CC="$CC" CXX="$CXX" CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" \
+      CPPFLAGS="-DU_STATIC_IMPLEMENTATION" \
+      "$src/configure" --host=$HOST --build=x86_64-pc-linux-gnu \
+      --with-cross-build="$hosttools" --prefix="$ICU_DIR" \
+      --enable-static --disable-shared --disable-tests --disable-samples \
+      --disable-extras --disable-tools --disable-dyload \
+      --with-data-packaging=static >"$work/configure.log" 2>&1) ||
+    { tail -30 "$work/configure.log"; exit 1; }
+  (cd "$work/build" && nice -n 10 make -j"$JOBS" >"$work/make.log" 2>&1 &&
+    make install >>"$work/make.log" 2>&1) ||
+    { tail -40 "$work/make.log"; exit 1; }
+  touch "$ICU_DIR/.done"
+  rm -rf "$work"
+  step_done
+fi
+
+# --- GoogleTest ---------------------------------------------------------------
+GTEST_VER="$(deb_version googletest)"
+GTEST_DIR="$CACHE/gtest-$GTEST_VER"
+if [ ! -f "$GTEST_DIR/.done" ]; then
+  step "GoogleTest $GTEST_VER for MinGW (once)"
+  work="$CACHE/src/gtest"
+  rm -rf "$work"
+  cmake -S /usr/src/googletest -B "$work" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$GTEST_DIR" \
+    -Dgtest_disable_pthreads=OFF -DBUILD_SHARED_LIBS=OFF >/dev/null
+  nice -n 10 cmake --build "$work" -j"$JOBS" >/dev/null
+  cmake --install "$work" >/dev/null
+  touch "$GTEST_DIR/.done"
+  rm -rf "$work"
+  step_done
+fi
+
+# --- Boost headers -------------------------------------------------------------
+# Boost 1.81's Boost.Regex is header-only (1.74's needs its compiled sources),
+# so its headers are all the Windows build needs; they are unpacked here rather
+# than installed, because the 1.81 development package conflicts with the 1.74
+# one the Linux build uses.
+BOOST_PKG=libboost1.81-dev
+BOOST_VER="$(apt-cache policy $BOOST_PKG | sed -n 's/^ *Candidate: //p')"
+BOOST_DIR="$CACHE/boost-$BOOST_VER"
+if [ ! -f "$BOOST_DIR/.done" ]; then
+  step "Boost $BOOST_VER headers (once)"
+  work="$CACHE/src/boost"
+  rm -rf "$work" "$BOOST_DIR" && mkdir -p "$work" "$BOOST_DIR"
+  (cd "$work" && apt-get download -qq "$BOOST_PKG=$BOOST_VER" >/dev/null)
+  dpkg-deb -x "$work"/*.deb "$work/x"
+  mv "$work/x/usr/include" "$BOOST_DIR/include"
+  touch "$BOOST_DIR/.done"
+  rm -rf "$work"
+  step_done
+fi
+
+[ $DEPS_ONLY -eq 1 ] && exit 0
+
+# --- the project --------------------------------------------------------------
+step "configure"
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DDZ_WIN_ICU_ROOT="$ICU_DIR" -DDZ_WIN_GTEST_ROOT="$GTEST_DIR" -DDZ_WIN_BOOST_ROOT="$BOOST_DIR" \
+  -DDADEZURA_BUILD_GUI=OFF -DDADEZURA_BUILD_BENCH=OFF -DDADEZURA_WERROR=ON >/dev/null
+step_done
+
+step "build"
+nice -n 10 cmake --build "$BUILD" -j"$JOBS"
+step_done
