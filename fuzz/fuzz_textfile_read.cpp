@@ -38,12 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!failed, "reading an in-memory file failed");
         // Each line ends the physical line at a line feed, so there are at
         // most as many lines as units in the file, and no line holds a line
-        // feed or a NUL (the text ends at its first NUL).
+        // feed. A NUL is a character like any other: a rewrite keeps it.
         FUZZ_CHECK(lines.size() <= size, "more lines than bytes");
         std::size_t units = 0;
         for (const std::u16string& l : lines) {
             FUZZ_CHECK(l.find(u'\n') == std::u16string::npos, "a line holds a line feed");
-            FUZZ_CHECK(l.find(u'\0') == std::u16string::npos, "a line holds a NUL");
             units += l.size();
         }
         FUZZ_CHECK(units <= size, "more characters than bytes");
