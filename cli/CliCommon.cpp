@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "cli/ConsolePlatform.h"
 #include "dialog/WorkList.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
+#include "textfile/Platform.h"
 #include "textfile/Utf.h"
 
 namespace fs = std::filesystem;
@@ -26,28 +28,15 @@ extern "C" void OnStopSignal(int sig) {
 }  // namespace
 
 const std::atomic<bool>* InstallStopSignals() {
-#ifndef _WIN32
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;  // a read or write in hand goes on
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-#else
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
-#endif
+    console::InstallStopHandler(OnStopSignal);
     return &g_stop;
 }
 
 int StatusAfterStop(int status) { return g_signal != 0 ? 128 + static_cast<int>(g_signal) : status; }
 
-std::u16string ProgramFolder() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return FromFsPath(exe.parent_path()) + kPathSeparator;
-}
+std::u16string ProgramFolder() { return platform::ProgramFolder(); }
+
+std::u16string ArgumentAsPath(const std::string& argument) { return FromFsPath(console::ArgumentPath(argument)); }
 
 std::optional<std::string> TakeValueOption(std::vector<std::string>& args, const std::string& name, bool& error) {
     std::optional<std::string> value;
@@ -145,8 +134,8 @@ int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
     int passedOver = 0;
     for (const std::string& arg : paths) {
         std::error_code ec;
-        fs::path p = fs::absolute(fs::path(arg), ec);
-        if (ec) p = fs::path(arg);
+        fs::path p = fs::absolute(console::ArgumentPath(arg), ec);
+        if (ec) p = console::ArgumentPath(arg);
         const std::u16string path = FromFsPath(p.lexically_normal());
         // A path given by name is taken as the user means it (a link is
         // followed): a file that passes the filter is an entry, a folder is
@@ -261,7 +250,7 @@ void Write(std::FILE* stream, const std::u16string& text) {
 }
 }  // namespace
 
-void InitConsoleEncoding() { g_consoleCodePage = SystemAnsiCodePage(); }
+void InitConsoleEncoding() { g_consoleCodePage = console::OutputCodePage(); }
 
 std::u16string EscapeControls(const std::u16string& name) { return Escaped(name, Keep::Nothing); }
 std::u16string BoxTextForConsole(const std::u16string& text) { return Escaped(text, Keep::CrLfOnly); }

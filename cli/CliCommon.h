@@ -10,6 +10,8 @@ class DialogOps;
 
 // The folder of the running executable, ending with the path separator.
 std::u16string ProgramFolder();
+// The path a command-line argument names, in the core's form.
+std::u16string ArgumentAsPath(const std::string& argument);
 
 // Removes "--codepage N" from `args` and applies it (SetAnsiCodePageOverride).
 // False (with a message on standard error) when N is not a usable code page.

@@ -87,8 +87,7 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
     std::vector<std::u16string> tried;
-    const std::u16string qelPath =
-        qelOption ? FromFsPath(std::filesystem::path(*qelOption)) : FindDataFile(u"QEL.db", tried);
+    const std::u16string qelPath = qelOption ? ArgumentAsPath(*qelOption) : FindDataFile(u"QEL.db", tried);
     CharTable table;
     if (!LoadCharacterListFile(qelPath, table)) {
         if (qelPath.empty()) {

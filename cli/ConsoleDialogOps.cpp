@@ -3,17 +3,12 @@
 #include <cstdio>
 
 #include "cli/CliCommon.h"
+#include "cli/ConsolePlatform.h"
 #include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
 
-#ifndef _WIN32
-#include <unistd.h>
-#endif
-
 ConsoleDialogOps::ConsoleDialogOps() {
-#ifndef _WIN32
-    m_progressToTerminal = ::isatty(STDERR_FILENO) != 0;
-#endif
+    m_progressToTerminal = console::StderrIsTerminal();
     // The window's start-up states.
     checks[ids::kAutoName] = 1;
     checks[ids::kSimpToTrad] = 1;

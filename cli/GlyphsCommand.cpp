@@ -141,7 +141,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     if (!operands) return UsageError("unknown option '" + unknown + "'");
     if (operands->empty()) return UsageError("no PATH given");
 
-    const std::u16string qelPath = qelOption ? FromUtf8(*qelOption) : ProgramFolder() + u"QEL.db";
+    const std::u16string qelPath = qelOption ? ArgumentAsPath(*qelOption) : ProgramFolder() + u"QEL.db";
     CharTable table;
     if (!LoadCharacterListFile(qelPath, table)) {
         PrintErr(u"无法读取\"" + qelPath + u"\"。\n");

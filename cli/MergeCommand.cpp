@@ -106,7 +106,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
         return kExitUsage;
     }
     std::vector<std::u16string> paths;
-    for (const std::string& operand : *operands) paths.push_back(FromFsPath(std::filesystem::path(operand)));
+    for (const std::string& operand : *operands) paths.push_back(ArgumentAsPath(operand));
     if (paths.size() != 4) {
         std::fprintf(stderr, "dadezura-cli merge: expected 4 arguments, got %zu\n\n%s", paths.size(), kMergeUsage);
         return kExitUsage;

@@ -63,8 +63,7 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
     std::vector<std::u16string> tried;
-    const std::u16string dictPath =
-        dictOption ? FromFsPath(std::filesystem::path(*dictOption)) : FindDataFile(u"dict.db", tried);
+    const std::u16string dictPath = dictOption ? ArgumentAsPath(*dictOption) : FindDataFile(u"dict.db", tried);
     Dictionary dict;
     if (!LoadDictionaryFile(dictPath, dict)) {
         if (dictPath.empty()) {

@@ -6,6 +6,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "cli/ConsolePlatform.h"
 
 #ifndef DZ_VERSION
 #define DZ_VERSION "0"
@@ -52,8 +53,9 @@ int Run(std::vector<std::string> args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    console::Prepare();
     InitConsoleEncoding();
-    const int status = Run(std::vector<std::string>(argv + 1, argv + argc));
+    const int status = Run(console::Arguments(argc, argv));
     // A report that could not be written is lost: that is a failure, not
     // success (a full disk, >/dev/full).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

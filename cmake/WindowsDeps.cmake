@@ -14,14 +14,18 @@ function(dz_icu_static name file)
   set_target_properties(ICU::${name} PROPERTIES
     IMPORTED_LOCATION "${DZ_WIN_ICU_ROOT}/lib/${file}"
     INTERFACE_INCLUDE_DIRECTORIES "${DZ_WIN_ICU_ROOT}/include"
-    INTERFACE_COMPILE_DEFINITIONS U_STATIC_IMPLEMENTATION)
+    # The parts left out of the library (scripts/build-windows.sh) are left
+    # out of its headers too.
+    INTERFACE_COMPILE_DEFINITIONS
+      "U_STATIC_IMPLEMENTATION;UCONFIG_NO_FORMATTING=1;UCONFIG_NO_TRANSLITERATION=1;UCONFIG_NO_REGULAR_EXPRESSIONS=1")
 endfunction()
-foreach(lib libsicudt.a libsicuuc.a libsicuin.a)
+foreach(lib libsicudt-lean.a libsicuuc.a libsicuin.a)
   if(NOT EXISTS "${DZ_WIN_ICU_ROOT}/lib/${lib}")
     message(FATAL_ERROR "${DZ_WIN_ICU_ROOT}/lib/${lib} is missing: run scripts/build-windows.sh")
   endif()
 endforeach()
-dz_icu_static(data libsicudt.a)
+# The data cut to what the programs use (scripts/build-windows.sh).
+dz_icu_static(data libsicudt-lean.a)
 dz_icu_static(uc libsicuuc.a)
 dz_icu_static(i18n libsicuin.a)
 set_property(TARGET ICU::uc PROPERTY INTERFACE_LINK_LIBRARIES ICU::data)
@@ -38,3 +42,4 @@ set_target_properties(Boost::regex PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${D
 # An explicit config folder, because the toolchain confines package searches
 # to the MinGW root.
 set(GTest_DIR "${DZ_WIN_GTEST_ROOT}/lib/cmake/GTest" CACHE PATH "" FORCE)
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)  # the tests run under Wine, not at build time

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "textfile/Paths.h"
+#include "textfile/Platform.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -17,11 +18,8 @@ bool CompiledWriter::Open(const std::u16string& path) {
     m_failed = false;
     m_len = 0;
     // Binary: the line ends are written as CR LF here, on every platform.
-#ifdef _WIN32
-    m_file = ::_wfopen(ToFsPath(path).c_str(), L"wb");
-#else
-    m_file = std::fopen(ToFsPath(path).c_str(), "wb");
-#endif
+    std::u16string error;
+    m_file = platform::OpenForWriting(ToFsPath(path), error);
     // Our own buffer is the only one: the stream's would copy every byte again.
     if (m_file) std::setvbuf(m_file, nullptr, _IONBF, 0);
     return m_file != nullptr;

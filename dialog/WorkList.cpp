@@ -46,14 +46,10 @@ bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& pref
 }
 
 std::u16string WorkListAdder::KeyOf(const std::u16string& path) {
-#ifdef _WIN32
-    // The file system ignores case: two spellings name one file.
+    if (!kFileNamesIgnoreCase) return path;
     std::u16string key = path;
     for (char16_t& c : key) c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
     return key;
-#else
-    return path;
-#endif
 }
 
 WorkListAdder::WorkListAdder(DialogOps& ops) : m_ops(ops) {

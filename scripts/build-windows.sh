@@ -77,8 +77,13 @@ ensure_deb_src() {
 deb_version() { dpkg-query -W -f='${Version}' "$1"; }
 
 # --- ICU --------------------------------------------------------------------
+# The program uses ICU's converters, character properties and (through
+# Boost.Regex) collation; formatting, transliteration and ICU's own regular
+# expressions are left out, which halves the compiling. The same switches go
+# to every user of the headers (cmake/WindowsDeps.cmake).
+ICU_UCONFIG="-DUCONFIG_NO_FORMATTING=1 -DUCONFIG_NO_TRANSLITERATION=1 -DUCONFIG_NO_REGULAR_EXPRESSIONS=1"
 ICU_VER="$(deb_version libicu-dev)"
-ICU_DIR="$CACHE/icu-$ICU_VER"
+ICU_DIR="$CACHE/icu-$ICU_VER-lean"
 if [ ! -f "$ICU_DIR/.done" ]; then
   step "ICU $ICU_VER for MinGW (static, once)"
   ensure_deb_src
@@ -111,7 +116,7 @@ EOF
   mkdir -p "$work/build"
   (cd "$work/build" &&
     CC="$CC" CXX="$CXX" CFLAGS="-O2" CXXFLAGS="-O2 -std=c++17" \
-      CPPFLAGS="-DU_STATIC_IMPLEMENTATION" \
+      CPPFLAGS="-DU_STATIC_IMPLEMENTATION $ICU_UCONFIG" \
       "$src/configure" --host=$HOST --build=x86_64-pc-linux-gnu \
       --with-cross-build="$hosttools" --prefix="$ICU_DIR" \
       --enable-static --disable-shared --disable-tests --disable-samples \
@@ -121,8 +126,36 @@ EOF
   (cd "$work/build" && nice -n 10 make -j"$JOBS" >"$work/make.log" 2>&1 &&
     make install >>"$work/make.log" 2>&1) ||
     { tail -40 "$work/make.log"; exit 1; }
+  # Kept for the cut below.
+  cp "$src"/data/in/icudt*l.dat "$ICU_DIR/share/"
   touch "$ICU_DIR/.done"
   rm -rf "$work"
+  step_done
+fi
+
+# ICU's full data is 30 MB in every executable. The programs need only the
+# converters of the ANSI code pages, the alias table, character names and
+# the root collation (Boost.Regex's ICU support opens a collator and fails to
+# start without it); this cut makes the data library that the build links.
+ICU_LEAN="$ICU_DIR/lib/libsicudt-lean.a"
+if [ ! -f "$ICU_LEAN" ]; then
+  step "ICU data cut to what the programs use (once)"
+  full="$(echo "$ICU_DIR"/share/icudt*l.dat)"
+  name="$(basename "$full" l.dat)" # icudt72
+  lean="$CACHE/src/icu-lean"
+  rm -rf "$lean" && mkdir -p "$lean/items"
+  keep='^(cnvalias\.icu|unames\.icu|pool\.res|res_index\.res|root\.res|coll/(root|res_index)\.res|coll/ucadata\.icu'
+  keep+='|windows-(874|936|949|950)-2000\.cnv|gb18030\.cnv|ibm-(1386_P100-2001|1373_P100-2002|943_P15A-2003|943_P130-1999'
+  keep+='|1363_P11B-1998|874_P100-1995|53(4[6-9]|5[0-4])_P100-199[78]|9447_P100-2002|9448_X100-2005|9449_P100-2002'
+  keep+='|125[0-8]_P100-(1995|1997|2000))\.cnv)$'
+  icupkg -l "$full" | grep -E "$keep" >"$lean/keep.txt"
+  icupkg -x "$lean/keep.txt" -d "$lean/items" "$full"
+  icupkg -tl -s "$lean/items" -a "$lean/keep.txt" new "$lean/${name}l.dat"
+  genccode --assembly gcc-mingw64 -d "$lean" -e "$name" "$lean/${name}l.dat" >/dev/null
+  "$CC" -c -o "$lean/data.o" "$lean"/*.S
+  $HOST-ar rcs "$ICU_LEAN" "$lean/data.o"
+  echo "   $(wc -l <"$lean/keep.txt") items, $(stat -c %s "$lean/${name}l.dat") bytes (full: $(stat -c %s "$full"))" >&2
+  rm -rf "$lean"
   step_done
 fi
 
@@ -166,6 +199,19 @@ fi
 [ $DEPS_ONLY -eq 1 ] && exit 0
 
 # --- the project --------------------------------------------------------------
+# The build runs one program of its own (the sample data generator) under
+# Wine, in the prefix the tests use.
+export PATH="/usr/lib/wine:$PATH"
+export WINEPREFIX="$CACHE/wine"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  step "Wine prefix (once)"
+  mkdir -p "$WINEPREFIX"
+  wine64 wineboot -i >/dev/null 2>&1
+  step_done
+fi
+
 step "configure"
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
@@ -175,4 +221,17 @@ step_done
 
 step "build"
 nice -n 10 cmake --build "$BUILD" -j"$JOBS"
+step_done
+
+# --- the release zip ------------------------------------------------------------
+step "zip"
+VERSION="$(sed -n 's/^project(DADezura VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")"
+name="dadezura-$VERSION-win64"
+dist="$BUILD/dist/$name"
+rm -rf "$BUILD/dist" && mkdir -p "$dist"
+cp "$BUILD/bin/dadezura-cli.exe" "$BUILD/bin/QEL.db" "$BUILD/bin/dict.db" "$ROOT/packaging/windows/README.txt" "$dist/"
+[ -f "$BUILD/bin/dadezura.exe" ] && cp "$BUILD/bin/dadezura.exe" "$dist/"
+$HOST-strip "$dist"/*.exe
+(cd "$BUILD/dist" && zip -qr "$name.zip" "$name")
+ls -l "$BUILD/dist/$name.zip" | awk '{print "   " $5 " bytes: " $NF}' >&2
 step_done

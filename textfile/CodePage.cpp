@@ -8,11 +8,7 @@
 
 #include <unicode/ucnv.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <langinfo.h>
-#endif
+#include "textfile/Platform.h"
 
 namespace {
 std::atomic<int> g_override{-1};
@@ -31,24 +27,16 @@ std::string g_unmappedCodeSet;
 int MapLocaleCodeSet(const std::string& cs);
 
 int LookUpLocaleCodePage() {
-#ifdef _WIN32
-    return static_cast<int>(GetACP());
-#else
-    locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    const std::string raw = loc ? nl_langinfo_l(CODESET, loc) : "";
-    if (loc) freelocale(loc);
+    // Windows names its code page; elsewhere the locale's code set is mapped to one.
+    if (const int system = platform::SystemCodePage()) return system;
+    const std::string raw = platform::LocaleCodeSet();
     const int codePage = MapLocaleCodeSet(Normalised(raw.c_str()));
     if (IsAnsiCodePage(codePage)) return codePage;
     g_unmappedCodeSet = raw;
     return kCodePageUtf8;
-#endif
 }
 
 int MapLocaleCodeSet(const std::string& cs) {
-#ifdef _WIN32
-    (void)cs;
-    return static_cast<int>(GetACP());
-#else
     if (cs.empty() || cs == "UTF8" || cs == "ANSIX341968" || cs == "ASCII") return kCodePageUtf8;
     if (cs == "GBK" || cs == "GB2312" || cs == "GB18030" || cs == "EUCCN" || cs == "CP936") return 936;
     if (cs == "BIG5" || cs == "BIG5HKSCS" || cs == "CP950") return 950;
@@ -64,7 +52,6 @@ int MapLocaleCodeSet(const std::string& cs) {
         }
     }
     return 0;
-#endif
 }
 }  // namespace
 

@@ -7,8 +7,11 @@
 
 #ifdef _WIN32
 inline constexpr char16_t kPathSeparator = u'\\';
+// Two spellings that differ only in case name one file.
+inline constexpr bool kFileNamesIgnoreCase = true;
 #else
 inline constexpr char16_t kPathSeparator = u'/';
+inline constexpr bool kFileNamesIgnoreCase = false;
 #endif
 
 // Where file names are bytes, they go through the locale's file-name code set

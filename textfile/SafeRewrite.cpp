@@ -1,86 +1,17 @@
 #include "textfile/SafeRewrite.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 
 #include "textfile/Paths.h"
+#include "textfile/Platform.h"
 #include "textfile/Utf.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The few calls that differ between the platforms.
-#ifdef _WIN32
-// No file-system-wide sync: each rewrite syncs its own file.
-bool SyncFileSystemOf(int) { return false; }
-std::uint64_t DeviceOf(int) { return 0; }
-int CreateExclusive(const fs::path& p) { return ::_wopen(p.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, 0600); }
-int SyncFd(int fd) { return ::_commit(fd); }
-int CloseFd(int fd) { return ::_close(fd); }
-int ProcessId() { return 0; }
-void SyncFolder(const fs::path&) {}  // a rename is durable once it returns
-void TakeOwnerAndMode(const fs::path& temp, const struct stat* old) {
-    ::_wchmod(temp.c_str(), old ? (old->st_mode & (_S_IREAD | _S_IWRITE)) : (_S_IREAD | _S_IWRITE));
-}
-#else
-bool SyncFileSystemOf(int fd) {
-#ifdef __linux__
-    return ::syncfs(fd) == 0;
-#else
-    (void)fd;
-    return false;  // each rewrite syncs its own file
-#endif
-}
-std::uint64_t DeviceOf(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
-}
-int CreateExclusive(const fs::path& p) { return ::open(p.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600); }
-int SyncFd(int fd) { return ::fsync(fd); }
-int CloseFd(int fd) { return ::close(fd); }
-int ProcessId() { return static_cast<int>(::getpid()); }
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-mode_t CreationMask() {
-    // Read once: umask can only be read by setting it.
-    static const mode_t mask = [] {
-        const mode_t m = ::umask(0);
-        ::umask(m);
-        return m;
-    }();
-    return mask;
-}
-void TakeOwnerAndMode(const fs::path& temp, const struct stat* old) {
-    if (old) {
-        // The rewritten file keeps the permissions (and, where allowed, the owner) of the old one.
-        ::chmod(temp.c_str(), old->st_mode & 07777);
-        if (::chown(temp.c_str(), old->st_uid, old->st_gid) != 0) { /* not permitted: keep our own */
-        }
-    } else {
-        // A new file gets the ordinary permissions of a file the user creates.
-        ::chmod(temp.c_str(), 0666 & ~CreationMask());
-    }
-}
-#endif
-
-std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
 
 fs::path FolderOfPath(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
@@ -91,10 +22,7 @@ bool IsLink(const std::u16string& path) {
 
 // What stands at the target: the link itself when links are replaced.
 FileIdentity IdentityAt(const std::u16string& path, LinkPolicy links) {
-    if (links == LinkPolicy::Follow) return CurrentIdentity(path);
-    struct stat st {};
-    if (::lstat(ToFsPath(path).c_str(), &st) != 0) return {};
-    return IdentityOf(st);
+    return platform::IdentityAt(ToFsPath(path), links == LinkPolicy::Follow);
 }
 
 // A link that is replaced rather than followed can always be replaced; what
@@ -119,25 +47,12 @@ std::u16string ResolveRewriteTarget(const std::u16string& target) {
     return FromFsPath(p);
 }
 
-bool IsWritableTarget(const std::u16string& target) {
-    const fs::path p = ToFsPath(target);
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return errno == ENOENT;  // a new file may be created
-    if (S_ISDIR(st.st_mode)) return false;
-#ifndef _WIN32
-    // Read-only means no write bit at all, for anybody; root would ignore it
-    // otherwise, but a read-only mark is the owner's wish and is kept.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::access(p.c_str(), W_OK) == 0;
-#else
-    return (st.st_mode & _S_IWRITE) != 0;
-#endif
-}
+bool IsWritableTarget(const std::u16string& target) { return platform::IsWritableTarget(ToFsPath(target)); }
 
 SafeRewrite::~SafeRewrite() { Discard(); }
 
 void FolderSyncBatch::SyncAll() {
-    for (const std::u16string& folder : m_folders) SyncFolder(ToFsPath(folder));
+    for (const std::u16string& folder : m_folders) platform::SyncFolder(ToFsPath(folder));
     m_folders.clear();
 }
 
@@ -154,17 +69,17 @@ IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const
     const std::u16string name = m_target.substr(folder.size());
     const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (;;) {
-        const std::string suffix = ".dz" + std::to_string(ProcessId()) + "-" + std::to_string(stamp % 1000000) + "-" +
-                                   std::to_string(counter++) + ".tmp";
+        const std::string suffix = ".dz" + std::to_string(platform::ProcessId()) + "-" +
+                                   std::to_string(stamp % 1000000) + "-" + std::to_string(counter++) + ".tmp";
         const std::u16string candidate = folder + u"." + name + FromUtf8(suffix);
         // Created exclusively: a file or link that appeared under this name is never written through.
-        const int fd = CreateExclusive(ToFsPath(candidate));
+        const int fd = platform::CreateExclusive(ToFsPath(candidate));
         if (fd >= 0) {
             m_temp = candidate;
             m_fd = fd;
             return IoResult::Ok();
         }
-        if (errno != EEXIST) return IoResult::Fail(IoError::Create, ErrnoText("open", errno));
+        if (errno != EEXIST) return IoResult::Fail(IoError::Create, platform::ErrnoText("open", errno));
     }
 }
 
@@ -174,11 +89,11 @@ IoResult SafeRewrite::Commit() {
     const fs::path dst = ToFsPath(m_target);
     const int fd = m_fd;
     m_fd = -1;
-    const bool synced = m_dataSynced || SyncFd(fd) == 0;
+    const bool synced = m_dataSynced || platform::SyncDescriptor(fd);
     const int syncErrno = errno;
-    CloseFd(fd);
+    platform::CloseDescriptor(fd);
     if (!synced) {
-        const IoResult failed = IoResult::Fail(IoError::Write, ErrnoText("sync", syncErrno));
+        const IoResult failed = IoResult::Fail(IoError::Write, platform::ErrnoText("sync", syncErrno));
         Discard();
         return failed;
     }
@@ -196,26 +111,24 @@ IoResult SafeRewrite::Commit() {
         Discard();
         return IoResult::Fail(IoError::Changed, kChangedDetail);
     }
-    struct stat st {};
-    const bool exists = !IsLink(m_target) && ::stat(dst.c_str(), &st) == 0;
-    TakeOwnerAndMode(tmp, exists ? &st : nullptr);
     std::error_code ec;
-    fs::rename(tmp, dst, ec);
-    if (ec) {
+    const bool exists = !IsLink(m_target) && fs::exists(dst, ec);
+    std::u16string renameError;
+    if (!platform::ReplaceTarget(tmp, dst, exists, renameError)) {
         Discard();
-        return IoResult::Fail(IoError::Rename, FromUtf8("rename: " + ec.message()));
+        return IoResult::Fail(IoError::Rename, renameError);
     }
     m_temp.clear();
     // Make the rename itself durable, now or with the job's other renames.
     if (m_batch)
         m_batch->Add(FromFsPath(FolderOfPath(dst)));
     else
-        SyncFolder(FolderOfPath(dst));
+        platform::SyncFolder(FolderOfPath(dst));
     return IoResult::Ok();
 }
 
 void SafeRewrite::Discard() {
-    if (m_fd >= 0) CloseFd(m_fd);
+    if (m_fd >= 0) platform::CloseDescriptor(m_fd);
     m_fd = -1;
     m_dataSynced = false;
     if (m_temp.empty()) return;
@@ -251,8 +164,9 @@ void RewriteBatch::Commit() {
     for (Pending& p : pending) {
         const int fd = p.rewrite->TempDescriptor();
         if (fd < 0) continue;
-        const std::uint64_t device = DeviceOf(fd);
-        if (!synced.count(device) && !failed.count(device)) (SyncFileSystemOf(fd) ? synced : failed).insert(device);
+        const std::uint64_t device = platform::DeviceOf(fd);
+        if (!synced.count(device) && !failed.count(device))
+            (platform::SyncFileSystemOf(fd) ? synced : failed).insert(device);
         if (synced.count(device)) p.rewrite->DataIsSynced();
     }
     for (Pending& p : pending) {

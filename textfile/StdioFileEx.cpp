@@ -1,21 +1,14 @@
 #include "textfile/StdioFileEx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-#ifndef _WIN32
-#include <unistd.h>
-#else
-#include <io.h>
-#endif
-
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
+#include "textfile/Platform.h"
 #include "textfile/Utf.h"
 
 namespace {
@@ -29,38 +22,16 @@ void U_CALLCONV FlagAndSubstitute(const void* context, UConverterToUnicodeArgs* 
     UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, reason, err);
 }
 
-std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
+using platform::ErrnoText;
 }  // namespace
 
 CStdioFileEx::CStdioFileEx() = default;
 
 bool CStdioFileEx::OpenRegularForReading(const std::filesystem::path& fsPath, std::u16string* error) {
-    m_notRegular = false;
-    // Without blocking: a FIFO would otherwise wait for a writer before the
-    // check below could turn it away.
-    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        if (error) *error = ErrnoText("open", errno);
-        return false;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        // A folder, FIFO, device or socket is no text file: reading it could
-        // fail, hang or never end.
-        m_notRegular = true;
-        if (error) *error = ErrnoText("open", S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_identity = IdentityOf(st);
-    m_file = ::fdopen(fd, "rb");
-    if (!m_file) {
-        if (error) *error = ErrnoText("open", errno);
-        ::close(fd);
-        return false;
-    }
-    return true;
+    std::u16string why;
+    m_file = platform::OpenRegularForReading(fsPath, m_identity, m_notRegular, why);
+    if (!m_file && error) *error = why;
+    return m_file != nullptr;
 }
 
 CStdioFileEx::~CStdioFileEx() {
@@ -96,9 +67,10 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
         return false;
     }
     if (writing) {
-        m_file = std::fopen(fsPath.c_str(), "wb");
+        std::u16string why;
+        m_file = platform::OpenForWriting(fsPath, why);
         if (!m_file) {
-            if (error) *error = ErrnoText("open", errno);
+            if (error) *error = why;
             return false;
         }
     } else if (!OpenRegularForReading(fsPath, error)) {
@@ -319,11 +291,11 @@ std::int64_t CStdioFileEx::Seek(std::int64_t offset, SeekOrigin origin) {
     if (!m_file) return -1;
     const std::int64_t target = origin == current ? Tell() + offset : offset;
     const int whence = origin == current ? SEEK_SET : static_cast<int>(origin);
-    if (fseeko(m_file, static_cast<off_t>(target), whence) != 0) {
+    if (!platform::Seek(m_file, target, whence)) {
         SetError(ErrnoText("seek", errno));
         return -1;
     }
-    const std::int64_t pos = ftello(m_file);
+    const std::int64_t pos = platform::Tell(m_file);
     m_bufPos = m_bufLen = 0;
     m_eof = false;
     m_filePos = pos;
@@ -337,14 +309,10 @@ bool CStdioFileEx::Sync() {
         SetError(ErrnoText("flush", errno));
         return false;
     }
-#ifndef _WIN32
-    if (::fsync(fileno(m_file)) != 0) {
+    if (!platform::SyncToDisk(m_file)) {
         SetError(ErrnoText("sync", errno));
         return false;
     }
-#else
-    _commit(_fileno(m_file));
-#endif
     return true;
 }
 

@@ -1,38 +1,21 @@
 // End-to-end runs of the built companion's compile command.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <array>
 #include <cstdio>
 #include <string>
 
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "textfile/Utf.h"
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    std::string out;  // standard output
-};
+using CliRun = ShellRun;  // out: standard output and standard error
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string Quote(const std::string& s) { return ShellQuote(s); }
 
 CliRun Cli(const std::string& arguments) {
-    const std::string command = Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " compile " + arguments + " 2>&1";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    return RunCapturingOutput(CompanionCommand() + " compile " + arguments + " 2>&1");
 }
 
 // A character list holding the space, "#", A..Z and 你: 你 lands on the base
@@ -48,7 +31,6 @@ std::string WriteQel(const TempDir& dir) {
     dir.Write("QEL.db", qel);
     return dir.File("QEL.db").string();
 }
-
 
 TEST(CompileCli, CompilesAndReportsWhereCharactersWereMet) {
     TempDir dir;

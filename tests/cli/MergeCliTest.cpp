@@ -1,10 +1,10 @@
 // End-to-end runs of "dadezura-cli merge": the real executable on real files.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -14,17 +14,12 @@ struct RunResult {
     std::string out, err;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+std::string Quote(const std::string& s) { return ShellQuote(s); }
 
 RunResult RunMerge(const TempDir& dir, const std::string& arguments) {
-    const std::string cmd = Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " merge " + arguments + " >" +
-                            Quote(dir.File("stdout").string()) + " 2>" + Quote(dir.File("stderr").string());
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("stdout"), dir.Read("stderr")};
+    const std::string cmd = CompanionCommand() + " merge " + arguments + " >" + Quote(dir.File("stdout").string()) +
+                            " 2>" + Quote(dir.File("stderr").string());
+    return {RunCommand(cmd), dir.Read("stdout"), dir.Read("stderr")};
 }
 
 class MergeCli : public ::testing::Test {

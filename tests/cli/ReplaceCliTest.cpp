@@ -2,36 +2,22 @@
 // exit statuses.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-
-std::string Quoted(const std::filesystem::path& p) {
-    std::string quoted = "'";
-    quoted += p.string();
-    quoted += "'";
-    return quoted;
-}
+std::string Quoted(const std::filesystem::path& p) { return ShellQuote(p.string()); }
 
 class ReplaceCli : public ::testing::Test {
 protected:
     // Runs the companion with `arguments` (already quoted); returns its exit status.
     int Run(const std::string& arguments) {
-        std::string command = "'";
-        command += DZ_BIN_DIR;
-        command += "/dadezura-cli' replace ";
-        command += arguments;
-        command += " >" + Quoted(out.File("stdout"));
-        command += " 2>" + Quoted(out.File("stderr"));
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunCommand(CompanionCommand() + " replace " + arguments + " >" + Quoted(out.File("stdout")) + " 2>" +
+                          Quoted(out.File("stderr")));
     }
     std::string Stderr() const { return out.Read("stderr"); }
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <filesystem>
 
 #include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
 #include "tests/support/RecordingDialogOps.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
@@ -24,15 +24,17 @@ TEST(WorkListFilter, WholePathMatchIgnoringCase) {
         EXPECT_EQ(PassesWorkListFilter(c.path), c.passes) << std::string(c.path.begin(), c.path.end());
 }
 
-// A duplicate is a whole path equal to an entry (exactly, where the file
-// system tells case apart); a path that merely begins an entry is another file.
+// A duplicate is a whole path equal to an entry (exactly where the file
+// system tells case apart, as POSIX systems do; ignoring case on Windows); a
+// path that merely begins an entry is another file.
 TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsWholePathDuplicatesOut) {
     RecordingDialogOps ops;
     ops.list = {u"/x/name.lngs/y.lngs", u"/t/b.lngs"};
     // Visited from the last dropped item to the first.
     AddDroppedPaths(ops, {u"/t/b.lngs", u"/t/a.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
-    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/x/name.lngs/y.lngs", u"/t/b.lngs", u"/x/name.lngs",
-                                                     u"/t/a.lngs", u"/T/A.LNGS"}));
+    std::vector<std::u16string> expected{u"/x/name.lngs/y.lngs", u"/t/b.lngs", u"/x/name.lngs", u"/t/a.lngs"};
+    if (!kFileNamesIgnoreCase) expected.push_back(u"/T/A.LNGS");
+    EXPECT_EQ(ops.list, expected);
     EXPECT_EQ(ops.scrollWidth, 7 * 19);
 }
 
@@ -45,8 +47,9 @@ TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
     dir.Write("sub/d.lngs", "");
     fs::create_directories(dir.File("old.lngs"));
     dir.Write("old.lngs/inner.lngs", "");
-    // A link back up the tree must not make the walk endless.
-    fs::create_directory_symlink(dir.path(), dir.File("sub/loop"));
+    // A link back up the tree must not make the walk endless. (Windows lets
+    // only administrators make links.)
+    if (!kFileNamesIgnoreCase) fs::create_directory_symlink(dir.path(), dir.File("sub/loop"));
 
     RecordingDialogOps ops;
     AddDroppedPaths(ops, {dir.U16("")});
@@ -73,6 +76,7 @@ TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
 // A walk takes no link: a link to a file could lead out of the dropped tree.
 // A file named explicitly is still taken as named.
 TEST(WorkList, FolderWalkTakesNoLinkedFile) {
+    DZ_SKIP_ON_WINDOWS("only administrators may make symbolic links");
     TempDir dir;
     fs::create_directories(dir.File("pack"));
     fs::create_directories(dir.File("home"));
@@ -90,6 +94,9 @@ TEST(WorkList, FolderWalkTakesNoLinkedFile) {
 // Names found on the disk that the locale's code set cannot decode are kept
 // byte for byte; under a GBK locale a GBK name reads as its characters.
 TEST(WorkList, FileNamesGoThroughTheLocalesCodeSet) {
+#ifdef _WIN32
+    DZ_SKIP_ON_WINDOWS("file names are UTF-16 there, never bytes of a code set");
+#else
     TempDir dir;
     dir.Write("caf\xE9.lngs", "");
     RecordingDialogOps ops;
@@ -105,6 +112,7 @@ TEST(WorkList, FileNamesGoThroughTheLocalesCodeSet) {
     const fs::path odd = dir.path() / "\x80\xFF.lngs";
     EXPECT_EQ(ToFsPath(FromFsPath(odd)), odd);
     SetFileNameCodeSetForTesting("");
+#endif
 }
 
 TEST(WorkList, DeleteSelectsTheEntryThatTookThePlaceOrTheNewLast) {

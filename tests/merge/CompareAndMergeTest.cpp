@@ -240,6 +240,9 @@ TEST_F(CompareAndMergeTest, ReadErrorCountsAsUnreadable) {
     EXPECT_EQ(Run(ok, u"/proc/self/mem", ok, u"out.txt"), MergeOutcome::TranslationUnreadable);
     EXPECT_FALSE(fs::exists(dir.File("out.txt")));
 }
+#else
+TEST_F(CompareAndMergeTest, WriteFailureKeepsTheDifferenceFile) { GTEST_SKIP() << "Linux only: needs setrlimit"; }
+TEST_F(CompareAndMergeTest, ReadErrorCountsAsUnreadable) { GTEST_SKIP() << "Linux only: needs /proc/self/mem"; }
 #endif
 
 }  // namespace

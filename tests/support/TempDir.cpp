@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "textfile/Paths.h"
+#include "textfile/Utf.h"
 
 TempDir::TempDir() {
     // The process id alone does not tell apart tests that run at the same
@@ -37,6 +38,15 @@ TempDir::~TempDir() {
             fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
     }
     fs::remove_all(m_path, ec);
+}
+
+std::filesystem::path TempDir::File(std::string_view name) const {
+#ifdef _WIN32
+    // A narrow name would go through the ANSI code page; the names are UTF-8.
+    return (m_path / ToFsPath(FromUtf8(name))).make_preferred();
+#else
+    return m_path / name;
+#endif
 }
 
 std::u16string TempDir::U16(std::string_view name) const { return FromFsPath(File(name)); }

@@ -13,8 +13,9 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return m_path; }
-    // The full path of `name` inside the folder.
-    std::filesystem::path File(std::string_view name) const { return m_path / name; }
+    // The full path of `name` (UTF-8, "/" between folders) inside the folder,
+    // with the system's separators.
+    std::filesystem::path File(std::string_view name) const;
     // The same as the core's UTF-16 path.
     std::u16string U16(std::string_view name) const;
 

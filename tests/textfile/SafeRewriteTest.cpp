@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <filesystem>
 
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
@@ -34,12 +34,15 @@ TEST(SafeRewrite, ReplacesTheFileAndKeepsItsPermissions) {
     EXPECT_EQ(fs::path(ToUtf8(rewrite.TempPath())).parent_path(), dir.path());
     ASSERT_TRUE(rewrite.Commit());
     EXPECT_EQ(dir.Read("a.lngs"), std::string("\xFF\xFEx\0", 4));
+#ifndef _WIN32  // Windows has only the read-only mark (its attributes: PlatformWindowsTest)
     EXPECT_EQ(fs::status(dir.File("a.lngs")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+#endif
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
 TEST(SafeRewrite, FollowsASymbolicLinkAndTheLinkStays) {
+    DZ_SKIP_ON_WINDOWS("only administrators may make symbolic links");
     TempDir dir;
     fs::create_directories(dir.File("real"));
     dir.Write("real/a.lngs", "old");

@@ -3,10 +3,11 @@
 // rewritten safely keeps every byte it had.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -15,13 +16,13 @@
 #include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
 #include "tests/support/RecordingDialogOps.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 
 namespace {
-
 
 Dictionary HanDictionary() {
     Dictionary dict;
@@ -148,6 +149,9 @@ TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
 // fails after part of it reached the disk. Run in a child process so the limit
 // does not outlive the test.
 TEST_F(ReplaceJob, WriteFailureMidwayLeavesTheOriginalByteForByte) {
+#ifdef _WIN32
+    DZ_SKIP_ON_WINDOWS("needs fork and a file size limit");
+#else
     std::string original;
     for (int i = 0; i < 300; ++i) original += "a line with a\n";  // 4200 bytes; 8400+ as UTF-16
     const std::u16string path = dir.Write("big.lngs", original);
@@ -173,6 +177,7 @@ TEST_F(ReplaceJob, WriteFailureMidwayLeavesTheOriginalByteForByte) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the failure was not reported as expected";
     EXPECT_TRUE(dir.Read("big.lngs") == original) << "the original was changed";
     EXPECT_EQ(FilesInFolder(), 1u) << "the temporary file was left behind";
+#endif
 }
 
 }  // namespace

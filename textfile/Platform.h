@@ -1,0 +1,78 @@
+#pragma once
+// The operating system's side of the text files, paths, code page and safe
+// rewrite: one implementation per platform (PlatformPosix.cpp,
+// PlatformWindows.cpp; CMake adds the one that fits), so the shared code above
+// it has no platform branches.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "textfile/FileIdentity.h"
+
+namespace platform {
+
+// --- opening and positioning (names are UTF-16 on Windows down to the system call)
+
+// Opens a regular file for binary reading and records its identity. Null when
+// it cannot be opened (`error` says why) or is not a regular file (a folder,
+// FIFO or device; `notRegular` is then set).
+std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity& identity, bool& notRegular,
+                                 std::u16string& error);
+// Creates or truncates a file for binary writing; null with `error` set on failure.
+std::FILE* OpenForWriting(const std::filesystem::path& path, std::u16string& error);
+// 64-bit positions: files may be larger than 2 GB.
+bool Seek(std::FILE* file, std::int64_t offset, int whence);
+std::int64_t Tell(std::FILE* file);
+// Puts what was written (already flushed from the stream) on the disk.
+bool SyncToDisk(std::FILE* file);
+
+// What stands at `path` now; with `followLinks` false a symbolic link itself.
+// Invalid when nothing is there.
+FileIdentity IdentityAt(const std::filesystem::path& path, bool followLinks);
+
+// --- the safe rewrite
+
+// True when `path` does not exist (it may be created) or is a regular file
+// that is not marked read-only and that this process may write. A read-only
+// mark (no write permission bit at all; the read-only attribute) counts even
+// for an administrator: it is the owner's wish.
+bool IsWritableTarget(const std::filesystem::path& path);
+// Creates a new file exclusively (never through an existing name or link) and
+// returns its descriptor, or -1 with errno set (EEXIST when the name is taken).
+int CreateExclusive(const std::filesystem::path& path);
+bool SyncDescriptor(int fd);
+// Puts everything written on the file system that holds `fd` on the disk in
+// one step, so that a job's files need not be synced one by one. False where
+// the system has no such call (each rewrite then syncs its own file).
+bool SyncFileSystemOf(int fd);
+// Which file system holds `fd` (0 when unknown): one sync serves each.
+std::uint64_t DeviceOf(int fd);
+void CloseDescriptor(int fd);
+unsigned long ProcessId();
+// Makes the renames in `folder` durable where the system needs a separate step for it.
+void SyncFolder(const std::filesystem::path& folder);
+// Puts the finished temporary file in the target's place in one step. The new
+// file keeps what the old one had (permission bits and owner; attributes) or,
+// when there was none (`targetExists` false), gets a new file's ordinary ones.
+// False with `error` ("rename: ...") when the target is left as it was.
+bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, bool targetExists,
+                   std::u16string& error);
+
+// --- the system's code page and the program's folder
+
+// The ANSI code page the system runs with (GetACP() on Windows); 0 where the
+// system has none and the locale's code set (LocaleCodeSet()) decides.
+int SystemCodePage();
+// The locale's code set name as the C library reports it ("UTF-8", "GBK");
+// empty on Windows.
+std::string LocaleCodeSet();
+
+// The folder of the running executable, ending with the path separator; empty
+// when the system does not say.
+std::u16string ProgramFolder();
+
+// The system's text for an error number of the C library.
+std::u16string ErrnoText(const char* what, int err);
+
+}  // namespace platform

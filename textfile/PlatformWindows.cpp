@@ -1,0 +1,187 @@
+// Windows: file names stay UTF-16 down to the system call (CreateFileW,
+// _wfopen, _wopen), the rename is MoveFileExW, the code page is GetACP().
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <windows.h>
+
+#include "textfile/Paths.h"
+#include "textfile/Platform.h"
+#include "textfile/Utf.h"
+
+namespace {
+
+std::u16string AsU16(const std::wstring& w) { return std::u16string(w.begin(), w.end()); }
+
+std::u16string LastErrorText(const char* what, DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD n =
+        ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = n && text ? std::wstring(text, n) : L"error " + std::to_wstring(code);
+    if (text) ::LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+        message.pop_back();
+    return FromUtf8(std::string(what) + ": ") + AsU16(message);
+}
+
+std::int64_t FileTimeTo100ns(const FILETIME& t) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+}
+
+// The volume and file index tell one file from another as device and inode do;
+// the last-write time has 100 ns steps.
+FileIdentity IdentityOfHandle(HANDLE h) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) return {};
+    FileIdentity id;
+    id.device = info.dwVolumeSerialNumber;
+    id.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    id.mtimeNs = FileTimeTo100ns(info.ftLastWriteTime) * 100;
+    id.valid = true;
+    return id;
+}
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+namespace platform {
+
+std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity& identity, bool& notRegular,
+                                 std::u16string& error) {
+    notRegular = false;
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        notRegular = true;
+        error = ErrnoText("open", EISDIR);
+        return nullptr;
+    }
+    HANDLE h =
+        ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error = LastErrorText("open", ::GetLastError());
+        return nullptr;
+    }
+    // A console, pipe or device name (CON, NUL, \\.\pipe\...) is no text file.
+    if (::GetFileType(h) != FILE_TYPE_DISK) {
+        ::CloseHandle(h);
+        notRegular = true;
+        error = ErrnoText("open", EINVAL);
+        return nullptr;
+    }
+    identity = IdentityOfHandle(h);
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        error = ErrnoText("open", errno);
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "rb");
+    if (!file) {
+        error = ErrnoText("open", errno);
+        ::_close(fd);
+    }
+    return file;
+}
+
+std::FILE* OpenForWriting(const std::filesystem::path& path, std::u16string& error) {
+    std::FILE* file = ::_wfopen(path.c_str(), L"wb");
+    if (!file) error = ErrnoText("open", errno);
+    return file;
+}
+
+bool Seek(std::FILE* file, std::int64_t offset, int whence) { return ::_fseeki64(file, offset, whence) == 0; }
+
+std::int64_t Tell(std::FILE* file) { return ::_ftelli64(file); }
+
+bool SyncToDisk(std::FILE* file) { return ::_commit(::_fileno(file)) == 0; }
+
+FileIdentity IdentityAt(const std::filesystem::path& path, bool followLinks) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    const FileIdentity id = IdentityOfHandle(h);
+    ::CloseHandle(h);
+    return id;
+}
+
+bool IsWritableTarget(const std::filesystem::path& path) {
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD err = ::GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;  // a new file may be created
+    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        // Another program holding it open is no read-only mark; the rename then says what is wrong.
+        return ::GetLastError() == ERROR_SHARING_VIOLATION;
+    }
+    ::CloseHandle(h);
+    return true;
+}
+
+int CreateExclusive(const std::filesystem::path& path) {
+    return ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+bool SyncDescriptor(int fd) { return ::_commit(fd) == 0; }
+
+// No file-system-wide sync: each rewrite syncs its own file.
+bool SyncFileSystemOf(int) { return false; }
+
+std::uint64_t DeviceOf(int) { return 0; }
+
+void CloseDescriptor(int fd) { ::_close(fd); }
+
+unsigned long ProcessId() { return ::GetCurrentProcessId(); }
+
+void SyncFolder(const std::filesystem::path&) {}  // MOVEFILE_WRITE_THROUGH made the rename durable
+
+bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, bool targetExists,
+                   std::u16string& error) {
+    if (targetExists) {
+        // The new file keeps the old one's marks (hidden, system, archive...);
+        // read-only was turned away before the rewrite began.
+        const DWORD kept =
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD old = ::GetFileAttributesW(target.c_str());
+        if (old != INVALID_FILE_ATTRIBUTES && (old & kept)) ::SetFileAttributesW(temp.c_str(), old & kept);
+    }
+    if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = LastErrorText("rename", ::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+int SystemCodePage() { return static_cast<int>(::GetACP()); }
+
+std::string LocaleCodeSet() { return {}; }
+
+std::u16string ProgramFolder() {
+    std::vector<wchar_t> buf(MAX_PATH);
+    for (;;) {
+        const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n == 0) return {};
+        if (n < buf.size()) return FolderOf(AsU16(std::wstring(buf.data(), n)));
+        buf.resize(buf.size() * 2);  // cut off: a longer path
+    }
+}
+
+std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
+
+}  // namespace platform
+
+// File names are UTF-16 on Windows: the path is the same text.
+std::filesystem::path ToFsPath(const std::u16string& path) {
+    return std::filesystem::path(std::wstring(path.begin(), path.end()));
+}
+
+std::u16string FromFsPath(const std::filesystem::path& path) { return AsU16(path.native()); }
