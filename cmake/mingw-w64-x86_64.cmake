@@ -22,3 +22,9 @@ find_program(DZ_WINE NAMES wine wine64 PATHS /usr/lib/wine)
 if(DZ_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DZ_WINE})
 endif()
+
+# -O2 as the Linux build has it. At -O3, GCC 12 reports a false overlap in
+# inlined std::u16string concatenation (GCC bug 105329), which -Werror would
+# turn into a failure; the warning stays visible.
+set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG -Wno-error=restrict")

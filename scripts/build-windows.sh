@@ -123,6 +123,8 @@ EOF
       --disable-extras --disable-tools --disable-dyload \
       --with-data-packaging=static >"$work/configure.log" 2>&1) ||
     { tail -30 "$work/configure.log"; exit 1; }
+  # pkgdata installs the data library for MinGW into bin/ as well.
+  mkdir -p "$ICU_DIR/bin"
   (cd "$work/build" && nice -n 10 make -j"$JOBS" >"$work/make.log" 2>&1 &&
     make install >>"$work/make.log" 2>&1) ||
     { tail -40 "$work/make.log"; exit 1; }
@@ -136,7 +138,8 @@ fi
 # ICU's full data is 30 MB in every executable. The programs need only the
 # converters of the ANSI code pages, the alias table, character names and
 # the root collation (Boost.Regex's ICU support opens a collator and fails to
-# start without it); this cut makes the data library that the build links.
+# start without it), and GB2312 for the sample data generator; this cut makes
+# the data library that the build links.
 ICU_LEAN="$ICU_DIR/lib/libsicudt-lean.a"
 if [ ! -f "$ICU_LEAN" ]; then
   step "ICU data cut to what the programs use (once)"
@@ -145,7 +148,7 @@ if [ ! -f "$ICU_LEAN" ]; then
   lean="$CACHE/src/icu-lean"
   rm -rf "$lean" && mkdir -p "$lean/items"
   keep='^(cnvalias\.icu|unames\.icu|pool\.res|res_index\.res|root\.res|coll/(root|res_index)\.res|coll/ucadata\.icu'
-  keep+='|windows-(874|936|949|950)-2000\.cnv|gb18030\.cnv|ibm-(1386_P100-2001|1373_P100-2002|943_P15A-2003|943_P130-1999'
+  keep+='|windows-(874|936|949|950)-2000\.cnv|gb18030\.cnv|ibm-(1383_P110-1999|1386_P100-2001|1373_P100-2002|943_P15A-2003|943_P130-1999'
   keep+='|1363_P11B-1998|874_P100-1995|53(4[6-9]|5[0-4])_P100-199[78]|9447_P100-2002|9448_X100-2005|9449_P100-2002'
   keep+='|125[0-8]_P100-(1995|1997|2000))\.cnv)$'
   icupkg -l "$full" | grep -E "$keep" >"$lean/keep.txt"
