@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <io.h>
 #include <csignal>
 #include <cstdio>
@@ -30,10 +31,12 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 // The texts are written as UTF-8: a console shows them as such once told so;
-// a pipe or file gets the bytes as they are.
+// a pipe or file gets the same bytes as on every other system (LF line ends,
+// no text-mode translation), so scripts read one output everywhere.
 void Prepare() {
     ::SetConsoleOutputCP(CP_UTF8);
-    std::setvbuf(stderr, nullptr, _IONBF, 0);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 int OutputCodePage() { return kCodePageUtf8; }

@@ -34,7 +34,7 @@ step_done() { echo "   ($(($(date +%s) - step_start)) s)" >&2; }
 # fraction of a second instead of seconds, and piped runs do not hang.
 step "Wine prefix"
 mkdir -p "$WINEPREFIX"
-wineserver -p
+wineserver -p 2>/dev/null || true  # already running is fine
 "$WINE" wineboot -i >/dev/null 2>&1
 step_done
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT

@@ -38,7 +38,8 @@ TEST_F(ReplaceCli, RewritesTheFilesOfAFolderInBothDirections) {
     EXPECT_EQ(dir.Read("game/b.infos"), Utf16File(u"語\r\n"));
     EXPECT_EQ(dir.Read("game/notes.txt"), "汉语\n");
 
-    EXPECT_EQ(Run("--t2s --dict=" + Quoted(dir.File("dict.db")) + " " + Quoted(dir.File("game/a.lngs"))), 0);
+    EXPECT_EQ(
+        Run("--t2s --codepage=65001 --dict=" + Quoted(dir.File("dict.db")) + " " + Quoted(dir.File("game/a.lngs"))), 0);
     EXPECT_EQ(dir.Read("game/a.lngs"), Utf16File(u"text \"汉语\"\r\n"));
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ExampleTable.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "textfile/Utf.h"
@@ -215,6 +216,7 @@ TEST(CompileFile, LineTooComplexFailsAndKeepsTheEarlierCompiledFile) {
 
 TEST(CompileFile, ReadErrorFailsTheFile) {
     // Reading /proc/self/mem from its start fails after the file was opened.
+    DZ_SKIP_ON_WINDOWS("needs /proc and a symbolic link to it");
     if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
     TempDir dir;
     fs::create_symlink("/proc/self/mem", dir.File("m.lngs"));

@@ -119,6 +119,7 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
 }
 
 TEST_F(ReplaceJob, ALinkStaysALinkAndTheFileItNamesIsRewritten) {
+    DZ_SKIP_ON_WINDOWS("only administrators may make symbolic links");
     dir.Write("real.lngs", Utf16File(u"汉"));
     std::filesystem::create_symlink("real.lngs", dir.File("link.lngs"));
     Run({dir.U16("link.lngs")}, HanDictionary());
