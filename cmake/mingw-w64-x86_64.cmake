@@ -23,8 +23,8 @@ if(DZ_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DZ_WINE})
 endif()
 
-# -O2 as the Linux build has it. At -O3, GCC 12 reports a false overlap in
-# inlined std::u16string concatenation (GCC bug 105329), which -Werror would
-# turn into a failure; the warning stays visible.
+# -O2 as the Linux build has it. MinGW's GCC 12 reports a false overlap in
+# every inlined `"literal" + std::basic_string&&` (GCC bug 105329); the flood
+# would hide real warnings, and -Werror would stop the build.
 set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG -Wno-error=restrict")
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG -Wno-restrict")
