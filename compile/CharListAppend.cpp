@@ -11,6 +11,7 @@
 #include "compile/GlyphCount.h"
 #include "textfile/CodePage.h"
 #include "textfile/Paths.h"
+#include "textfile/Platform.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/Utf.h"
 
@@ -43,7 +44,8 @@ bool RewriteWhole(const std::u16string& target, const std::string& bytes, std::u
         *error = opened.error == IoError::NotWritable ? u"文件为只读或无法写入" : u"无法创建临时文件";
         return false;
     }
-    std::FILE* f = std::fopen(ToFsPath(rewrite.TempPath()).c_str(), "wb");
+    std::u16string openError;
+    std::FILE* f = platform::OpenForWriting(ToFsPath(rewrite.TempPath()), openError);
     if (!f) {
         *error = u"无法创建临时文件";
         return false;
