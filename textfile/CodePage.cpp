@@ -79,27 +79,9 @@ std::string UnmappedLocaleCodeSet() {
 bool IsAnsiCodePage(int codePage) {
     // The code pages a Windows system can have as its ANSI code page that
     // keep ASCII as ASCII. EBCDIC, UTF-16 or UTF-7 would garble every file
-    // rewritten in place.
-    switch (codePage) {
-        case 874:
-        case 932:
-        case 936:
-        case 949:
-        case 950:
-        case 1250:
-        case 1251:
-        case 1252:
-        case 1253:
-        case 1254:
-        case 1255:
-        case 1256:
-        case 1257:
-        case 1258:
-        case kCodePageUtf8:
-            return true;
-        default:
-            return false;
-    }
+    // rewritten in place; GB18030 keeps ASCII but is never a system's ANSI
+    // code page.
+    return codePage != 54936 && IsAsciiCompatible(codePage);
 }
 
 int EffectiveCodePage(int codePage) { return codePage == -1 ? SystemAnsiCodePage() : codePage; }

@@ -50,24 +50,6 @@ bool IsUtf8CodeSet(const std::string& cs) {
     return n.empty() || n == "UTF8" || n == "ANSIX341968" || n == "ASCII";
 }
 
-void PutUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 std::string EncodeUtf8(const std::u16string& text) {
     std::string out;
     out.reserve(text.size() * 3);
@@ -83,7 +65,7 @@ std::string EncodeUtf8(const std::u16string& text) {
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             c = 0xFFFD;  // a lone surrogate that stands for no byte has no UTF-8 form
         }
-        PutUtf8(out, c);
+        AppendUtf8(out, c);
     }
     return out;
 }

@@ -6,6 +6,8 @@
 
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t c);
 
 // A code unit as the reports name it: "U+4F60" (at least four hex digits).
 // One form for the window's boxes and the companion's reports alike.
