@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "textfile/Utf.h"
 
@@ -34,14 +35,10 @@ CliResult Cli(const TempDir& dir, const std::string& args, const std::string& en
     std::string command =
         env + " " + Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " " + args + " 2>" + Quote(errFile);
     if (!stdoutTo.empty()) command += " >" + stdoutTo;
+    const ShellRun shell = RunCapturingOutput(command);
     CliResult run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = shell.status;
+    run.out = shell.out;
     run.err = dir.Read("stderr.txt");
     return run;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
 #include "textfile/Utf.h"
 
@@ -26,14 +27,10 @@ std::string Quote(const std::string& s) {
 CliRun Glyphs(const std::string& arguments, bool withErr = false) {
     const std::string command = Quote(std::string(DZ_BIN_DIR) + "/dadezura-cli") + " glyphs --codepage 65001 " +
                                 arguments + (withErr ? " 2>&1" : " 2>/dev/null");
+    const ShellRun shell = RunCapturingOutput(command);
     CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.status = shell.status;
+    run.out = shell.out;
     return run;
 }
 
