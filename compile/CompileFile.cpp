@@ -1,9 +1,7 @@
 #include "compile/CompileFile.h"
 
-#include <filesystem>
 #include <new>
 #include <stdexcept>
-#include <system_error>
 
 #include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
@@ -19,16 +17,6 @@ std::u16string WithLine(const std::u16string& reason, std::int64_t line) {
 
 std::u16string WithCause(const std::u16string& reason, const std::u16string& cause) {
     return cause.empty() ? reason : reason + u"：" + cause;
-}
-
-bool SameFile(const std::u16string& a, const std::u16string& b) {
-    std::error_code ec;
-    return std::filesystem::equivalent(ToFsPath(a), ToFsPath(b), ec) && !ec;
-}
-
-bool IsSymbolicLink(const std::u16string& path) {
-    std::error_code ec;
-    return std::filesystem::is_symlink(std::filesystem::symlink_status(ToFsPath(path), ec));
 }
 
 std::u16string CommitFailureReason(const IoResult& committed) {
@@ -65,8 +53,10 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     const IoResult opened = out.Open(compiledPath, LinkPolicy::Replace);
     if (!opened) return FileOutcome::skipped();
     // A compiled path that is the work-list file itself (a hard link) would
-    // replace the translator's own file.
-    if (!IsSymbolicLink(compiledPath) && SameFile(compiledPath, path))
+    // replace the translator's own file. (A symbolic link there has an inode
+    // of its own, so it never matches: it is replaced, not written through.)
+    const FileIdentity& there = out.ExpectedTarget();
+    if (there.valid && there.device == in.Identity().device && there.inode == in.Identity().inode)
         return FileOutcome::failed(u"编译结果将覆盖原文件");
     if (!m_writer.Open(out.TempPath())) return FileOutcome::skipped();
 

@@ -33,19 +33,36 @@ FileIdentity IdentityAt(const std::filesystem::path& path, bool followLinks);
 
 // --- the safe rewrite
 
-// True when `path` does not exist (it may be created) or is a regular file
-// that is not marked read-only and that this process may write. A read-only
-// mark (no write permission bit at all; the read-only attribute) counts even
-// for an administrator: it is the owner's wish.
-bool IsWritableTarget(const std::filesystem::path& path);
-// Creates a new file exclusively (never through an existing name or link) and
-// returns its descriptor, or -1 with errno set (EEXIST when the name is taken).
+// What stands at a path, seen with one look (two for a link that is followed
+// on Windows): whether it is there, what it is, and what a file that replaces
+// it keeps.
+struct PathState {
+    bool exists = false;
+    bool absent = false;    // nothing stands there, and a new file may be created
+    bool isLink = false;    // a symbolic link (seen only when links are not followed)
+    bool isFolder = false;  // a folder, or a link to one when followed
+    // Marked read-only: no write permission bit at all (POSIX) or the
+    // read-only attribute (Windows). It counts even for an administrator: it
+    // is the owner's wish.
+    bool readOnly = false;
+    FileIdentity identity;
+    // What a replacement keeps: permission bits, owner and group (POSIX), or
+    // the file attributes (Windows, in `keep`).
+    std::uint32_t keep = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+};
+PathState StateAt(const std::filesystem::path& path, bool followLinks);
+// True when this process may open the existing file `path` for writing.
+bool MayOpenForWriting(const std::filesystem::path& path);
 int CreateExclusive(const std::filesystem::path& path);
 bool SyncDescriptor(int fd);
 // Puts everything written on the file system that holds `fd` on the disk in
 // one step, so that a job's files need not be synced one by one. False where
 // the system has no such call (each rewrite then syncs its own file).
 bool SyncFileSystemOf(int fd);
+// True where SyncFileSystemOf() exists.
+bool CanSyncFileSystems();
 // Which file system holds `fd` (0 when unknown): one sync serves each.
 std::uint64_t DeviceOf(int fd);
 void CloseDescriptor(int fd);
@@ -53,10 +70,10 @@ unsigned long ProcessId();
 // Makes the renames in `folder` durable where the system needs a separate step for it.
 void SyncFolder(const std::filesystem::path& folder);
 // Puts the finished temporary file in the target's place in one step. The new
-// file keeps what the old one had (permission bits and owner; attributes) or,
-// when there was none (`targetExists` false), gets a new file's ordinary ones.
+// file keeps what the old one had (`old`: permission bits and owner, or
+// attributes) or, when there was none (null), gets a new file's ordinary ones.
 // False with `error` ("rename: ...") when the target is left as it was.
-bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, bool targetExists,
+bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, const PathState* old,
                    std::u16string& error);
 
 // --- the system's code page and the program's folder

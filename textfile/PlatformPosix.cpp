@@ -256,7 +256,7 @@ std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity
         ::close(fd);
         return nullptr;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // O_NONBLOCK stays: it means nothing for a regular file, and clearing it costs two calls per file.
     identity = IdentityOf(st);
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
@@ -286,15 +286,25 @@ FileIdentity IdentityAt(const std::filesystem::path& path, bool followLinks) {
     return IdentityOf(st);
 }
 
-bool IsWritableTarget(const std::filesystem::path& path) {
+PathState StateAt(const std::filesystem::path& path, bool followLinks) {
+    PathState state;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT;  // a new file may be created
-    if (S_ISDIR(st.st_mode)) return false;
-    // Read-only means no write bit at all, for anybody; root would ignore it
-    // otherwise, but a read-only mark is the owner's wish and is kept.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-    return ::access(path.c_str(), W_OK) == 0;
+    if ((followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+        state.absent = errno == ENOENT;
+        return state;
+    }
+    state.exists = true;
+    state.isLink = S_ISLNK(st.st_mode);
+    state.isFolder = S_ISDIR(st.st_mode);
+    state.readOnly = !state.isLink && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    state.identity = IdentityOf(st);
+    state.keep = static_cast<std::uint32_t>(st.st_mode & 07777);
+    state.owner = static_cast<std::uint32_t>(st.st_uid);
+    state.group = static_cast<std::uint32_t>(st.st_gid);
+    return state;
 }
+
+bool MayOpenForWriting(const std::filesystem::path& path) { return ::access(path.c_str(), W_OK) == 0; }
 
 int CreateExclusive(const std::filesystem::path& path) {
     return ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
@@ -311,6 +321,14 @@ bool SyncFileSystemOf(int fd) {
 #endif
 }
 
+bool CanSyncFileSystems() {
+#ifdef __linux__
+    return true;
+#else
+    return false;
+#endif
+}
+
 std::uint64_t DeviceOf(int fd) {
     struct stat st {};
     return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
@@ -318,7 +336,11 @@ std::uint64_t DeviceOf(int fd) {
 
 void CloseDescriptor(int fd) { ::close(fd); }
 
-unsigned long ProcessId() { return static_cast<unsigned long>(::getpid()); }
+unsigned long ProcessId() {
+    // Asked once per rewrite otherwise: a system call each time.
+    static const unsigned long id = static_cast<unsigned long>(::getpid());
+    return id;
+}
 
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -328,13 +350,12 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
-bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, bool targetExists,
+bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, const PathState* old,
                    std::u16string& error) {
-    struct stat st {};
-    if (targetExists && ::stat(target.c_str(), &st) == 0) {
+    if (old) {
         // The rewritten file keeps the permissions (and, where allowed, the owner) of the old one.
-        ::chmod(temp.c_str(), st.st_mode & 07777);
-        if (::chown(temp.c_str(), st.st_uid, st.st_gid) != 0) { /* not permitted: keep our own */
+        ::chmod(temp.c_str(), static_cast<mode_t>(old->keep));
+        if (::chown(temp.c_str(), old->owner, old->group) != 0) { /* not permitted: keep our own */
         }
     } else {
         // A new file gets the ordinary permissions of a file the user creates.

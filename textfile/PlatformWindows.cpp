@@ -111,13 +111,24 @@ FileIdentity IdentityAt(const std::filesystem::path& path, bool followLinks) {
     return id;
 }
 
-bool IsWritableTarget(const std::filesystem::path& path) {
+PathState StateAt(const std::filesystem::path& path, bool followLinks) {
+    PathState state;
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD err = ::GetLastError();
-        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;  // a new file may be created
+        state.absent = err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND;
+        return state;
     }
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) return false;
+    state.exists = true;
+    state.isLink = !followLinks && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    state.isFolder = !state.isLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    state.readOnly = !state.isLink && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    state.identity = IdentityAt(path, followLinks);
+    state.keep = attributes;
+    return state;
+}
+
+bool MayOpenForWriting(const std::filesystem::path& path) {
     HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         // Another program holding it open is no read-only mark; the rename then says what is wrong.
@@ -136,6 +147,8 @@ bool SyncDescriptor(int fd) { return ::_commit(fd) == 0; }
 // No file-system-wide sync: each rewrite syncs its own file.
 bool SyncFileSystemOf(int) { return false; }
 
+bool CanSyncFileSystems() { return false; }
+
 std::uint64_t DeviceOf(int) { return 0; }
 
 void CloseDescriptor(int fd) { ::_close(fd); }
@@ -144,15 +157,14 @@ unsigned long ProcessId() { return ::GetCurrentProcessId(); }
 
 void SyncFolder(const std::filesystem::path&) {}  // MOVEFILE_WRITE_THROUGH made the rename durable
 
-bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, bool targetExists,
+bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, const PathState* old,
                    std::u16string& error) {
-    if (targetExists) {
+    if (old) {
         // The new file keeps the old one's marks (hidden, system, archive...);
         // read-only was turned away before the rewrite began.
         const DWORD kept =
             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        const DWORD old = ::GetFileAttributesW(target.c_str());
-        if (old != INVALID_FILE_ATTRIBUTES && (old & kept)) ::SetFileAttributesW(temp.c_str(), old & kept);
+        if (old->keep & kept) ::SetFileAttributesW(temp.c_str(), old->keep & kept);
     }
     if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = LastErrorText("rename", ::GetLastError());

@@ -1,9 +1,15 @@
 #include "textfile/SafeRewrite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <tuple>
 
 #include "textfile/Paths.h"
 #include "textfile/Platform.h"
@@ -15,43 +21,62 @@ namespace {
 
 fs::path FolderOfPath(const fs::path& p) { return p.has_parent_path() ? p.parent_path() : fs::path("."); }
 
-bool IsLink(const std::u16string& path) {
-    std::error_code ec;
-    return fs::is_symlink(fs::symlink_status(ToFsPath(path), ec));
+bool Follows(LinkPolicy links) { return links == LinkPolicy::Follow; }
+
+// The file that `target` names, links followed, with what stands there; one
+// look at the file system when `target` is no link.
+std::pair<fs::path, platform::PathState> ResolveWithState(const fs::path& target) {
+    fs::path p = target;
+    // Follow a chain of links to the file they name, so that the link stays a link.
+    for (int hops = 0; hops < 40; ++hops) {
+        const platform::PathState state = platform::StateAt(p, false);
+        if (!state.isLink) return {p, state};
+        std::error_code ec;
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    return {p, platform::StateAt(p, true)};
 }
 
-// What stands at the target: the link itself when links are replaced.
-FileIdentity IdentityAt(const std::u16string& path, LinkPolicy links) {
-    return platform::IdentityAt(ToFsPath(path), links == LinkPolicy::Follow);
+// The target, as `state` shows it, may be replaced: nothing stands there, a
+// link stands there that is replaced rather than followed (what it names does
+// not matter), or a file this process may write that is not marked read-only.
+bool MayReplace(const fs::path& target, const platform::PathState& state, LinkPolicy links) {
+    if (!state.exists) return state.absent;
+    if (links == LinkPolicy::Replace && state.isLink) return true;
+    if (state.isFolder || state.readOnly) return false;
+    return platform::MayOpenForWriting(target);
 }
 
-// A link that is replaced rather than followed can always be replaced; what
-// it names does not matter.
-bool MayReplace(const std::u16string& target, LinkPolicy links) {
-    return (links == LinkPolicy::Replace && IsLink(target)) || IsWritableTarget(target);
-}
+// At most this many renames at once, one thread for every so many files.
+constexpr std::size_t kCommitThreads = 8;
+constexpr std::size_t kFilesPerCommitThread = 16;
 
 const std::u16string kChangedDetail = u"rename: the target was changed by another program";
 
 }  // namespace
 
 std::u16string ResolveRewriteTarget(const std::u16string& target) {
-    std::error_code ec;
-    fs::path p = ToFsPath(target);
-    // Follow a chain of links to the file they name, so that the link stays a link.
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-        fs::path next = fs::read_symlink(p, ec);
-        if (ec) break;
-        p = next.is_absolute() ? next : p.parent_path() / next;
-    }
-    return FromFsPath(p);
+    const fs::path p = ToFsPath(target);
+    const fs::path resolved = ResolveWithState(p).first;
+    return resolved == p ? target : FromFsPath(resolved);
 }
 
-bool IsWritableTarget(const std::u16string& target) { return platform::IsWritableTarget(ToFsPath(target)); }
+bool IsWritableTarget(const std::u16string& target) {
+    const fs::path p = ToFsPath(target);
+    return MayReplace(p, platform::StateAt(p, true), LinkPolicy::Follow);
+}
 
 SafeRewrite::~SafeRewrite() { Discard(); }
 
+void FolderSyncBatch::Add(const std::u16string& folder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_folders.insert(folder);
+}
+
 void FolderSyncBatch::SyncAll() {
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (const std::u16string& folder : m_folders) platform::SyncFolder(ToFsPath(folder));
     m_folders.clear();
 }
@@ -59,10 +84,17 @@ void FolderSyncBatch::SyncAll() {
 IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const FileIdentity* readAs) {
     Discard();
     m_links = links;
-    m_target = links == LinkPolicy::Follow ? ResolveRewriteTarget(target) : target;
-    if (!MayReplace(m_target, links)) return IoResult::Fail(IoError::NotWritable);
-    m_expected = readAs ? *readAs : IdentityAt(m_target, links);
-    if (readAs && IdentityAt(m_target, links) != *readAs) return IoResult::Fail(IoError::Changed, kChangedDetail);
+    const fs::path asGiven = ToFsPath(target);
+    fs::path resolved = asGiven;
+    platform::PathState state;
+    if (Follows(links))
+        std::tie(resolved, state) = ResolveWithState(asGiven);
+    else
+        state = platform::StateAt(asGiven, false);
+    m_target = resolved == asGiven ? target : FromFsPath(resolved);
+    if (!MayReplace(resolved, state, links)) return IoResult::Fail(IoError::NotWritable);
+    m_expected = readAs ? *readAs : state.identity;
+    if (readAs && state.identity != *readAs) return IoResult::Fail(IoError::Changed, kChangedDetail);
 
     static std::atomic<unsigned> counter{0};
     const std::u16string folder = FolderOf(m_target);
@@ -83,23 +115,35 @@ IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const
     }
 }
 
+void SafeRewrite::CloseTempDescriptor() {
+    if (m_fd >= 0) platform::CloseDescriptor(m_fd);
+    m_fd = -1;
+}
+
 IoResult SafeRewrite::Commit() {
-    if (m_fd < 0) return IoResult::Fail(IoError::Write, u"no temporary file");
+    if (m_temp.empty()) return IoResult::Fail(IoError::Write, u"no temporary file");
     const fs::path tmp = ToFsPath(m_temp);
     const fs::path dst = ToFsPath(m_target);
-    const int fd = m_fd;
-    m_fd = -1;
-    const bool synced = m_dataSynced || platform::SyncDescriptor(fd);
-    const int syncErrno = errno;
-    platform::CloseDescriptor(fd);
+    bool synced = m_dataSynced;
+    int syncErrno = EIO;  // closed early, its file system could not be synced
+    if (m_fd >= 0) {
+        const int fd = m_fd;
+        m_fd = -1;
+        synced = synced || platform::SyncDescriptor(fd);
+        syncErrno = errno;
+        platform::CloseDescriptor(fd);
+    }
     if (!synced) {
         const IoResult failed = IoResult::Fail(IoError::Write, platform::ErrnoText("sync", syncErrno));
         Discard();
         return failed;
     }
+    // One look at the target for the last checks and for what the new file keeps.
+    const platform::PathState state = platform::StateAt(dst, Follows(m_links));
     // The target may have been made read-only while its new content was being
     // written: the owner's mark wins over the job, and the old file stays.
-    if (!MayReplace(m_target, m_links)) {
+    const bool replacedLink = m_links == LinkPolicy::Replace && state.isLink;
+    if (state.exists && !replacedLink && (state.isFolder || state.readOnly)) {
         Discard();
         return IoResult::Fail(IoError::NotWritable, FromUtf8("rename: the target has become read-only"));
     }
@@ -107,14 +151,12 @@ IoResult SafeRewrite::Commit() {
     // new content was made from. (What another program does in the instant
     // between this look and the rename cannot be seen without locks that
     // other programs do not take.)
-    if (IdentityAt(m_target, m_links) != m_expected) {
+    if (state.identity != m_expected) {
         Discard();
         return IoResult::Fail(IoError::Changed, kChangedDetail);
     }
-    std::error_code ec;
-    const bool exists = !IsLink(m_target) && fs::exists(dst, ec);
     std::u16string renameError;
-    if (!platform::ReplaceTarget(tmp, dst, exists, renameError)) {
+    if (!platform::ReplaceTarget(tmp, dst, state.exists && !state.isLink ? &state : nullptr, renameError)) {
         Discard();
         return IoResult::Fail(IoError::Rename, renameError);
     }
@@ -138,39 +180,78 @@ void SafeRewrite::Discard() {
 }
 
 void RewriteBatch::Add(std::unique_ptr<SafeRewrite> rewrite, Report report) {
-    m_pending.push_back({std::move(rewrite), std::move(report)});
-    if (m_pending.size() >= m_limit) Commit();
+    m_targets.insert(rewrite->Target());
+    if (const FileIdentity& id = rewrite->ExpectedTarget(); id.valid) m_files.insert({id.device, id.inode});
+    Pending pending{std::move(rewrite), std::move(report), 0};
+    const int fd = pending.rewrite->TempDescriptor();
+    const std::uint64_t device = platform::CanSyncFileSystems() && fd >= 0 ? platform::DeviceOf(fd) : 0;
+    if (device == 0) {
+        m_fileSync = true;
+    } else if (m_syncThrough.emplace(device, pending.rewrite.get()).second) {
+        pending.device = device;  // its descriptor syncs the file system
+    } else {
+        pending.device = device;
+        pending.rewrite->CloseTempDescriptor();
+    }
+    m_pending.push_back(std::move(pending));
+    if (m_pending.size() >= (m_fileSync ? std::min(m_limit, kLimitWithFileSync) : m_limit)) Commit();
 }
 
 bool RewriteBatch::Holds(const std::u16string& path) const {
     if (m_pending.empty()) return false;
-    const std::u16string resolved = ResolveRewriteTarget(path);
-    const FileIdentity id = CurrentIdentity(path);
-    for (const Pending& p : m_pending) {
-        const std::u16string& target = p.rewrite->Target();
-        if (target == path || target == resolved) return true;
-        if (id.valid && p.rewrite->ExpectedTarget().valid && p.rewrite->ExpectedTarget().device == id.device &&
-            p.rewrite->ExpectedTarget().inode == id.inode)
-            return true;
+    if (m_targets.count(path)) return true;
+    // The same file by another name: through a link, or a hard link.
+    const fs::path p = ToFsPath(path);
+    const platform::PathState here = platform::StateAt(p, false);
+    FileIdentity id = here.identity;
+    if (here.isLink) {
+        if (m_targets.count(ResolveRewriteTarget(path))) return true;
+        id = platform::IdentityAt(p, true);
     }
-    return false;
+    return id.valid && m_files.count({id.device, id.inode}) > 0;
 }
 
 void RewriteBatch::Commit() {
     std::vector<Pending> pending;
     pending.swap(m_pending);
-    // One sync per file system the temporary files are on.
-    std::set<std::uint64_t> synced, failed;
-    for (Pending& p : pending) {
-        const int fd = p.rewrite->TempDescriptor();
-        if (fd < 0) continue;
-        const std::uint64_t device = platform::DeviceOf(fd);
-        if (!synced.count(device) && !failed.count(device))
-            (platform::SyncFileSystemOf(fd) ? synced : failed).insert(device);
-        if (synced.count(device)) p.rewrite->DataIsSynced();
+    std::map<std::uint64_t, SafeRewrite*> syncThrough;
+    syncThrough.swap(m_syncThrough);
+    m_fileSync = false;
+    m_targets.clear();
+    m_files.clear();
+    // One sync per file system the temporary files are on. Where it fails,
+    // the files closed early cannot be synced and fail; the open one syncs itself.
+    std::set<std::uint64_t> synced;
+    for (const auto& [device, rewrite] : syncThrough)
+        if (platform::SyncFileSystemOf(rewrite->TempDescriptor())) synced.insert(device);
+    for (Pending& p : pending)
+        if (p.device != 0 && synced.count(p.device)) p.rewrite->DataIsSynced();
+    // The renames run side by side: a rename over an existing file waits for
+    // the file system to let go of the old file's blocks (on a disk that
+    // discards them at once, a wait per file), and these waits overlap. The
+    // targets of one batch are distinct files, so their order does not matter.
+    std::vector<IoResult> results(pending.size());
+    std::atomic<std::size_t> next{0};
+    auto commitSome = [&] {
+        for (std::size_t i; (i = next++) < pending.size();) {
+            try {
+                results[i] = pending[i].rewrite->Commit();
+            } catch (const std::bad_alloc&) {
+                pending[i].rewrite->Discard();
+                results[i] = IoResult::Fail(IoError::Write, u"out of memory");
+            }
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(kCommitThreads, pending.size() / kFilesPerCommitThread);
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(commitSome);
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones there are (at least this one) do it all.
     }
-    for (Pending& p : pending) {
-        const IoResult result = p.rewrite->Commit();
-        if (p.report) p.report(result);
-    }
+    commitSome();
+    for (std::thread& t : threads) t.join();
+    // The reports go out in order, on the job's own thread.
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        if (pending[i].report) pending[i].report(results[i]);
 }

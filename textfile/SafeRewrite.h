@@ -7,9 +7,13 @@
 // removes it, so an early return can never leave one behind. Every step
 // reports through one result type, IoResult, which says what failed and why.
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "textfile/FileIdentity.h"
@@ -39,10 +43,12 @@ public:
     FolderSyncBatch(const FolderSyncBatch&) = delete;
     FolderSyncBatch& operator=(const FolderSyncBatch&) = delete;
 
-    void Add(const std::u16string& folder) { m_folders.insert(folder); }
+    // May be called from several threads (the commits of a batch run side by side).
+    void Add(const std::u16string& folder);
     void SyncAll();
 
 private:
+    std::mutex m_mutex;
     std::set<std::u16string> m_folders;
 };
 
@@ -99,6 +105,10 @@ public:
     // (one sync of its whole file system), so Commit() need not sync it again.
     void DataIsSynced() { m_dataSynced = true; }
     int TempDescriptor() const { return m_fd; }
+    // For a batch whose file system is synced as a whole: the temporary file
+    // is closed now, so that a large batch holds no descriptor per file.
+    // Commit() then fails unless DataIsSynced() was called.
+    void CloseTempDescriptor();
     // The identity the target must still have at Commit() (invalid: nothing stood there).
     const FileIdentity& ExpectedTarget() const { return m_expected; }
 
@@ -115,15 +125,21 @@ private:
 // Commits many rewrites together, for a job over many files: the data of all
 // their temporary files is synced at once (one sync of each file system they
 // are on, where the system has one; one per file elsewhere), then each is
-// renamed. A sync per file costs a flush of the disk's cache per file; the
-// promise of a single rewrite stays: no rename happens before its file's data
-// is on the disk. Rewrites wait until the
+// renamed. A sync per file costs a flush of the disk's cache per file, and a
+// sync of a whole file system also waits for what other programs wrote there,
+// so the fewer, the better; the promise of a single rewrite stays: no rename
+// happens before its file's data is on the disk. Rewrites wait until the
 // batch is full or Commit() is called; the destructor discards what waits.
 class RewriteBatch {
 public:
     using Report = std::function<void(const IoResult&)>;
 
-    explicit RewriteBatch(std::size_t limit = 256) : m_limit(limit) {}
+    // Where files are synced one by one, each waiting rewrite holds its
+    // temporary file open: the batch is then kept below the descriptor limit.
+    static constexpr std::size_t kLimitWithFileSystemSync = 4096;
+    static constexpr std::size_t kLimitWithFileSync = 256;
+
+    explicit RewriteBatch(std::size_t limit = kLimitWithFileSystemSync) : m_limit(limit) {}
     ~RewriteBatch() = default;
     RewriteBatch(const RewriteBatch&) = delete;
     RewriteBatch& operator=(const RewriteBatch&) = delete;
@@ -140,7 +156,15 @@ private:
     struct Pending {
         std::unique_ptr<SafeRewrite> rewrite;
         Report report;
+        std::uint64_t device = 0;  // its file system, when that is synced as a whole
     };
     std::size_t m_limit;
     std::vector<Pending> m_pending;
+    // One waiting rewrite per file system keeps its temporary file open: the
+    // descriptor through which that file system is synced.
+    std::map<std::uint64_t, SafeRewrite*> m_syncThrough;
+    bool m_fileSync = false;  // a rewrite waits that syncs its own file
+    // What waits, by target name and by file (device, inode), for Holds().
+    std::unordered_set<std::u16string> m_targets;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_files;
 };

@@ -1,5 +1,6 @@
 #include "textfile/StdioFileEx.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -56,6 +57,7 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_identity = FileIdentity{};
     m_errorText.clear();
     m_buf.clear();
+    m_chunk = kReadChunk;
     m_bufPos = m_bufLen = 0;
     m_eof = false;
     m_filePos = 0;
@@ -79,15 +81,16 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     if (!writing) {
         // The class buffers itself; the stream's own buffer would only copy twice.
         std::setvbuf(m_file, nullptr, _IONBF, 0);
-        unsigned char mark[2] = {0, 0};
-        const std::size_t n = std::fread(mark, 1, 2, m_file);
-        m_bUtf16 = (n == 2 && mark[0] == 0xFF && mark[1] == 0xFE);
-        Seek(0, begin);
-        if (m_failed) {
-            if (error) *error = m_errorText;
-            Close();
-            return false;
-        }
+        // A small file gets a buffer of its own size (a whole chunk would cost
+        // more to clear than the file to read); the first fill shows the mark.
+        const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(m_identity.size, 0));
+        m_chunk = static_cast<std::size_t>(std::clamp<std::uint64_t>(size + 64, 4096, kReadChunk));
+        m_bSkipBom = true;
+        FillBuffer();
+        m_bUtf16 = m_bufLen >= 2 && static_cast<unsigned char>(m_buf[0]) == 0xFF &&
+                   static_cast<unsigned char>(m_buf[1]) == 0xFE;
+        // A read error here is the file's, not the opening's: the file is
+        // open, and Failed() tells the reader, who names the file.
     } else {
         m_writePos = 0;
     }
@@ -96,7 +99,7 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
 
 bool CStdioFileEx::FillBuffer() {
     const std::size_t rest = m_bufLen - m_bufPos;
-    if (m_buf.size() < kReadChunk) m_buf.resize(kReadChunk);
+    if (m_buf.size() < m_chunk) m_buf.resize(m_chunk);
     if (rest && m_bufPos) std::memmove(m_buf.data(), m_buf.data() + m_bufPos, rest);
     m_bufPos = 0;
     m_bufLen = rest;

@@ -87,6 +87,7 @@ private:
     std::u16string m_path;
     // Read buffer: lines of any length are assembled from it.
     std::vector<char> m_buf;
+    std::size_t m_chunk = 0;  // how much one read asks for
     std::size_t m_bufPos = 0;
     std::size_t m_bufLen = 0;
     bool m_eof = false;

@@ -4,7 +4,10 @@
 //    files (default 20,000 in 100 folders), each job with its work list filled
 //    by the folder walk, against `cp -r` of the same tree. Both jobs keep
 //    their promise (after a crash each file is its old or its new complete
-//    self), so this is the price of that promise over a plain copy.
+//    self), so this is the price of that promise over a plain copy. The
+//    replacement rewrites files in place, which a copy never does, so it is
+//    also set against a plain in-place rewrite (read, write beside, rename
+//    over, one sync at the end).
 // 2. The work list taking 100,000 entries through the adder (with the
 //    duplicate check) against a plain sort-and-unique of the same paths.
 //
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -117,11 +121,30 @@ int main(int argc, char** argv) {
         ReplaceVocabularyProc(replaceOps, dict, nullptr);
     });
 
+    // The plain in-place rewrite: each file read, written to a new file beside
+    // it and renamed over it, made durable as a whole with one sync at the
+    // end. It pays what any rewrite in place pays and a copy does not: the
+    // file system letting go of the old file's blocks.
+    const double plainRewriteSeconds = Seconds([&] {
+        for (const auto& e : fs::recursive_directory_iterator(tree)) {
+            if (e.path().extension() != ".lngs") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const fs::path temp = e.path().string() + ".plain";
+            std::ofstream(temp, std::ios::binary) << bytes;
+            fs::rename(temp, e.path());
+        }
+        SyncDisk();
+    });
+
     std::printf("files: %d in 100 folders under %s\n", files, tree.c_str());
     std::printf("cp -r + sync:        %7.2f s\n", copySeconds);
     std::printf("compile (%d done):  %7.2f s   %.2fx the copy\n", compiled, compileSeconds,
                 compileSeconds / copySeconds);
-    std::printf("replace:             %7.2f s   %.2fx the copy\n", replaceSeconds, replaceSeconds / copySeconds);
+    std::printf("replace:             %7.2f s   %.2fx the copy, %.2fx the plain in-place rewrite\n", replaceSeconds,
+                replaceSeconds / copySeconds, replaceSeconds / plainRewriteSeconds);
+    std::printf("plain in-place rewrite + sync: %7.2f s   %.2fx the copy\n", plainRewriteSeconds,
+                plainRewriteSeconds / copySeconds);
 
     // The work list: a drop of `entries` paths (one batch), then the same
     // paths again (every one a duplicate).

@@ -175,14 +175,15 @@ TEST(CliSafety, AStopSignalEndsTheJobCleanly) {
             ::execl(exe.c_str(), exe.c_str(), "compile", "--qel", qel.c_str(), pack.c_str(), nullptr);
             ::_exit(98);
         }
-        // Signalled once the job has compiled its first file.
-        auto compiledAny = [&] {
+        // Signalled once the job has written its first file (committed, or
+        // waiting in its batch as a temporary file).
+        auto started = [&] {
             for (const auto& e : fs::directory_iterator(dir.File("pack")))
-                if (e.path().extension() == ".lng") return true;
+                if (e.path().extension() == ".lng" || e.path().extension() == ".tmp") return true;
             return false;
         };
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!compiledAny() && std::chrono::steady_clock::now() < deadline)
+        while (!started() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         ::kill(pid, sig);
         int raw = 0;
