@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
@@ -92,4 +94,44 @@ TEST(SafeRewrite, AnUncommittedRewriteLeavesNothingBehind) {
     }
     EXPECT_EQ(dir.Read("a.lngs"), "old");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
+}
+
+// A batch large enough to commit on several threads: every file gets its own
+// outcome, a file changed meanwhile keeps the other program's version, a
+// file marked read-only meanwhile keeps its old text, and no temporary file
+// or open descriptor is left.
+TEST(RewriteBatch, EachFileOfALargeBatchGetsItsOwnOutcome) {
+    TempDir dir;
+    constexpr int kFiles = 300;
+    std::vector<IoError> outcome(kFiles, IoError::Write);
+    {
+        RewriteBatch batch;
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".lngs";
+            const std::u16string target = dir.Write(name, "old");
+            auto rewrite = std::make_unique<SafeRewrite>();
+            WriteTemp(*rewrite, target, u"new");
+            batch.Add(std::move(rewrite), [&outcome, i](const IoResult& r) { outcome[i] = r.error; });
+            if (i % 7 == 3) dir.Write(name, "theirs!");
+            if (i % 11 == 5) fs::permissions(dir.File(name), fs::perms::owner_read);
+        }
+        EXPECT_TRUE(batch.Holds(dir.U16("f0.lngs")));
+        batch.Commit();
+        EXPECT_FALSE(batch.Holds(dir.U16("f0.lngs")));
+    }
+    for (int i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "f" + std::to_string(i) + ".lngs";
+        if (i % 11 == 5) {
+            EXPECT_EQ(outcome[i], IoError::NotWritable);
+            EXPECT_EQ(dir.Read(name), i % 7 == 3 ? "theirs!" : "old");
+        } else if (i % 7 == 3) {
+            EXPECT_EQ(outcome[i], IoError::Changed);
+            EXPECT_EQ(dir.Read(name), "theirs!");
+        } else {
+            EXPECT_EQ(outcome[i], IoError::None);
+            EXPECT_EQ(dir.Read(name), std::string("\xFF\xFEn\0e\0w\0", 8));
+        }
+    }
+    EXPECT_EQ(EntriesIn(dir.path()), static_cast<std::size_t>(kFiles));
 }
