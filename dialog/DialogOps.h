@@ -33,7 +33,6 @@ public:
     virtual std::u16string ListText(int index) = 0;
     virtual void ListAppend(const std::u16string& text) = 0;
     virtual void ListDelete(int index) = 0;
-    virtual int ListFindPrefix(const std::u16string& prefix) = 0;  // case-insensitive
     virtual int ListSelection() = 0;
     virtual void ListSelect(int index) = 0;
     virtual void ListSetScrollWidth(int pixels) = 0;

@@ -55,12 +55,6 @@ void InMemoryDialogOps::ListDelete(int index) {
         --selection;
 }
 
-int InMemoryDialogOps::ListFindPrefix(const std::u16string& prefix) {
-    for (int i = 0; i < ListCount(); ++i)
-        if (StartsWithIgnoreCase(list[static_cast<std::size_t>(i)], prefix)) return i;
-    return -1;
-}
-
 int InMemoryDialogOps::ListSelection() { return selection; }
 void InMemoryDialogOps::ListSelect(int index) { selection = (index >= 0 && index < ListCount()) ? index : -1; }
 void InMemoryDialogOps::ListSetScrollWidth(int pixels) { scrollWidth = pixels; }

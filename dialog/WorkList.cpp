@@ -38,13 +38,6 @@ bool PassesWorkListFilter(const std::u16string& path) {
     return boost::regex_match(subject.begin(), subject.end(), Filter());
 }
 
-bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& prefix) {
-    if (prefix.size() > text.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (u_foldCase(text[i], U_FOLD_CASE_DEFAULT) != u_foldCase(prefix[i], U_FOLD_CASE_DEFAULT)) return false;
-    return true;
-}
-
 std::u16string WorkListAdder::KeyOf(const std::u16string& path) {
     if (!kFileNamesIgnoreCase) return path;
     std::u16string key = path;

@@ -12,10 +12,6 @@ class DialogOps;
 // The file-name filter ".*\.(infos|lngs)$", case-insensitive, whole path.
 bool PassesWorkListFilter(const std::u16string& path);
 
-// True when `text` begins with `prefix`, compared without regard to case
-// (the list's own prefix search).
-bool StartsWithIgnoreCase(const std::u16string& text, const std::u16string& prefix);
-
 // Adds entries to the list, keeping out a path that is already an entry: the
 // same path exactly, or compared without case where the file system ignores
 // case (Windows). The entries are indexed once, when the adder is made, so a

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     for (const std::u16string& path : dropped) {
         if (!PassesWorkListFilter(path)) continue;
-        FUZZ_CHECK(ops.ListFindPrefix(path) >= 0, "a dropped file of the right kind is not in the list");
+        FUZZ_CHECK(seen.count(path) > 0, "a dropped file of the right kind is not in the list");
     }
     return 0;
 }

@@ -70,7 +70,6 @@ public:
     std::u16string ListText(int index) override;
     void ListAppend(const std::u16string& text) override;
     void ListDelete(int index) override;
-    int ListFindPrefix(const std::u16string& prefix) override;
     int ListSelection() override;
     void ListSelect(int index) override;
     void ListSetScrollWidth(int pixels) override;

@@ -143,15 +143,6 @@ void CZUDezevorDlg::ListDelete(int index) {
     OnThreadOf(this, [&] { delete m_workList->takeItem(index); });
 }
 
-int CZUDezevorDlg::ListFindPrefix(const std::u16string& prefix) {
-    return OnThreadOf(this, [&] {
-        const QString wanted = Q(prefix);
-        for (int i = 0; i < m_workList->count(); ++i)
-            if (m_workList->item(i)->text().startsWith(wanted, Qt::CaseInsensitive)) return i;
-        return -1;
-    });
-}
-
 int CZUDezevorDlg::ListSelection() {
     return OnThreadOf(this, [&] {
         const QList<QListWidgetItem*> selected = m_workList->selectedItems();
