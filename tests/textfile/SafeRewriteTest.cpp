@@ -102,7 +102,9 @@ TEST(SafeRewrite, AnUncommittedRewriteLeavesNothingBehind) {
 // or open descriptor is left.
 TEST(RewriteBatch, EachFileOfALargeBatchGetsItsOwnOutcome) {
     TempDir dir;
-    constexpr int kFiles = 300;
+    // Enough for several threads, fewer than the smallest batch that commits by itself.
+    constexpr int kFiles = 200;
+    static_assert(kFiles < RewriteBatch::kLimitWithFileSync);
     std::vector<IoError> outcome(kFiles, IoError::Write);
     {
         RewriteBatch batch;
