@@ -203,12 +203,14 @@ if [ "$WINDOW" = 1 ]; then
   (cd "$drive" && exec env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/dadezura.exe") >"$work/window.log" 2>&1 &
   window_pid=$!
   wid=""
-  for _ in $(seq 100); do
+  # Wine may take a while to bring up its desktop on a busy machine.
+  for _ in $(seq 300); do
     wid="$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null | head -n1)" && [ -n "$wid" ] && break
     sleep 0.2
   done
   if [ -z "$wid" ]; then
-    echo "   FAILED: the window did not appear" >&2
+    echo "   FAILED: the window did not appear (the screen: $BUILD/window-failed.png)" >&2
+    import -window root "$BUILD/window-failed.png" || true
     cat "$work/window.log" >&2
     failed=1
   else
