@@ -23,5 +23,8 @@ bool StderrIsTerminal();
 // Ctrl-C and a request to end call `handler` with the signal's number; a
 // read or write in hand goes on.
 void InstallStopHandler(void (*handler)(int));
+// The Qt platform, with its options, that draws the font pages without a
+// display and still sees the system's fonts.
+const char* HeadlessQtPlatform();
 
 }  // namespace console

@@ -28,4 +28,7 @@ void InstallStopHandler(void (*handler)(int)) {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
+// Qt's offscreen platform finds the fonts through fontconfig.
+const char* HeadlessQtPlatform() { return "offscreen"; }
+
 }  // namespace console

@@ -50,4 +50,9 @@ void InstallStopHandler(void (*handler)(int)) {
     std::signal(SIGTERM, handler);
 }
 
+// Qt's offscreen platform looks for fonts only in Qt's own folder on Windows;
+// the minimal one with fonts enabled asks the system, and needs no display
+// either.
+const char* HeadlessQtPlatform() { return "minimal:enable_fonts"; }
+
 }  // namespace console

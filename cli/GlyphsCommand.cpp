@@ -8,6 +8,7 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
+#include "cli/ConsolePlatform.h"
 #include "compile/CharListAppend.h"
 #include "compile/GlyphCount.h"
 #include "compile/GlyphReportText.h"
@@ -87,8 +88,9 @@ void PrintProblems(const GlyphReport& report) {
 #ifdef DZ_HAVE_GLYPH_PAGES
 bool DrawPages(const CharTable& table, const GlyphReport& report, const std::string& dir) {
     // The pictures need Qt's font machinery but no display.
-    static char arg0[] = "dadezura-cli", arg1[] = "-platform", arg2[] = "offscreen";
-    static char* argv[] = {arg0, arg1, arg2, nullptr};
+    static char arg0[] = "dadezura-cli", arg1[] = "-platform";
+    static std::string arg2 = console::HeadlessQtPlatform();
+    static char* argv[] = {arg0, arg1, arg2.data(), nullptr};
     static int argc = 3;
     QGuiApplication app(argc, argv);
     const GlyphPageModel model(table, report);

@@ -43,3 +43,21 @@ set_target_properties(Boost::regex PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${D
 # to the MinGW root.
 set(GTest_DIR "${DZ_WIN_GTEST_ROOT}/lib/cmake/GTest" CACHE PATH "" FORCE)
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)  # the tests run under Wine, not at build time
+
+# The window: a static Qt built by scripts/build-windows.sh --with-window, with
+# Debian's own Qt of the same version running moc, rcc and uic. The toolchain
+# confines package searches to the MinGW root, so the Qt folder becomes a root
+# too.
+set(DZ_WIN_QT_ROOT "" CACHE PATH "Static Qt for MinGW (the window)")
+if(DADEZURA_BUILD_GUI)
+  if(NOT EXISTS "${DZ_WIN_QT_ROOT}/lib/cmake/Qt6/Qt6Config.cmake")
+    message(FATAL_ERROR "no static Qt in '${DZ_WIN_QT_ROOT}': run scripts/build-windows.sh --with-window")
+  endif()
+  list(PREPEND CMAKE_FIND_ROOT_PATH "${DZ_WIN_QT_ROOT}")
+  list(PREPEND CMAKE_PREFIX_PATH "${DZ_WIN_QT_ROOT}")
+  # QT_HOST_PATH and QT_HOST_PATH_CMAKE_DIR come from the script: the host
+  # Qt and its CMake files.
+  if(NOT QT_HOST_PATH OR NOT QT_HOST_PATH_CMAKE_DIR)
+    message(FATAL_ERROR "QT_HOST_PATH and QT_HOST_PATH_CMAKE_DIR must name the host Qt")
+  endif()
+endif()

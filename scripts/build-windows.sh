@@ -9,9 +9,15 @@
 #     icu-<version>/           ICU static libraries and headers for MinGW
 #     gtest-<version>/         GoogleTest for MinGW
 #     boost-<version>/         Boost headers (Boost.Regex is header-only there)
+#     qt-<version>-static/     Qt base (Core, Gui, Widgets, Test) for MinGW,
+#                              only with the window
 #
-# Usage: bash scripts/build-windows.sh [--deps-only]
-# Environment: DZ_WIN_BUILD (build folder, default build/win64), DZ_JOBS (-j).
+# The window (dadezura.exe) needs a static Qt of its own, which costs about
+# 40 minutes to build the first time; it is left out unless asked for.
+#
+# Usage: bash scripts/build-windows.sh [--with-window] [--deps-only]
+# Environment: DZ_WIN_BUILD (build folder, default build/win64), DZ_JOBS (-j),
+#   DZ_WIN_WINDOW=1 (same as --with-window).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,7 +26,17 @@ BUILD="${DZ_WIN_BUILD:-$ROOT/build/win64}"
 JOBS="${DZ_JOBS:-2}"
 HOST=x86_64-w64-mingw32
 DEPS_ONLY=0
-[ "${1:-}" = "--deps-only" ] && DEPS_ONLY=1
+WINDOW="${DZ_WIN_WINDOW:-0}"
+for arg in "$@"; do
+  case "$arg" in
+  --deps-only) DEPS_ONLY=1 ;;
+  --with-window) WINDOW=1 ;;
+  *)
+    echo "usage: $0 [--with-window] [--deps-only]" >&2
+    exit 2
+    ;;
+  esac
+done
 
 step_start=0
 step() {
@@ -47,6 +63,12 @@ for p in g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 icu-devtools \
   dpkg-dev zip; do
   installed "$p" || need+=("$p")
 done
+# The static Qt is built with Debian's own Qt (same version) as its host tools.
+if [ "$WINDOW" = 1 ]; then
+  for p in qt6-base-dev qt6-base-dev-tools ninja-build perl; do
+    installed "$p" || need+=("$p")
+  done
+fi
 if [ ${#need[@]} -gt 0 ]; then
   echo "Installing: ${need[*]}" >&2
   $SUDO apt-get update -qq >/dev/null
@@ -199,6 +221,50 @@ if [ ! -f "$BOOST_DIR/.done" ]; then
   step_done
 fi
 
+# --- Qt (only with the window) ---------------------------------------------------
+# Qt base from Debian's source package, the same version as the host Qt whose
+# moc, rcc and uic the cross build runs. Only the modules the window uses;
+# Qt's own ICU support is off (the program links its own static ICU, and two
+# copies would clash at link time), and so is every library that would be
+# looked for on this machine rather than built from Qt's bundled copy.
+# Debian's source leaves out the third-party wintab header (tablet events),
+# and without OpenGL the Windows platform plugin must not load it dynamically.
+# FreeType stays: the offscreen platform (the companion's font pages, the
+# window tests) is only built with it.
+if [ "$WINDOW" = 1 ]; then
+  QT_VER="$(deb_version qt6-base-dev)"
+  HOST_QT_CMAKE="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
+  QT_DIR="$CACHE/qt-$QT_VER-static"
+  if [ ! -f "$QT_DIR/.done" ]; then
+    step "Qt $QT_VER for MinGW (static, once; about 40 min on 2 cores)"
+    ensure_deb_src
+    work="$CACHE/src/qt"
+    rm -rf "$work" && mkdir -p "$work"
+    (cd "$work" && apt-get source -qq "qt6-base=$QT_VER" >/dev/null 2>&1)
+    src="$(echo "$work"/qt6-base-*/)"
+    off=(sql network dbus xml concurrent printsupport opengl opengl_dynamic
+      dynamicgl vulkan tabletevent icu zstd pkg_config jpeg androiddeployqt
+      system_zlib system_pcre2 system_png system_jpeg system_harfbuzz
+      system_freetype system_doubleconversion system_libb2)
+    flags=()
+    for f in "${off[@]}"; do flags+=("-DFEATURE_$f=OFF"); done
+    echo "   log: $work/build.log" >&2
+    (cmake -S "$src" -B "$work/build" -G Ninja \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF \
+      -DCMAKE_INSTALL_PREFIX="$QT_DIR" \
+      -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_QT_CMAKE" \
+      -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+      -DINPUT_opengl=no "${flags[@]}" &&
+      nice -n 10 cmake --build "$work/build" -j"$JOBS" &&
+      cmake --install "$work/build") >"$work/build.log" 2>&1 ||
+      { tail -40 "$work/build.log"; exit 1; }
+    touch "$QT_DIR/.done"
+    rm -rf "$work"
+    step_done
+  fi
+fi
+
 [ $DEPS_ONLY -eq 1 ] && exit 0
 
 # --- the project --------------------------------------------------------------
@@ -216,10 +282,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 
 step "configure"
+window_flags=(-DDADEZURA_BUILD_GUI=OFF)
+if [ "$WINDOW" = 1 ]; then
+  window_flags=(-DDADEZURA_BUILD_GUI=ON -DDZ_WIN_QT_ROOT="$QT_DIR"
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$HOST_QT_CMAKE")
+fi
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release \
   -DDZ_WIN_ICU_ROOT="$ICU_DIR" -DDZ_WIN_GTEST_ROOT="$GTEST_DIR" -DDZ_WIN_BOOST_ROOT="$BOOST_DIR" \
-  -DDADEZURA_BUILD_GUI=OFF -DDADEZURA_BUILD_BENCH=OFF -DDADEZURA_WERROR=ON >/dev/null
+  "${window_flags[@]}" -DDADEZURA_BUILD_BENCH=OFF -DDADEZURA_WERROR=ON >/dev/null
 step_done
 
 step "build"
@@ -233,7 +304,10 @@ name="dadezura-$VERSION-win64"
 dist="$BUILD/dist/$name"
 rm -rf "$BUILD/dist" && mkdir -p "$dist"
 cp "$BUILD/bin/dadezura-cli.exe" "$BUILD/bin/QEL.db" "$BUILD/bin/dict.db" "$ROOT/packaging/windows/README.txt" "$dist/"
-[ -f "$BUILD/bin/dadezura.exe" ] && cp "$BUILD/bin/dadezura.exe" "$dist/"
+if [ "$WINDOW" = 1 ]; then
+  cp "$BUILD/bin/dadezura.exe" "$dist/"
+  cp -r "$BUILD/bin/translations" "$dist/"
+fi
 $HOST-strip "$dist"/*.exe
 (cd "$BUILD/dist" && zip -qr "$name.zip" "$name")
 ls -l "$BUILD/dist/$name.zip" | awk '{print "   " $5 " bytes: " $NF}' >&2

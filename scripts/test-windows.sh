@@ -4,7 +4,11 @@
 #  2. the companion end to end on real files with Chinese names, in UTF-16 and
 #     in code page 936, with Wine's ANSI code page set to 936 through a private
 #     zh_CN.UTF-8 locale (nothing of the system is changed). Where the Linux
-#     build exists (build/release), each output must be byte-identical to its.
+#     build exists (build/release), each output must be byte-identical to its;
+#  3. with --with-window (or DZ_WIN_WINDOW=1), after
+#     `scripts/build-windows.sh --with-window`: the window test programs on the
+#     Windows platform, then dadezura.exe itself with the sample data on Xvfb,
+#     a compile job driven by keys, and a screenshot (docs/window-windows.png).
 # Prints the time of every step.
 set -euo pipefail
 
@@ -13,6 +17,16 @@ CACHE="${DZ_WIN_CACHE:-$HOME/.cache/dadezura-win}"
 BUILD="${DZ_WIN_BUILD:-$ROOT/build/win64}"
 BIN="$BUILD/bin"
 LINUX_CLI="$ROOT/build/release/bin/dadezura-cli"
+WINDOW="${DZ_WIN_WINDOW:-0}"
+for arg in "$@"; do
+  case "$arg" in
+  --with-window) WINDOW=1 ;;
+  *)
+    echo "usage: $0 [--with-window]" >&2
+    exit 2
+    ;;
+  esac
+done
 
 export PATH="/usr/lib/wine:$PATH"
 export WINEPREFIX="$CACHE/wine"
@@ -29,6 +43,10 @@ step() {
 step_done() { echo "   ($(($(date +%s) - step_start)) s)" >&2; }
 
 [ -x "$BIN/dadezura-cli.exe" ] || { echo "no Windows build in $BUILD: run scripts/build-windows.sh" >&2; exit 2; }
+if [ "$WINDOW" = 1 ] && [ ! -x "$BIN/dadezura.exe" ]; then
+  echo "no window in $BUILD: run scripts/build-windows.sh --with-window" >&2
+  exit 2
+fi
 
 # A persistent wine server and a booted prefix: each program then starts in a
 # fraction of a second instead of seconds, and piped runs do not hang.
@@ -130,6 +148,96 @@ else
   echo "   (no Linux build in build/release: outputs not compared)" >&2
 fi
 step_done
+
+# --- 3. the window, on Xvfb -------------------------------------------------------
+if [ "$WINDOW" = 1 ]; then
+  step "window: packages, display, fonts"
+  need=()
+  for p in xvfb xauth fonts-noto-cjk xdotool imagemagick; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+  done
+  if [ ${#need[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get update -qq >/dev/null
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+  fi
+  # A display of our own: the first free number from 90 on.
+  disp=90
+  while [ -e "/tmp/.X$disp-lock" ] || [ -e "/tmp/.X11-unix/X$disp" ]; do disp=$((disp + 1)); done
+  Xvfb ":$disp" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true; cleanup_work; wineserver -k >/dev/null 2>&1 || true' EXIT
+  export DISPLAY=":$disp"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  # Wine's own fonts have no Chinese: the dialog fonts, and the names Qt
+  # falls back to for Chinese, become the CJK font installed above.
+  for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Segoe UI" "Microsoft YaHei" "Microsoft YaHei UI" "SimSun"; do
+    "$WINE" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "Noto Sans CJK SC" /f >/dev/null 2>&1
+  done
+  step_done
+
+  # The window test programs drive the real dialog with Qt Test, on Qt's
+  # offscreen platform as on Linux. Wine keeps QT_* variables from the
+  # programs and their standard output from Qt Test, so the log is a file.
+  winpath() { printf 'Z:%s' "${1//\//\\}"; }
+  for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest NativeFeelTest; do
+    step "$t"
+    rm -f "$BUILD/$t.log"
+    if timeout 300 env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/$t.exe" -o "$(winpath "$BUILD/$t.log"),txt" >/dev/null 2>&1; then
+      grep -E '^Totals:' "$BUILD/$t.log" | sed 's/^/   /' >&2 || true
+    else
+      failed=1
+      grep -E -A3 '^(FAIL|Totals)' "$BUILD/$t.log" | head -40 >&2 || echo "   no log: the program did not run" >&2
+    fi
+    step_done
+  done
+
+  # dadezura.exe as a user starts it, the sample QEL.db and dict.db beside it,
+  # in a folder holding project.ini: the keys load the project and compile it.
+  step "window: a compile job driven by keys, screenshot"
+  drive="$work/window"
+  mkdir -p "$drive"
+  make_game "$drive"
+  utf16 "$(winpath "$drive/游戏文本/对话.lngs")"$'\r\n'"$(winpath "$drive/游戏文本/菜单.lngs")"$'\r\n'"$(winpath "$drive/游戏文本/人物.infos")"$'\r\n' >"$drive/project.ini"
+  (cd "$drive" && exec env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/dadezura.exe") >"$work/window.log" 2>&1 &
+  window_pid=$!
+  wid=""
+  # Wine may take a while to bring up its desktop on a busy machine.
+  for _ in $(seq 300); do
+    wid="$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null | head -n1)" && [ -n "$wid" ] && break
+    sleep 0.2
+  done
+  if [ -z "$wid" ]; then
+    echo "   FAILED: the window did not appear (the screen: $BUILD/window-failed.png)" >&2
+    import -window root "$BUILD/window-failed.png" || true
+    cat "$work/window.log" >&2
+    failed=1
+  else
+    sleep 1
+    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
+    # The focus starts on the compile button; three tabs reach the load button.
+    xdotool key --delay 150 Tab Tab Tab space
+    sleep 1
+    xdotool key --delay 150 shift+Tab shift+Tab shift+Tab space
+    for _ in $(seq 100); do
+      [ -s "$drive/游戏文本/对话.lng" ] && [ -s "$drive/游戏文本/菜单.lng" ] && [ -s "$drive/游戏文本/人物.info" ] && break
+      sleep 0.2
+    done
+    sleep 1
+    import -window root -trim +repage "$ROOT/docs/window-windows.png"
+    check "compiled through the window" test -s "$drive/游戏文本/对话.lng" -a -s "$drive/游戏文本/菜单.lng" -a -s "$drive/游戏文本/人物.info"
+    if [ -x "$LINUX_CLI" ]; then
+      for f in 对话.lng 菜单.lng 人物.info; do
+        check "$f from the window byte-identical to the Linux build" cmp -s "$drive/游戏文本/$f" "$work/linux/游戏文本/$f"
+      done
+    fi
+    echo "   screenshot: docs/window-windows.png" >&2
+  fi
+  kill "$window_pid" 2>/dev/null || true
+  wineserver -k >/dev/null 2>&1 || true
+  step_done
+fi
 
 [ $failed -eq 0 ] && echo "all Windows tests passed" >&2
 exit $failed

@@ -2,8 +2,11 @@
 # Builds everything and runs every test: the plain build, then the Debian
 # package (unpacked into a scratch root, its window started from there), then
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then a short run of every fuzz target on its seed corpus. Installs missing
-# packages first. Warnings are errors here, so a new warning fails the run.
+# then a short run of every fuzz target on its seed corpus, then the Windows
+# cross build with its tests under Wine (the core libraries and the
+# companion; the window's static Qt would add about 40 minutes, so it is run
+# by hand: see README). Installs missing packages first. Warnings are errors
+# here, so a new warning fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${DZ_JOBS:-2}
@@ -25,3 +28,7 @@ ctest --preset asan -j"$jobs"
 
 echo "== short fuzz runs"
 bash scripts/fuzz-smoke.sh
+
+echo "== Windows: cross build, tests under Wine (without the window)"
+bash scripts/build-windows.sh
+bash scripts/test-windows.sh

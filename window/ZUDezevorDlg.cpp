@@ -37,6 +37,13 @@
 #include "window/WorkListBox.h"
 
 #ifdef Q_OS_WIN
+// Without NOMINMAX the header's min and max macros break std::min and std::max.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
 #include <windows.h>
 #endif
 

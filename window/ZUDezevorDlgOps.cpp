@@ -231,6 +231,8 @@ MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u
 }
 
 void CZUDezevorDlg::Beep() {
+    // Qt's Windows platform plays this as MessageBeep(MB_OK), the system's
+    // default sound.
     OnThreadOf(this, [] { QApplication::beep(); });
 }
 

@@ -59,7 +59,7 @@ void GlyphWindowTest::countFromTheWorkListMenuAndAppend() {
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("好"));
     QCOMPARE(table->item(0, 2)->data(Qt::DisplayRole).toULongLong(), 2ull);
-    QVERIFY(table->item(0, 4)->text().startsWith(a + QStringLiteral(":1")));
+    QVERIFY(table->item(0, 4)->text().startsWith(Native(a) + QStringLiteral(":1")));
     table->sortByColumn(2, Qt::AscendingOrder);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("吗"));
     auto* summary = dialog->findChild<QLabel*>(QStringLiteral("glyphSummary"));
@@ -77,8 +77,8 @@ void GlyphWindowTest::countFromTheWorkListMenuAndAppend() {
     boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
     QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("appendMissingButton")), &QPushButton::click);
     QTRY_COMPARE(boxes.boxes.size(), 2);
-    QVERIFY(boxes.boxes[0].text.contains(qel + QStringLiteral(".bak")));
-    QVERIFY(boxes.boxes[1].text.contains(qel + QStringLiteral(".bak")));
+    QVERIFY(boxes.boxes[0].text.contains(Native(qel) + QStringLiteral(".bak")));
+    QVERIFY(boxes.boxes[1].text.contains(Native(qel) + QStringLiteral(".bak")));
     QCOMPARE(ReadBytes(qel + QStringLiteral(".bak")), before);
     QVERIFY(ReadBytes(qel).startsWith(before));
     QVERIFY(w.dialog->charTable().Contains(u'好'));

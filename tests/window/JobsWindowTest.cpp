@@ -104,7 +104,7 @@ void JobsWindowTest::replacementRewritesTheFiles() {
     const QString c = data.filePath(QStringLiteral("c.lngs"));
     const QString missing = data.filePath(QStringLiteral("gone.lngs"));
     WriteBytes(c, Utf16File(QStringLiteral("\"简体\"\r\n")));
-    w.dialog->ListAppend(c.toStdU16String());
+    w.dialog->ListAppend(Native(c).toStdU16String());
     w.dialog->ListAppend(missing.toStdU16String());  // passed over silently
     BoxDriver driver;
     w.click(ids::kReplaceAll);
@@ -129,7 +129,7 @@ void JobsWindowTest::busyStateDuringAJob() {
     for (int i = 0; i < 30; ++i) {
         files.append(data.filePath(QStringLiteral("f%1.lngs").arg(i)));
         WriteBytes(files.last(), Utf16File(LongText(300)));
-        w.dialog->ListAppend(files.last().toStdU16String());
+        w.dialog->ListAppend(Native(files.last()).toStdU16String());
     }
     auto* list = static_cast<QListWidget*>(w.dialog->Control(ids::kWorkList));
     list->setCurrentRow(0);
@@ -169,7 +169,7 @@ void JobsWindowTest::closingDuringAJobLeavesEveryFileWhole() {
     for (int i = 0; i < 60; ++i) {
         files.append(data.filePath(QStringLiteral("f%1.lngs").arg(i)));
         WriteBytes(files.last(), original);
-        w.dialog->ListAppend(files.last().toStdU16String());
+        w.dialog->ListAppend(Native(files.last()).toStdU16String());
     }
     BoxDriver driver;
     w.click(ids::kReplaceAll);

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantMap>
 
 #include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
@@ -25,6 +26,7 @@ class MergePanelWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void namingFollowsTypingAndMergeRuns();
     void alignedMergeBoxIsRememberedAndShowsCounts();
     void autoNamingOffCopiesTheFileName();
@@ -33,6 +35,9 @@ private slots:
     void enterInAnEditClosesWithoutMerging();
     void enterOnAPushButtonPressesIt();
     void escapeCloses();
+
+private:
+    QVariantMap m_savedSettings;
 };
 
 void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
@@ -45,7 +50,7 @@ void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
     QTest::keyClicks(w.edit(ids::kTranslationPath), data.filePath(QStringLiteral("t.lngs")));
 
     // Typed letter by letter: unchanged up to "d", then "d.lngs", then "d_u.lngs".
-    QTest::keyClicks(w.edit(ids::kDifferencePath), data.path() + QStringLiteral("/d"));
+    QTest::keyClicks(w.edit(ids::kDifferencePath), Native(data.path() + QStringLiteral("/d")));
     QCOMPARE(w.edit(ids::kMergedName)->text(), QString());
     QStringList seen;
     for (const char* key : {".", "l", "n", "g", "s"}) {
@@ -67,6 +72,24 @@ void MergePanelWindowTest::initTestCase() {
     // The remembered state of the aligned-merge box goes to a folder of this run.
     static QTemporaryDir config;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+#ifdef Q_OS_WIN
+    // There the native store is the registry, which no path redirects: the
+    // user's values are put aside for the run and brought back after it.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("DADezura"),
+                       QStringLiteral("DADezura"));
+    for (const QString& key : settings.allKeys()) m_savedSettings.insert(key, settings.value(key));
+    settings.clear();
+#endif
+}
+
+void MergePanelWindowTest::cleanupTestCase() {
+#ifdef Q_OS_WIN
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("DADezura"),
+                       QStringLiteral("DADezura"));
+    settings.clear();
+    for (auto it = m_savedSettings.cbegin(); it != m_savedSettings.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+#endif
 }
 
 void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
@@ -87,9 +110,9 @@ void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
         WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nr\r\nb\r\nr\r\nc\r\n");
         WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\nR\r\nB\r\nR2\r\nC\r\n");
         WriteBytes(data.filePath(QStringLiteral("d.lngs")), "a\r\nx\r\nb\r\nr\r\nc\r\n");
-        w.edit(ids::kSourcePath)->setText(data.filePath(QStringLiteral("s.lngs")));
-        w.edit(ids::kTranslationPath)->setText(data.filePath(QStringLiteral("t.lngs")));
-        w.edit(ids::kDifferencePath)->setText(data.filePath(QStringLiteral("d.lngs")));
+        w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("s.lngs"))));
+        w.edit(ids::kTranslationPath)->setText(Native(data.filePath(QStringLiteral("t.lngs"))));
+        w.edit(ids::kDifferencePath)->setText(Native(data.filePath(QStringLiteral("d.lngs"))));
         w.click(ids::kAlignedMerge);
         BoxDriver driver;
         w.click(ids::kMerge);
@@ -110,13 +133,13 @@ void MergePanelWindowTest::autoNamingOffCopiesTheFileName() {
     Window w;
     w.click(ids::kAutoName);
     QVERIFY(w.edit(ids::kMergedName)->isEnabled());
-    w.edit(ids::kDifferencePath)->setText(QStringLiteral("/x/menu.infos"));
+    w.edit(ids::kDifferencePath)->setText(Native(QStringLiteral("/x/menu.infos")));
     QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu.infos"));
     // Clicking again disables the name and leaves its text alone.
     w.click(ids::kAutoName);
     QVERIFY(!w.edit(ids::kMergedName)->isEnabled());
     QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu.infos"));
-    w.edit(ids::kDifferencePath)->setText(QStringLiteral("/x/menu.infos2"));
+    w.edit(ids::kDifferencePath)->setText(Native(QStringLiteral("/x/menu.infos2")));
     QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu.lngs"));
 }
 
@@ -153,7 +176,7 @@ void MergePanelWindowTest::browsingFillsTheEditAndTheName() {
         return true;
     });
     w.click(ids::kBrowseDifference);
-    QCOMPARE(w.edit(ids::kDifferencePath)->text(), diff);
+    QCOMPARE(w.edit(ids::kDifferencePath)->text(), Native(diff));
     QCOMPARE(w.edit(ids::kMergedName)->text(), QStringLiteral("menu_u.lngs"));
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -118,6 +119,14 @@ QStringList Entries(CZUDezevorDlg& dialog) {
     QStringList entries;
     for (int i = 0; i < list->count(); ++i) entries.append(list->item(i)->text());
     return entries;
+}
+
+QString Native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QStringList Native(const QStringList& paths) {
+    QStringList native;
+    for (const QString& path : paths) native.append(Native(path));
+    return native;
 }
 
 void ShowActive(QWidget& dialog) {

@@ -60,6 +60,11 @@ void DropPaths(CZUDezevorDlg& dialog, const QStringList& paths);
 // The work list's entries, top first.
 QStringList Entries(CZUDezevorDlg& dialog);
 
+// Paths as the window shows what it was given by a drop or a file dialog:
+// with the system's separators.
+QString Native(const QString& path);
+QStringList Native(const QStringList& paths);
+
 // A left click on a control, where a user would click it.
 void ClickControl(QWidget* control);
 

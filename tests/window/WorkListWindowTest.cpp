@@ -68,12 +68,12 @@ void WorkListWindowTest::folderDropAddsNestedFilesInWalkOrder() {
     // A folder whose own name passes the filter is walked like any other
     // folder below a dropped one.
     QCOMPARE(expected.size(), 5);
-    QCOMPARE(Entries(*w.dialog), expected);
+    QCOMPARE(Entries(*w.dialog), Native(expected));
 
     // Dropped by itself, such a folder is an entry of its own and is not walked.
     Window other;
     DropPaths(*other.dialog, {root + QStringLiteral("/old.lngs")});
-    QCOMPARE(Entries(*other.dialog), QStringList{root + QStringLiteral("/old.lngs")});
+    QCOMPARE(Entries(*other.dialog), Native(QStringList{root + QStringLiteral("/old.lngs")}));
 }
 
 void WorkListWindowTest::dropOrderAndTheDuplicateRule() {
@@ -85,7 +85,7 @@ void WorkListWindowTest::dropOrderAndTheDuplicateRule() {
     Touch(b);
     // The last dropped item comes first; a second drop of the same file adds nothing.
     DropPaths(*w.dialog, {a, b});
-    QCOMPARE(Entries(*w.dialog), (QStringList{b, a}));
+    QCOMPARE(Entries(*w.dialog), Native(QStringList{b, a}));
     DropPaths(*w.dialog, {a});
     // Only a whole path equal to an entry is a duplicate, exactly where the
     // file system tells case apart; an entry that merely begins with the
@@ -95,10 +95,15 @@ void WorkListWindowTest::dropOrderAndTheDuplicateRule() {
     w.dialog->ListAppend(nested.toStdU16String());
     const QString prefix = data.path() + QStringLiteral("/x/name.lngs");
     DropPaths(*w.dialog, {prefix});
-    QCOMPARE(Entries(*w.dialog), (QStringList{b, a, a.toUpper(), nested, prefix}));
+#ifdef Q_OS_WIN
+    const QStringList expected{Native(b), Native(a), nested, Native(prefix)};
+#else
+    const QStringList expected{b, a, a.toUpper(), nested, prefix};
+#endif
+    QCOMPARE(Entries(*w.dialog), expected);
     // A path of fewer than 6 characters is passed over.
     DropPaths(*w.dialog, {QStringLiteral("/a")});
-    QCOMPARE(Entries(*w.dialog).size(), 5);
+    QCOMPARE(Entries(*w.dialog).size(), expected.size());
 }
 
 void WorkListWindowTest::deleteKeyInAnEditRemovesTheSelectedEntry() {
