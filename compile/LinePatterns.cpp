@@ -15,9 +15,10 @@ boost::u32regex Build(std::u16string_view pattern, rc::syntax_option_type flags)
 }
 
 std::u16string SpecialFilePattern() {
-    // The separator escaped, which is right for "\" and harmless for "/".
-    std::u16string sep = u"\\";
-    sep.push_back(kPathSeparator);
+    // Any of the separators, each escaped: right for "\" and harmless for "/".
+    std::u16string sep = u"[";
+    for (char16_t c : kPathSeparators) sep += std::u16string(u"\\") + c;
+    sep += u"]";
     return u"(^.*" + sep + u")(#editor.lngs|desc.lngs|campaign.lngs)$";
 }
 

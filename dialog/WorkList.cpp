@@ -59,7 +59,7 @@ bool WorkListAdder::Add(const std::u16string& path) {
 
 void WorkListAdder::AddFolderFiles(const std::u16string& folder) {
     std::u16string base = folder;
-    if (base.empty() || base.back() != kPathSeparator) base += kPathSeparator;
+    if (base.empty() || !IsPathSeparator(base.back())) base += kPathSeparator;
     if (base.size() + 1 > kMaxSearchPattern) return;
     std::error_code ec;
     fs::directory_iterator it(ToFsPath(base), ec);

@@ -47,7 +47,7 @@ MergeOutcome Fail(DialogOps& ops, MergeOutcome outcome, const std::u16string& de
 // A path that names a folder (an empty merged name gives one ending with the
 // separator) cannot become the merged file.
 bool NamesFolder(const std::u16string& path) {
-    if (path.back() == kPathSeparator) return true;
+    if (IsPathSeparator(path.back())) return true;
     std::error_code ec;
     return std::filesystem::is_directory(ToFsPath(path), ec);
 }
@@ -154,7 +154,7 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* had
 }
 
 std::u16string ComposeMergedPath(const std::u16string& differencePath, const std::u16string& mergedName) {
-    const std::size_t sep = differencePath.rfind(kPathSeparator);
+    const std::size_t sep = LastSeparator(differencePath);
     if (sep == std::u16string::npos || sep < 1) return mergedName;
     return differencePath.substr(0, sep + 1) + mergedName;
 }

@@ -5,7 +5,7 @@
 #include "textfile/Paths.h"
 
 std::optional<std::u16string> SuggestMergedName(const std::u16string& differencePath, bool autoNaming) {
-    const std::size_t sep = differencePath.rfind(kPathSeparator);
+    const std::size_t sep = LastSeparator(differencePath);
     if (sep == std::u16string::npos) return std::nullopt;
     const std::u16string fileName = differencePath.substr(sep + 1);
     if (!autoNaming) return fileName;

@@ -1,18 +1,27 @@
 #pragma once
 // Paths are UTF-16 strings in the core and become std::filesystem::path only
 // where a file is opened or a folder listed. Every rule that speaks of "the
-// last separator" uses kPathSeparator.
+// last separator" uses LastSeparator(); a separator the system adds is kPathSeparator.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 inline constexpr char16_t kPathSeparator = u'\\';
+// The system takes "/" for "\" too, so a path typed either way (a line of
+// project.ini, an argument) names the same file: both separate.
+inline constexpr std::u16string_view kPathSeparators = u"\\/";
 // Two spellings that differ only in case name one file.
 inline constexpr bool kFileNamesIgnoreCase = true;
 #else
 inline constexpr char16_t kPathSeparator = u'/';
+inline constexpr std::u16string_view kPathSeparators = u"/";
 inline constexpr bool kFileNamesIgnoreCase = false;
 #endif
+
+inline bool IsPathSeparator(char16_t c) { return kPathSeparators.find(c) != std::u16string_view::npos; }
+// The position of the last separator (any of kPathSeparators), or npos.
+inline std::size_t LastSeparator(std::u16string_view path) { return path.find_last_of(kPathSeparators); }
 
 // Where file names are bytes, they go through the locale's file-name code set
 // both ways; a byte it cannot decode is kept as the lone surrogate

@@ -122,6 +122,13 @@ TEST(ComposeMergedPath, FolderOfTheDifferenceFile) {
     EXPECT_EQ(ComposeMergedPath(u"diff.lngs", u"m.lngs"), u"m.lngs");
     EXPECT_EQ(ComposeMergedPath(sep + u"diff.lngs", u"m.lngs"), u"m.lngs");  // a separator at index 0 only
     EXPECT_EQ(ComposeMergedPath(u"d" + sep, u""), u"d" + sep);
+#ifdef _WIN32
+    // "/" separates on Windows too: a path typed with it keeps its folder.
+    EXPECT_EQ(ComposeMergedPath(u"C:/游戏/diff.lngs", u"m.lngs"), u"C:/游戏/m.lngs");
+#else
+    // On POSIX "\\" is a character of a name.
+    EXPECT_EQ(ComposeMergedPath(u"a\\diff.lngs", u"m.lngs"), u"m.lngs");
+#endif
 }
 
 // Every failure: its box (text, title, icon, a single OK button), then the

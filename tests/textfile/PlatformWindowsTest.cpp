@@ -107,10 +107,21 @@ TEST(PlatformWindows, TheProgramFolderIsTheExecutablesFolder) {
     EXPECT_EQ(exe.find(u'\\', folder.size()), std::u16string::npos);
 }
 
-TEST(PlatformWindows, TheSeparatorIsTheBackslash) {
+// The system adds "\\", and takes "/" as well: a project line typed with "/"
+// names the same file, and its rewrite lands beside it.
+TEST(PlatformWindows, TheSeparatorIsTheBackslashAndSlashSeparatesToo) {
     EXPECT_EQ(kPathSeparator, u'\\');
     EXPECT_EQ(FolderOf(u"C:\\游戏\\文本\\a.lngs"), u"C:\\游戏\\文本\\");
-    EXPECT_EQ(FolderOf(u"C:/游戏/a.lngs"), u"");
+    EXPECT_EQ(FolderOf(u"C:/游戏/a.lngs"), u"C:/游戏/");
+    EXPECT_EQ(FolderOf(u"C:\\游戏/文本\\a.lngs"), u"C:\\游戏/文本\\");
+    TempDir dir;
+    std::u16string slashed = FromFsPath(dir.path()) + u"/a.lngs";
+    for (char16_t& c : slashed)
+        if (c == u'\\') c = u'/';
+    ASSERT_TRUE(WriteUtf16(slashed, u"汉"));
+    ASSERT_TRUE(Rewrite(slashed, u"漢"));
+    EXPECT_EQ(FirstLine(slashed), u"漢");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::u16string>{u"a.lngs"});
 }
 
 TEST(PlatformWindows, DevicesAreNoTextFiles) {
