@@ -170,6 +170,12 @@ if [ "$WINDOW" = 1 ]; then
   trap 'kill $xvfb_pid 2>/dev/null || true; cleanup_work; wineserver -k >/dev/null 2>&1 || true' EXIT
   export DISPLAY=":$disp"
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  # The wine server started above had no display: its desktop process would
+  # put every window on Wine's null driver, where nobody sees it. A new
+  # server, started from here, brings its desktop up on this display.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p 2>/dev/null || true
   # Wine's own fonts have no Chinese: the dialog fonts, and the names Qt
   # falls back to for Chinese, become the CJK font installed above.
   for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma" "Segoe UI" "Microsoft YaHei" "Microsoft YaHei UI" "SimSun"; do

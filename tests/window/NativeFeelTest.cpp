@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,7 +202,10 @@ void NativeFeelTest::statusLineStaysAboveTheRowBelow() {
         if (below.left() > own.right() || below.right() < own.left()) continue;
         QVERIFY2(own.bottom() < below.top(), qPrintable(QString::number(id)));
     }
-    // Two lines of the dialog's font still fit.
+    // Two lines of the dialog's font still fit. (Without any font, as on the
+    // offscreen platform of the Windows build under Wine, there are no lines
+    // to measure: the dialog units then come from a made-up font.)
+    if (QFontDatabase::families().isEmpty()) QSKIP("no font on this platform: no line to measure");
     QVERIFY(status->height() >= 2 * QFontMetrics(status->font()).lineSpacing());
 }
 
