@@ -239,6 +239,18 @@ if [ "$WINDOW" = 1 ]; then
       done
     fi
     echo "   screenshot: docs/window-windows.png" >&2
+    # The About item of the system menu, chosen from outside as a user would,
+    # once the compile's box is closed: the item is there and opens the box.
+    xdotool key Escape
+    sleep 1
+    item="$("$WINE" "$BIN/SystemMenuProbe.exe" 2>/dev/null | tr -d '\r')" || true
+    check "the system menu ends with the About item" test "$item" = "16	关于 DADezura(&A)..."
+    about=""
+    for _ in $(seq 50); do
+      about="$(xdotool search --onlyvisible --name '^关于 DADezura$' 2>/dev/null | head -n1)" && [ -n "$about" ] && break
+      sleep 0.2
+    done
+    check "the About item opens the About box" test -n "$about"
   fi
   kill "$window_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
