@@ -187,7 +187,7 @@ if [ "$WINDOW" = 1 ]; then
   # offscreen platform as on Linux. Wine keeps QT_* variables from the
   # programs and their standard output from Qt Test, so the log is a file.
   winpath() { printf 'Z:%s' "${1//\//\\}"; }
-  for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest NativeFeelTest; do
+  for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest NativeFeelTest SystemMenuTest; do
     step "$t"
     rm -f "$BUILD/$t.log"
     if timeout 300 env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/$t.exe" -o "$(winpath "$BUILD/$t.log"),txt" >/dev/null 2>&1; then
@@ -239,18 +239,6 @@ if [ "$WINDOW" = 1 ]; then
       done
     fi
     echo "   screenshot: docs/window-windows.png" >&2
-    # The About item of the system menu, chosen from outside as a user would,
-    # once the compile's box is closed: the item is there and opens the box.
-    xdotool key Escape
-    sleep 1
-    item="$("$WINE" "$BIN/SystemMenuProbe.exe" 2>/dev/null | tr -d '\r')" || true
-    check "the system menu ends with the About item" test "$item" = "16	关于 DADezura(&A)..."
-    about=""
-    for _ in $(seq 50); do
-      about="$(xdotool search --onlyvisible --name '^关于 DADezura$' 2>/dev/null | head -n1)" && [ -n "$about" ] && break
-      sleep 0.2
-    done
-    check "the About item opens the About box" test -n "$about"
   fi
   kill "$window_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
