@@ -17,18 +17,6 @@
 
 namespace {
 
-char16_t ListedAs(char16_t ch) {
-    switch (ch) {
-        case u'\u00B7':
-            return u'\u30FB';
-        case u'\u2013':
-        case u'\u2014':
-            return u'\u2500';
-        default:
-            return ch;
-    }
-}
-
 bool ReadBytes(const std::u16string& path, std::string& bytes) {
     std::ifstream in(ToFsPath(path), std::ios::binary);
     if (!in) return false;
@@ -103,7 +91,8 @@ std::u16string CharListLine(char16_t ch, bool withGlyph) {
 std::u16string CharsToList(std::u16string_view missing, const CharTable& table) {
     std::u16string chars;
     for (char16_t ch : missing) {
-        const char16_t listed = ListedAs(ch);
+        // An alias is listed as the character whose glyph draws it.
+        const char16_t listed = DrawnAs(ch);
         if (table.Contains(listed) || chars.find(listed) != std::u16string::npos) continue;
         chars.push_back(listed);
     }

@@ -20,7 +20,27 @@ void SetAlias(CharTable& table, char16_t alias, char16_t target) {
     table.Set(alias, lbs{of.page, of.code, 1});
 }
 
+constexpr char16_t kFixedChars[] = {u'\t', u'\n', u'\r', u'.'};
+
+struct Alias {
+    char16_t ch;
+    char16_t drawnAs;
+};
+constexpr Alias kAliases[] = {{u'\u00B7', u'\u30FB'}, {u'\u2013', u'\u2500'}, {u'\u2014', u'\u2500'}};
+
 }  // namespace
+
+bool IsFixedChar(char16_t ch) {
+    for (char16_t fixed : kFixedChars)
+        if (ch == fixed) return true;
+    return false;
+}
+
+char16_t DrawnAs(char16_t ch) {
+    for (const Alias& alias : kAliases)
+        if (ch == alias.ch) return alias.drawnAs;
+    return ch;
+}
 
 // The 8-bit `page` of page index p is p + 1 renumbered; for p >= 8 that is
 // p + 2. Page index 253 gives 255, the last value the byte can hold; index 254
@@ -63,20 +83,8 @@ const lbs& CharTable::LookupChar(char16_t ch) const {
 }
 
 bool CharTable::HasCharacters() const {
-    for (const auto& [ch, rec] : m_map) {
-        switch (ch) {
-            case u'\t':
-            case u'\n':
-            case u'\r':
-            case u'.':
-            case u'\u00B7':
-            case u'\u2013':
-            case u'\u2014':
-                continue;
-            default:
-                return true;
-        }
-    }
+    for (const auto& [ch, rec] : m_map)
+        if (!IsFixedChar(ch) && DrawnAs(ch) == ch) return true;
     return false;
 }
 
@@ -134,16 +142,9 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
         ++s;
     }
 
-    // Tab, line feed, carriage return and the full stop are always the
-    // font's own codes, whatever the list says.
-    for (char16_t ch : {u'\t', u'\n', u'\r', u'.'}) SetFixed(table, ch);
-
-    // Characters the translators type that the fonts draw with another
-    // glyph: the middle dot as the katakana middle dot, the dashes as the box
-    // line. Each takes its target's record as it stands now.
-    SetAlias(table, u'\u00B7', u'\u30FB');
-    SetAlias(table, u'\u2013', u'\u2500');
-    SetAlias(table, u'\u2014', u'\u2500');
+    for (char16_t ch : kFixedChars) SetFixed(table, ch);
+    // Each alias takes its target's record as it stands now.
+    for (const Alias& alias : kAliases) SetAlias(table, alias.ch, alias.drawnAs);
 }
 
 bool LoadCharacterListFile(const std::u16string& path, CharTable& table) {

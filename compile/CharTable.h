@@ -16,6 +16,14 @@ struct lbs {
     std::uint8_t extended = 0;  // 1: a font tag goes before the character
 };
 
+// Tab, line feed, carriage return and the full stop are always the font's
+// own codes, whatever the character list says.
+bool IsFixedChar(char16_t ch);
+// The character whose glyph draws `ch`: the middle dot is drawn as the
+// katakana middle dot, the dashes as the box line; any other character is
+// its own.
+char16_t DrawnAs(char16_t ch);
+
 class CharTable {
 public:
     // The record of a character; an empty record when it is not listed.

@@ -9,25 +9,6 @@
 #include "fuzz/FuzzSupport.h"
 #include "textfile/StdioFileEx.h"
 
-namespace {
-
-bool IsFixedOrAlias(char16_t ch) {
-    switch (ch) {
-        case u'\t':
-        case u'\n':
-        case u'\r':
-        case u'.':
-        case u'\u00B7':
-        case u'\u2013':
-        case u'\u2014':
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const int codePage = (data[0] & 1) ? 65001 : 936;
@@ -63,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (file.ReadString(line)) {
         if (line.find(u"0x") == std::u16string::npos) continue;
         const char16_t ch = ParseListedChar(line);
-        if (IsFixedOrAlias(ch)) continue;
+        if (IsFixedChar(ch) || DrawnAs(ch) != ch) continue;
         const lbs& r = table.LookupChar(ch);
         FUZZ_CHECK(r.page != 9, "page 9 was given");
         FUZZ_CHECK(r.code <= 255, "a code beyond the page");
