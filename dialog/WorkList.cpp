@@ -10,8 +10,8 @@
 
 #include "dialog/ControlIds.h"
 #include "dialog/DialogOps.h"
+#include "system/Paths.h"
 #include "textfile/MatchSubject.h"
-#include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 
@@ -80,8 +80,6 @@ void WorkListAdder::AddFolderFiles(const std::u16string& folder) {
         }
     }
 }
-
-void AddWorkListEntry(DialogOps& ops, const std::u16string& path) { WorkListAdder(ops).Add(path); }
 
 void AddFolderFiles(DialogOps& ops, const std::u16string& folder) { WorkListAdder(ops).AddFolderFiles(folder); }
 

@@ -35,8 +35,7 @@ private:
     std::unordered_set<std::u16string> m_keys;
 };
 
-// One addition, or one folder walk, as a batch of its own.
-void AddWorkListEntry(DialogOps& ops, const std::u16string& path);
+// One folder walk as a batch of its own.
 void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
 
 // A drop of files and folders: visited from the last item to the first; a path
