@@ -3,7 +3,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 

@@ -47,8 +47,8 @@
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
 #include "reference/MergeLinesPlain.h"
+#include "system/Paths.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,14 @@
 #pragma once
-// The operating system's side of the text files, paths, code page and safe
-// rewrite: one implementation per platform (PlatformPosix.cpp,
-// PlatformWindows.cpp; CMake adds the one that fits), so the shared code above
-// it has no platform branches.
+// The operating system's side of the text files, paths, code page, safe
+// rewrite and the user's folders: one implementation per platform
+// (PlatformPosix.cpp, PlatformWindows.cpp; CMake adds the one that fits), so
+// the shared code above it has no platform branches.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "textfile/FileIdentity.h"
+#include "system/FileIdentity.h"
 
 namespace platform {
 
@@ -88,6 +88,12 @@ std::string LocaleCodeSet();
 // The folder of the running executable, ending with the path separator; empty
 // when the system does not say.
 std::u16string ProgramFolder();
+
+// The folder where the user's programs keep their data, without a separator
+// at the end: $XDG_DATA_HOME when it is an absolute path, else
+// ~/.local/share (POSIX); the roaming application data folder (Windows).
+// Empty when the system does not say.
+std::u16string UserDataHome();
 
 // The system's text for an error number of the C library.
 std::u16string ErrnoText(const char* what, int err);

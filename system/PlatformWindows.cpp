@@ -1,5 +1,6 @@
 // Windows: file names stay UTF-16 down to the system call (CreateFileW,
 // _wfopen, _wopen), the rename is MoveFileExW, the code page is GetACP().
+// (File names: FileNamesWindows.cpp.)
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -9,9 +10,12 @@
 
 #include <windows.h>
 
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
-#include "textfile/Utf.h"
+// After windows.h, which it needs.
+#include <shlobj.h>
+
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
 
 namespace {
 
@@ -187,13 +191,16 @@ std::u16string ProgramFolder() {
     }
 }
 
+std::u16string UserDataHome() {
+    // The folder Qt's AppDataLocation is built on, so data files kept there
+    // by earlier versions of the window are still found.
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+    std::u16string path = AsU16(folder);
+    while (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
+    return path;
+}
+
 std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
 
 }  // namespace platform
-
-// File names are UTF-16 on Windows: the path is the same text.
-std::filesystem::path ToFsPath(const std::u16string& path) {
-    return std::filesystem::path(std::wstring(path.begin(), path.end()));
-}
-
-std::u16string FromFsPath(const std::filesystem::path& path) { return AsU16(path.native()); }
