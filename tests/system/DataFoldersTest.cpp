@@ -85,12 +85,13 @@ TEST(DataFolders, ThePlacesComeInOrderCleanedAndOnce) {
     TempDir root;
     const std::u16string bin = root.U16("bin");
     const std::u16string share = root.U16("share/dadezura");
-    const std::vector<std::u16string> expected{bin, UserDataFolder(), share};
+    std::vector<std::u16string> expected{bin, UserDataFolder(), share};
+    if (expected[1].empty()) expected.erase(expected.begin() + 1);  // no home: no user's folder
     EXPECT_EQ(DataFolders(bin), expected);
     EXPECT_EQ(DataFolders(bin + kPathSeparator), expected);
     EXPECT_EQ(DataFolders(Join(Join(bin, u"."), u"")), expected);
     // Unknown: never the current folder.
-    EXPECT_EQ(DataFolders(u""), std::vector<std::u16string>{UserDataFolder()});
+    EXPECT_EQ(DataFolders(u""), std::vector<std::u16string>(expected.begin() + 1, expected.end() - 1));
 }
 
 TEST(DataFolders, TheFirstPlaceThatHoldsTheFileIsTheOneRead) {
@@ -103,6 +104,9 @@ TEST(DataFolders, TheFirstPlaceThatHoldsTheFileIsTheOneRead) {
     // user's own folder is never written by a test.
     root.Write("user/dadezura/QEL.db", "0x4E01\n");
     EnvVar xdg("XDG_DATA_HOME", root.File("user").string());
+#else
+    if (fs::exists(ToFsPath(Join(UserDataFolder(), u"QEL.db"))))
+        GTEST_SKIP() << "the user's own QEL.db would be found before the installed one";
 #endif
     std::vector<std::u16string> tried;
     // Beside the program first.
