@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "system/Paths.h"
-#include "system/Platform.h"
 
 namespace fs = std::filesystem;
 

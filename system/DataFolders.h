@@ -5,6 +5,18 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+// The folder of the running executable, ending with the path separator; empty
+// when the system does not say.
+std::u16string ProgramFolder();
+// The folder where the user's programs keep their data, without a separator
+// at the end: $XDG_DATA_HOME when it is an absolute path, else
+// ~/.local/share (POSIX); the roaming application data folder (Windows).
+// Empty when the system does not say. (DataFoldersPosix.cpp,
+// DataFoldersWindows.cpp; CMake picks the one that fits.)
+std::u16string UserDataHome();
+}  // namespace platform
+
 // The folder name under the user's data folder and the installed share/.
 inline constexpr char16_t kDataFolderName[] = u"dadezura";
 

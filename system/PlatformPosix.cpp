@@ -6,10 +6,8 @@
 #include <unistd.h>
 #include <cerrno>
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 
-#include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
 
@@ -177,22 +175,6 @@ std::string LocaleCodeSet() {
     std::string codeSet = loc ? nl_langinfo_l(CODESET, loc) : "";
     if (loc) freelocale(loc);
     return codeSet;
-}
-
-std::u16string ProgramFolder() {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return FromFsPath(exe.parent_path()) + kPathSeparator;
-}
-
-std::u16string UserDataHome() {
-    // A relative XDG_DATA_HOME is no setting at all: the specification says to
-    // ignore it, and it would name a different folder in every working folder.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return FromFsPath(xdg);
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return FromFsPath(std::filesystem::path(home) / ".local" / "share");
-    return {};
 }
 
 std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }

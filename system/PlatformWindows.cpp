@@ -6,14 +6,9 @@
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include <windows.h>
 
-// After windows.h, which it needs.
-#include <shlobj.h>
-
-#include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
 
@@ -180,26 +175,6 @@ bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::pat
 int SystemCodePage() { return static_cast<int>(::GetACP()); }
 
 std::string LocaleCodeSet() { return {}; }
-
-std::u16string ProgramFolder() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return {};
-        if (n < buf.size()) return FolderOf(AsU16(std::wstring(buf.data(), n)));
-        buf.resize(buf.size() * 2);  // cut off: a longer path
-    }
-}
-
-std::u16string UserDataHome() {
-    // The folder Qt's AppDataLocation is built on, so data files kept there
-    // by earlier versions of the window are still found.
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
-    std::u16string path = AsU16(folder);
-    while (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
-    return path;
-}
 
 std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
 

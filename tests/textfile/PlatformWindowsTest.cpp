@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "system/DataFolders.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "tests/support/TargetChecks.h"
