@@ -21,7 +21,7 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileFile.h"
-#include "compile/GlyphCount.h"
+#include "glyph/GlyphCount.h"
 #include "compile/OutOfRangeList.h"
 #include "textfile/Paths.h"
 
