@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "cli/Commands.h"
 #include "cli/CommandFrame.h"
+#include "cli/Commands.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "textfile/Paths.h"
@@ -37,7 +37,8 @@ const char kCompileUsage[] =
 
 void PrintOutOfRange(const OutOfRangeList& list) {
     if (list.empty()) return;
-    PrintOut(u"以下字符超出范围，将无法在游戏中显示：\n" + ListOutOfRange(list, OutOfRangeLayout::Table, EscapeControls));
+    PrintOut(u"以下字符超出范围，将无法在游戏中显示：\n" +
+             ListOutOfRange(list, OutOfRangeLayout::Table, EscapeControls));
 }
 
 void PrintProblems(const JobTally& tally) {
@@ -64,8 +65,8 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
     CharTable table;
-    const std::optional<std::u16string> qelPath =
-        frame.LoadDataFile(qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
+    const std::optional<std::u16string> qelPath = frame.LoadDataFile(
+        qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
     if (!qelPath) return kExitUsage;
     if (!table.HasCharacters()) {
         PrintErr(u"\"" + *qelPath + u"\" 中没有任何字符，编译未开始。\n");

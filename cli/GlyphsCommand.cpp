@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "cli/Commands.h"
 #include "cli/CommandFrame.h"
+#include "cli/Commands.h"
 #include "cli/ConsolePlatform.h"
 #include "glyph/CharListAppend.h"
 #include "glyph/GlyphCount.h"
@@ -129,8 +129,8 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
 
     CharTable table;
-    const std::optional<std::u16string> qelPath =
-        frame.LoadDataFile(qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
+    const std::optional<std::u16string> qelPath = frame.LoadDataFile(
+        qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
     if (!qelPath) return kExitUsage;
 
     if (!frame.FillWorkList()) return kExitFailed;
@@ -161,7 +161,8 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
                          added.notFitting + u"\n");
             // Left out by --limit or for lack of room: still missing.
             CharTable after;
-            stillMissing = !LoadCharacterListFile(*qelPath, after) || !CharsToList(report.MissingChars(), after).empty();
+            stillMissing =
+                !LoadCharacterListFile(*qelPath, after) || !CharsToList(report.MissingChars(), after).empty();
         }
     }
 #ifdef DZ_HAVE_GLYPH_PAGES

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "cli/Commands.h"
 #include "cli/CommandFrame.h"
+#include "cli/Commands.h"
 #include "merge/CompareAndMerge.h"
 #include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
@@ -98,8 +98,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     if (reportPath && reportPath->empty()) return frame.UsageError("--report needs a file name");
     if (!frame.TakeOperands()) return frame.UsageError();
     const std::vector<std::string>& operands = frame.Operands();
-    if (operands.size() != 4)
-        return frame.UsageError("expected 4 arguments, got " + std::to_string(operands.size()));
+    if (operands.size() != 4) return frame.UsageError("expected 4 arguments, got " + std::to_string(operands.size()));
     if (HasEmptyOperand(operands)) return frame.UsageError("an empty argument was given");
     request.source = ArgumentAsPath(operands[0]);
     request.translation = ArgumentAsPath(operands[1]);

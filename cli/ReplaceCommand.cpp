@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
-#include "cli/Commands.h"
 #include "cli/CommandFrame.h"
+#include "cli/Commands.h"
 #include "textfile/Paths.h"
 #include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
@@ -47,7 +47,8 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
     Dictionary dict;
-    if (!frame.LoadDataFile(dictOption, u"dict.db", [&](const std::u16string& path) { return LoadDictionaryFile(path, dict); }))
+    if (!frame.LoadDataFile(dictOption, u"dict.db",
+                            [&](const std::u16string& path) { return LoadDictionaryFile(path, dict); }))
         return kExitUsage;
 
     if (!frame.FillWorkList()) return kExitFailed;

@@ -99,7 +99,6 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     return FileOutcome::done();
 }
 
-
 void FileCompiler::CompileLine(std::u16string& line) {
     LineParts parts;
     m_rules.Split(line, parts);

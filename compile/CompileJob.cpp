@@ -21,8 +21,7 @@ CompileResult CompileJob(const CompileRequest& request, const CharTable& table, 
         // Every text would compile to placeholders and replace good compiled
         // files. The window made itself busy before the job began.
         context.SetBusy(false);
-        context.ShowMessageBox(compiletext::kNoCharacters, compiletext::kErrorCaption, MsgButtons::Ok,
-                               MsgIcon::Error);
+        context.ShowMessageBox(compiletext::kNoCharacters, compiletext::kErrorCaption, MsgButtons::Ok, MsgIcon::Error);
         return result;
     }
     JobRewrites rewrites;

@@ -1,6 +1,5 @@
 #include "dialog/InMemoryDialogOps.h"
 
-
 int InMemoryDialogOps::ListCount() { return static_cast<int>(list.size()); }
 
 std::u16string InMemoryDialogOps::ListText(int index) {

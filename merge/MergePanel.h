@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-
 // The text for the merged-name edit derived from the difference file's path, or nullopt
 // to leave it as it is. Only the file name (after the last separator) is
 // looked at. Automatic naming off: the file name itself. On: "menu.lngs"

@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "compile/CharTable.h"
+#include "dialog/JobContext.h"
 #include "glyph/GlyphCount.h"
 #include "glyph/GlyphPageModel.h"
-#include "dialog/JobContext.h"
 
 class QLabel;
 class QSpinBox;

@@ -4,9 +4,7 @@
 
 void CWindowJobContext::SetBusy(bool busy) { m_dialog.EnableJobControls(!busy); }
 
-void CWindowJobContext::SetProgressRange(std::int32_t low, std::int32_t high) {
-    m_dialog.SetProgressRange(low, high);
-}
+void CWindowJobContext::SetProgressRange(std::int32_t low, std::int32_t high) { m_dialog.SetProgressRange(low, high); }
 
 void CWindowJobContext::SetProgressPos(std::int32_t pos) { m_dialog.SetProgressPos(pos); }
 

@@ -373,7 +373,9 @@ void CZUDezevorDlg::StartJob(Job job) {
             GlyphCountRequest request;
             request.files = WorkListFiles();
             request.vorrin = IsChecked(ids::kVorrin) == 1;
-            work = [this, request = std::move(request)] { m_glyphReport = GlyphJob(request, m_charTable, m_jobContext); };
+            work = [this, request = std::move(request)] {
+                m_glyphReport = GlyphJob(request, m_charTable, m_jobContext);
+            };
             break;
         }
     }

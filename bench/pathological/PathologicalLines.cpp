@@ -150,7 +150,10 @@ int main(int argc, char** argv) {
         const double copy = CopyLines(path, FromFsPath(folder / "copy.lngs"));
 
         const std::pair<const char*, std::function<void(BenchDialogOps&)>> jobs[] = {
-            {"compile", [&](BenchDialogOps& ops) { CompileJob(CompileRequest{{path}, {}, true}, table, ops); }},
+            {"compile",
+             [&](BenchDialogOps& ops) {
+                 CompileJob(CompileRequest{{path}, {}, true}, table, ops);
+             }},
             {"replace",
              [&](BenchDialogOps& ops) {
                  ReplaceVocabularyJob(ReplaceRequest{{path}, ReplaceDirection::SimplifiedToTraditional}, dict, ops);

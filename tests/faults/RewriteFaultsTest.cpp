@@ -38,7 +38,6 @@ namespace {
 // the other files of a job well below it.
 constexpr std::size_t kFileSizeLimit = 2048;
 
-
 // Many lines that every rewrite changes: simplified terms for the
 // replacement, quoted texts for the compile, new lines for the merge.
 std::u16string ManyLines(const std::u16string& prefix, int count) {
@@ -181,10 +180,9 @@ std::vector<Rewrite> Rewrites() {
                      dir.Write("menu_u.lngs", "an earlier merge\r\n");
                  },
                  [](Front& front, TempDir& dir) {
-                     CompareAndMerge(
-                         MergeRequest{dir.U16("source.lngs"), dir.U16("translation.lngs"), dir.U16("menu.lngs"),
-                                      u"menu_u.lngs"},
-                         front.job);
+                     CompareAndMerge(MergeRequest{dir.U16("source.lngs"), dir.U16("translation.lngs"),
+                                                  dir.U16("menu.lngs"), u"menu_u.lngs"},
+                                     front.job);
                  },
                  "menu_u.lngs",
                  [](const TempDir&, bool readError) -> std::string {

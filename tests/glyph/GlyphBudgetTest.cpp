@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "glyph/CharListAppend.h"
 #include "compile/CompileJob.h"
+#include "glyph/CharListAppend.h"
 #include "glyph/GlyphCount.h"
 #include "glyph/GlyphPageModel.h"
 #include "tests/support/RecordingJobContext.h"
@@ -112,8 +112,9 @@ TEST_F(GlyphCountTest, CountsOnlyConvertedTextsAndKeepsFirstPlaces) {
     RecordingJobContext ops;
     GlyphCountRequest request;
     // The job walks the last entry first: b, then a.
-    request.files = {m_dir.Write("a.lngs", Utf16File(u"{\r\n\"键\" \"你吗\"\r\n\"k\" \"<n>呢\"\r\n\"k\" \"吧吗\"\r\n}\r\n")),
-                m_dir.Write("b.lngs", Utf16File(u"\"k\" \"你好吗你\"\r\n// 注\r\n\"k\" \"<p(0)嘛>a\"\r\n"))};
+    request.files = {
+        m_dir.Write("a.lngs", Utf16File(u"{\r\n\"键\" \"你吗\"\r\n\"k\" \"<n>呢\"\r\n\"k\" \"吧吗\"\r\n}\r\n")),
+        m_dir.Write("b.lngs", Utf16File(u"\"k\" \"你好吗你\"\r\n// 注\r\n\"k\" \"<p(0)嘛>a\"\r\n"))};
     const GlyphReport report = GlyphJob(request, m_table, ops);
 
     ASSERT_EQ(report.missing.size(), 2u);

@@ -177,7 +177,8 @@ TEST_F(CompareAndMergeTest, Failures) {
     };
     for (const FailureCase& c : cases) {
         RecordingJobContext rec;
-        EXPECT_EQ(CompareAndMerge(MergeRequest{c.source, c.translation, c.difference, c.mergedName}, rec), c.outcome) << c.name;
+        EXPECT_EQ(CompareAndMerge(MergeRequest{c.source, c.translation, c.difference, c.mergedName}, rec), c.outcome)
+            << c.name;
         ASSERT_EQ(rec.boxes.size(), 1u) << c.name;
         EXPECT_EQ(ToUtf8(rec.boxes[0].text), ToUtf8(c.text)) << c.name;
         EXPECT_EQ(ToUtf8(rec.boxes[0].caption), ToUtf8(c.title)) << c.name;
