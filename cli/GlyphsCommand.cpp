@@ -80,7 +80,7 @@ void PrintProblems(const GlyphReport& report) {
 }
 
 #ifdef DZ_HAVE_GLYPH_PAGES
-bool DrawPages(const CharTable& table, const GlyphReport& report, const std::string& dir) {
+bool DrawPages(const CharTable& table, const GlyphReport& report, const std::u16string& dir) {
     // The pictures need Qt's font machinery but no display.
     static char arg0[] = "dadezura-cli", arg1[] = "-platform";
     static std::string arg2 = console::HeadlessQtPlatform();
@@ -90,12 +90,12 @@ bool DrawPages(const CharTable& table, const GlyphReport& report, const std::str
     const GlyphPageModel model(table, report);
     QStringList written;
     QString error;
-    const bool ok = WriteGlyphPages(model, QString::fromStdString(dir), &written, &error);
+    const bool ok = WriteGlyphPages(model, QString::fromStdU16String(dir), &written, &error);
     if (!ok) {
         PrintErr(error.toStdU16String() + u"\n");
         return false;
     }
-    PrintErr(u"已写入 " + Num(static_cast<std::size_t>(written.size())) + u" 张图片至 " + FromUtf8(dir) + u"\n");
+    PrintErr(u"已写入 " + Num(static_cast<std::size_t>(written.size())) + u" 张图片至 " + EscapeControls(dir) + u"\n");
     return true;
 }
 #endif
@@ -166,7 +166,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
         }
     }
 #ifdef DZ_HAVE_GLYPH_PAGES
-    if (pagesOption && !DrawPages(table, report, *pagesOption)) failed = true;
+    if (pagesOption && !DrawPages(table, report, ArgumentAsPath(*pagesOption))) failed = true;
 #endif
     if (failed) return frame.Finish(kExitFailed);
     return frame.Finish(stillMissing ? kExitOutOfRange : kExitOk);
