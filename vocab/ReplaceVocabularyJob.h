@@ -15,7 +15,6 @@
 
 #include "dialog/JobContext.h"
 #include "dialog/JobFrame.h"
-
 #include "vocab/TermReplace.h"
 
 struct Dictionary;

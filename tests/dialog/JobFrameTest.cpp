@@ -2,6 +2,7 @@
 #include <atomic>
 
 #include "dialog/JobFrame.h"
+#include "dialog/JobRewrites.h"
 #include "tests/support/RecordingJobContext.h"
 
 namespace {
@@ -95,4 +96,13 @@ TEST(JobFrame, FailedFilesAreNamedOnceAfterTheJob) {
     EXPECT_EQ(ops.boxes[0].icon, MsgIcon::Warning);
     ReportFailedFiles(ops, {});
     EXPECT_EQ(ops.boxes.size(), 1u);
+}
+
+// One reason for a rewrite that failed, in every job: the system's cause is
+// kept; a target that another program changed keeps that program's version.
+TEST(JobRewrites, CommitFailureReasonKeepsTheCause) {
+    EXPECT_EQ(CommitFailureReason(IoResult::Fail(IoError::Rename, u"rename: Permission denied")),
+              jobtext::kReasonWrite + u"：rename: Permission denied");
+    EXPECT_EQ(CommitFailureReason(IoResult::Fail(IoError::Write)), jobtext::kReasonWrite);
+    EXPECT_EQ(CommitFailureReason(IoResult::Fail(IoError::Changed, u"ignored")), jobtext::kReasonChanged);
 }
