@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "cli/ConsolePlatform.h"
+#include "dialog/InMemoryDialogOps.h"
 #include "dialog/WorkList.h"
 #include "system/DataFolders.h"
 #include "system/Paths.h"
@@ -130,13 +131,16 @@ bool HasEmptyOperand(const std::vector<std::string>& operands) {
     return false;
 }
 
-int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
-    WorkListAdder adder(ops);
+int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16string>& files) {
+    InMemoryDialogOps list;
+    list.list = std::move(files);
+    WorkListAdder adder(list);
     int passedOver = 0;
     for (const std::string& arg : paths) {
         std::error_code ec;
-        fs::path p = fs::absolute(console::ArgumentPath(arg), ec);
-        if (ec) p = console::ArgumentPath(arg);
+        const fs::path named = ToFsPath(ArgumentAsPath(arg));
+        fs::path p = fs::absolute(named, ec);
+        if (ec) p = named;
         const std::u16string path = FromFsPath(p.lexically_normal());
         // A path given by name is taken as the user means it (a link is
         // followed): a file that passes the filter is an entry, a folder is
@@ -154,6 +158,7 @@ int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
             ++passedOver;
         }
     }
+    files = std::move(list.list);
     return passedOver;
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-class DialogOps;
-
 // The folder of the running executable, ending with the path separator.
 std::u16string ProgramFolder();
-// The path a command-line argument names, in the core's form.
+// The path a command-line argument names, in the core's form: the one rule
+// for every operand and option value that names a file (a name's bytes are
+// kept even where the locale cannot decode them).
 std::u16string ArgumentAsPath(const std::string& argument);
 
 // Removes "--codepage N" from `args` and applies it (SetAnsiCodePageOverride).
@@ -32,12 +32,12 @@ std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::stri
 // would name the current folder or, joined to a separator, the root.
 bool HasEmptyOperand(const std::vector<std::string>& operands);
 
-// Puts the PATH arguments into the work list in the order given (the first
-// becomes the top entry): a path that passes the filter is added as it is
-// (made absolute), a folder is walked with the work list's rules. An operand
-// that does not exist, or is neither such a file nor a folder, is named on
-// standard error; returns how many were.
-int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths);
+// Puts the PATH arguments into `files`, the work list, in the order given
+// (the first becomes the top entry): a path that passes the filter is added
+// as it is (made absolute), a folder is walked with the work list's rules. An
+// operand that does not exist, or is neither such a file nor a folder, is
+// named on standard error; returns how many were.
+int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16string>& files);
 
 // Ctrl-C and SIGTERM ask the job to stop after the file in hand, which is
 // finished or discarded, never cut off. The flag for the job's stop request.

@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "cli/CommandFrame.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleDialogOps.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 
@@ -36,22 +35,10 @@ const char kCompileUsage[] =
     "2 bad usage or the character list cannot be read, 3 done but characters were\n"
     "out of range.\n";
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "dadezura-cli compile: %s\n\n%s", message.c_str(), kCompileUsage);
-    return kExitUsage;
-}
-
 void PrintOutOfRange(const OutOfRangeList& list) {
     if (list.empty()) return;
-    std::u16string text = u"以下字符超出范围，将无法在游戏中显示：\n";
-    for (std::size_t i = 0; i < list.chars().size(); ++i) {
-        const char16_t ch = list.chars()[i];
-        const SourceLocation& where = list.first()[i];
-        text.push_back(ch);
-        text += u"\t" + CodePointLabel(ch) + u"\t" + EscapeControls(where.path) + u":" +
-                FromUtf8(std::to_string(where.line)) + u"\n";
-    }
-    PrintOut(text);
+    PrintOut(u"以下字符超出范围，将无法在游戏中显示：\n" +
+             ListOutOfRange(list, OutOfRangeLayout::Table, EscapeControls));
 }
 
 void PrintProblems(const JobTally& tally) {
@@ -66,59 +53,36 @@ void PrintProblems(const JobTally& tally) {
 }  // namespace
 
 int RunCompileCommand(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-        std::fputs(kCompileUsage, stdout);
-        return kExitOk;
-    }
-    if (!TakeCodePageOption(args)) return kExitUsage;
-    const bool vorrin = TakeFlag(args, "--vorrin");
-    bool qelMissingValue = false;
-    const std::optional<std::string> qelOption = TakeValueOption(args, "--qel", qelMissingValue);
-    if (qelMissingValue) return UsageError("--qel needs a file");
-
-    std::string unknown;
-    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
-    if (!operands) return UsageError("unknown option '" + unknown + "'");
-    const std::vector<std::string>& paths = *operands;
-    if (paths.empty()) return UsageError("no PATH given");
-    if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
+    CommandFrame frame("compile", kCompileUsage, arguments);
+    if (const std::optional<int> status = frame.Begin()) return *status;
+    CompileRequest request;
+    request.options.vorrin = frame.Flag("--vorrin");
+    const std::optional<std::string> qelOption = frame.Value("--qel", "a file");
+    if (!frame.TakeOperands()) return frame.UsageError();
+    if (frame.Operands().empty()) return frame.UsageError("no PATH given");
+    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
 
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
-    std::vector<std::u16string> tried;
-    const std::u16string qelPath = qelOption ? ArgumentAsPath(*qelOption) : FindDataFile(u"QEL.db", tried);
     CharTable table;
-    if (!LoadCharacterListFile(qelPath, table)) {
-        if (qelPath.empty()) {
-            PrintErr(u"无法读取\"QEL.db\"。已查找以下位置：\n");
-            for (const std::u16string& place : tried) PrintErr(u"  " + EscapeControls(place) + u"\n");
-        } else {
-            PrintErr(u"无法读取\"" + EscapeControls(qelPath) + u"\"。\n");
-        }
-        return kExitUsage;
-    }
+    const std::optional<std::u16string> qelPath = frame.LoadDataFile(
+        qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
+    if (!qelPath) return kExitUsage;
     if (!table.HasCharacters()) {
-        PrintErr(u"\"" + qelPath + u"\" 中没有任何字符，编译未开始。\n");
+        PrintErr(u"\"" + *qelPath + u"\" 中没有任何字符，编译未开始。\n");
         return kExitUsage;
     }
 
-    ConsoleDialogOps ops;
-    ops.quiet = true;  // the report below says more than the window's boxes
-    ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
-    const int passedOver = FillWorkList(ops, paths);
-    if (ops.ListCount() == 0) {
-        PrintErr(u"dadezura-cli compile: no .lngs or .infos file found\n");
-        return kExitFailed;
-    }
+    if (!frame.FillWorkList()) return kExitFailed;
+    request.files = frame.Files();
+    request.askAboutOutOfRange = false;  // the report below says more than the window's box
+    frame.Context().quiet = true;
+    const CompileResult result = CompileJob(request, table, frame.Context());
+    const JobTally& tally = result.tally;
 
-    OutOfRangeList outOfRange;
-    const JobTally tally = CompileJob(ops, table, InstallStopSignals(), &outOfRange);
-
-    PrintOutOfRange(outOfRange);
+    PrintOutOfRange(result.outOfRange);
     PrintProblems(tally);
-    PrintSummary("compile", tally.done, tally.skipped.size() + static_cast<std::size_t>(passedOver),
-                 tally.failed.size(), outOfRange.chars().size());
-    if (passedOver > 0 || !tally.AllDone()) return StatusAfterStop(kExitFailed);
-    return StatusAfterStop(outOfRange.empty() ? kExitOk : kExitOutOfRange);
+    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), result.outOfRange.chars().size());
+    if (frame.PassedOver() > 0 || !tally.AllDone()) return frame.Finish(kExitFailed);
+    return frame.Finish(result.outOfRange.empty() ? kExitOk : kExitOutOfRange);
 }

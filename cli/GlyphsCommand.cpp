@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "cli/CommandFrame.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleDialogOps.h"
 #include "cli/ConsolePlatform.h"
-#include "compile/CharListAppend.h"
-#include "compile/GlyphCount.h"
-#include "compile/GlyphReportText.h"
-#include "dialog/ControlIds.h"
+#include "glyph/CharListAppend.h"
+#include "glyph/GlyphCount.h"
+#include "glyph/GlyphReportText.h"
 #include "system/Utf.h"
 
 #ifdef DZ_HAVE_GLYPH_PAGES
@@ -49,11 +48,6 @@ const char kGlyphsUsage[] =
     "or failed, or the list could not be written, 2 bad usage or the character list\n"
     "cannot be read, 3 characters are missing.\n";
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "dadezura-cli glyphs: %s\n\n%s", message.c_str(), kGlyphsUsage);
-    return kExitUsage;
-}
-
 std::u16string Num(std::size_t n) {
     const std::string s = std::to_string(n);
     return std::u16string(s.begin(), s.end());
@@ -86,7 +80,7 @@ void PrintProblems(const GlyphReport& report) {
 }
 
 #ifdef DZ_HAVE_GLYPH_PAGES
-bool DrawPages(const CharTable& table, const GlyphReport& report, const std::string& dir) {
+bool DrawPages(const CharTable& table, const GlyphReport& report, const std::u16string& dir) {
     // The pictures need Qt's font machinery but no display.
     static char arg0[] = "dadezura-cli", arg1[] = "-platform";
     static std::string arg2 = console::HeadlessQtPlatform();
@@ -96,12 +90,12 @@ bool DrawPages(const CharTable& table, const GlyphReport& report, const std::str
     const GlyphPageModel model(table, report);
     QStringList written;
     QString error;
-    const bool ok = WriteGlyphPages(model, QString::fromStdString(dir), &written, &error);
+    const bool ok = WriteGlyphPages(model, QString::fromStdU16String(dir), &written, &error);
     if (!ok) {
         PrintErr(error.toStdU16String() + u"\n");
         return false;
     }
-    PrintErr(u"已写入 " + Num(static_cast<std::size_t>(written.size())) + u" 张图片至 " + FromUtf8(dir) + u"\n");
+    PrintErr(u"已写入 " + Num(static_cast<std::size_t>(written.size())) + u" 张图片至 " + EscapeControls(dir) + u"\n");
     return true;
 }
 #endif
@@ -109,57 +103,40 @@ bool DrawPages(const CharTable& table, const GlyphReport& report, const std::str
 }  // namespace
 
 int RunGlyphsCommand(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-        std::fputs(kGlyphsUsage, stdout);
-        return kExitOk;
-    }
-    if (!TakeCodePageOption(args)) return kExitUsage;
-    const bool vorrin = TakeFlag(args, "--vorrin");
-    const bool json = TakeFlag(args, "--json");
-    const bool all = TakeFlag(args, "--all");
-    const bool addMissing = TakeFlag(args, "--add-missing");
-    bool missingValue = false;
-    const std::optional<std::string> qelOption = TakeValueOption(args, "--qel", missingValue);
-    if (missingValue) return UsageError("--qel needs a file");
-    const std::optional<std::string> limitOption = TakeValueOption(args, "--limit", missingValue);
-    if (missingValue) return UsageError("--limit needs a number");
-    const std::optional<std::string> pagesOption = TakeValueOption(args, "--pages", missingValue);
-    if (missingValue) return UsageError("--pages needs a folder");
+    CommandFrame frame("glyphs", kGlyphsUsage, arguments);
+    if (const std::optional<int> status = frame.Begin()) return *status;
+    GlyphCountRequest request;
+    request.vorrin = frame.Flag("--vorrin");
+    const bool json = frame.Flag("--json");
+    const bool all = frame.Flag("--all");
+    const bool addMissing = frame.Flag("--add-missing");
+    const std::optional<std::string> qelOption = frame.Value("--qel", "a file");
+    const std::optional<std::string> limitOption = frame.Value("--limit", "a number");
+    const std::optional<std::string> pagesOption = frame.Value("--pages", "a folder");
+    if (!frame.TakeOperands()) return frame.UsageError();
     std::size_t limit = 0;
     if (limitOption) {
-        if (!addMissing) return UsageError("--limit goes with --add-missing");
+        if (!addMissing) return frame.UsageError("--limit goes with --add-missing");
         if (limitOption->empty() || limitOption->find_first_not_of("0123456789") != std::string::npos ||
             limitOption->size() > 9 || std::stoul(*limitOption) == 0)
-            return UsageError("--limit needs a number above 0");
+            return frame.UsageError("--limit needs a number above 0");
         limit = std::stoul(*limitOption);
     }
 #ifndef DZ_HAVE_GLYPH_PAGES
-    if (pagesOption) return UsageError("--pages: this build has no picture support");
+    if (pagesOption) return frame.UsageError("--pages: this build has no picture support");
 #endif
+    if (frame.Operands().empty()) return frame.UsageError("no PATH given");
+    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
 
-    std::string unknown;
-    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
-    if (!operands) return UsageError("unknown option '" + unknown + "'");
-    if (operands->empty()) return UsageError("no PATH given");
-
-    const std::u16string qelPath = qelOption ? ArgumentAsPath(*qelOption) : ProgramFolder() + u"QEL.db";
     CharTable table;
-    if (!LoadCharacterListFile(qelPath, table)) {
-        PrintErr(u"无法读取\"" + qelPath + u"\"。\n");
-        return kExitUsage;
-    }
+    const std::optional<std::u16string> qelPath = frame.LoadDataFile(
+        qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
+    if (!qelPath) return kExitUsage;
 
-    ConsoleDialogOps ops;
-    ops.quiet = true;
-    ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
-    FillWorkList(ops, *operands);
-    if (ops.ListCount() == 0) {
-        PrintErr(u"dadezura-cli glyphs: no .lngs or .infos file found\n");
-        return kExitFailed;
-    }
-
-    const GlyphReport report = GlyphJob(ops, table, nullptr);
+    if (!frame.FillWorkList()) return kExitFailed;
+    request.files = frame.Files();
+    frame.Context().quiet = true;
+    const GlyphReport report = GlyphJob(request, table, frame.Context());
     if (json) {
         const std::string out = GlyphReportJson(report);
         std::fwrite(out.data(), 1, out.size(), stdout);
@@ -171,25 +148,26 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     bool failed = !report.skipped.empty() || !report.failures.empty();
     bool stillMissing = !report.missing.empty();
     if (addMissing && stillMissing) {
-        const CharListAppendResult added = AppendToCharacterList(qelPath, report.MissingChars(), limit);
+        const CharListAppendResult added = AppendToCharacterList(*qelPath, report.MissingChars(), limit);
         if (!added.ok) {
             PrintErr(u"未能追加字符：" + added.error + u"\n");
             failed = true;
         } else {
             if (!added.added.empty())
-                PrintErr(u"已将 " + Num(added.added.size()) + u" 个字符追加至 " + qelPath + u"：" + added.added +
+                PrintErr(u"已将 " + Num(added.added.size()) + u" 个字符追加至 " + *qelPath + u"：" + added.added +
                          u"\n原字符表已备份为 " + added.backupPath + u"\n");
             if (!added.notFitting.empty())
                 PrintErr(u"以下 " + Num(added.notFitting.size()) + u" 个字符超出可命名的页，未能加入：" +
                          added.notFitting + u"\n");
             // Left out by --limit or for lack of room: still missing.
             CharTable after;
-            stillMissing = !LoadCharacterListFile(qelPath, after) || !CharsToList(report.MissingChars(), after).empty();
+            stillMissing =
+                !LoadCharacterListFile(*qelPath, after) || !CharsToList(report.MissingChars(), after).empty();
         }
     }
 #ifdef DZ_HAVE_GLYPH_PAGES
-    if (pagesOption && !DrawPages(table, report, *pagesOption)) failed = true;
+    if (pagesOption && !DrawPages(table, report, ArgumentAsPath(*pagesOption))) failed = true;
 #endif
-    if (failed) return kExitFailed;
-    return stillMissing ? kExitOutOfRange : kExitOk;
+    if (failed) return frame.Finish(kExitFailed);
+    return frame.Finish(stillMissing ? kExitOutOfRange : kExitOk);
 }

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "cli/CommandFrame.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleDialogOps.h"
-#include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
+#include "textfile/SafeRewrite.h"
 #include "system/Utf.h"
 
 namespace {
@@ -54,9 +54,13 @@ const char* FateName(LineFate fate) {
     return "new";
 }
 
-bool WriteReport(const std::string& path, const MergeReport& report) {
-    std::ofstream out(ToFsPath(FromUtf8(path)), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+// The report replaces whatever stands at its path (a link there is replaced,
+// never written through) and is never left half written.
+IoResult WriteReport(const std::u16string& path, const MergeReport& report) {
+    SafeRewrite rewrite;
+    if (const IoResult opened = rewrite.Open(path, LinkPolicy::Replace); !opened) return opened;
+    std::ofstream out(ToFsPath(rewrite.TempPath()), std::ios::binary | std::ios::trunc);
+    if (!out) return IoResult::Fail(IoError::Create);
     std::string line;
     for (std::size_t j = 0; j < report.diffLines.size(); ++j) {
         const std::size_t source = report.trace.source[j];
@@ -70,8 +74,9 @@ bool WriteReport(const std::string& path, const MergeReport& report) {
         line += '\n';
         out << line;
     }
-    out.flush();
-    return static_cast<bool>(out);
+    out.close();
+    if (!out) return IoResult::Fail(IoError::Write);
+    return rewrite.Commit();
 }
 
 std::string CountsJson(MergeMode mode, const MergeCounts& c) {
@@ -84,58 +89,45 @@ std::string CountsJson(MergeMode mode, const MergeCounts& c) {
 }  // namespace
 
 int RunMergeCommand(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-        std::fputs(kMergeUsage, stdout);
-        return kExitOk;
-    }
-    if (!TakeCodePageOption(args)) return kExitUsage;
-    const MergeMode mode = TakeFlag(args, "--align") ? MergeMode::Aligned : MergeMode::Greedy;
-    const bool json = TakeFlag(args, "--json");
-    bool reportMissingValue = false;
-    const std::optional<std::string> reportPath = TakeValueOption(args, "--report", reportMissingValue);
-    if (reportMissingValue || (reportPath && reportPath->empty())) {
-        std::fprintf(stderr, "dadezura-cli merge: --report needs a file name\n\n%s", kMergeUsage);
-        return kExitUsage;
-    }
+    CommandFrame frame("merge", kMergeUsage, arguments);
+    if (const std::optional<int> status = frame.Begin()) return *status;
+    MergeRequest request;
+    request.mode = frame.Flag("--align") ? MergeMode::Aligned : MergeMode::Greedy;
+    const bool json = frame.Flag("--json");
+    const std::optional<std::string> reportPath = frame.Value("--report", "a file name");
+    if (reportPath && reportPath->empty()) return frame.UsageError("--report needs a file name");
+    if (!frame.TakeOperands()) return frame.UsageError();
+    const std::vector<std::string>& operands = frame.Operands();
+    if (operands.size() != 4) return frame.UsageError("expected 4 arguments, got " + std::to_string(operands.size()));
+    if (HasEmptyOperand(operands)) return frame.UsageError("an empty argument was given");
+    request.source = ArgumentAsPath(operands[0]);
+    request.translation = ArgumentAsPath(operands[1]);
+    request.difference = ArgumentAsPath(operands[2]);
+    request.mergedName = ArgumentAsPath(operands[3]);
 
-    std::string unknown;
-    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
-    if (!operands) {
-        std::fprintf(stderr, "dadezura-cli merge: unknown option '%s'\n\n%s", unknown.c_str(), kMergeUsage);
-        return kExitUsage;
-    }
-    std::vector<std::u16string> paths;
-    for (const std::string& operand : *operands) paths.push_back(ArgumentAsPath(operand));
-    if (paths.size() != 4) {
-        std::fprintf(stderr, "dadezura-cli merge: expected 4 arguments, got %zu\n\n%s", paths.size(), kMergeUsage);
-        return kExitUsage;
-    }
-    if (HasEmptyOperand(*operands)) {
-        std::fprintf(stderr, "dadezura-cli merge: an empty argument was given\n\n%s", kMergeUsage);
-        return kExitUsage;
-    }
-
-    ConsoleDialogOps ops;
     MergeReport report;
     report.perLine = reportPath.has_value();
-    InstallStopSignals();  // the merge in hand is finished (or discarded), never cut off
-    if (CompareAndMerge(ops, paths[0], paths[1], paths[2], paths[3], mode, &report) != MergeOutcome::Done) {
-        PrintSummary("merge", 0, 0, 1);
-        return StatusAfterStop(kExitFailed);
+    // The merge in hand is finished (or discarded), never cut off.
+    if (CompareAndMerge(request, frame.Context(), &report) != MergeOutcome::Done) {
+        frame.Summary(0, 0, 1);
+        return frame.Finish(kExitFailed);
     }
-    if (json)
-        std::fputs(CountsJson(mode, report.trace.counts).c_str(), stdout);
-    else
-        PrintOut(ops.GetText(ids::kMergeStatus) + u"\n");
     const MergeCounts& c = report.trace.counts;
+    if (json)
+        std::fputs(CountsJson(request.mode, c).c_str(), stdout);
+    else
+        PrintOut(MergeDoneText(request.mode, c) + u"\n");
     std::fprintf(stderr, "%zu carried, %zu moved, %zu changed, %zu new, %zu deleted\n", c.carried, c.moved, c.changed,
                  c.added, c.deleted);
     bool reported = true;
-    if (reportPath && !WriteReport(*reportPath, report)) {
-        std::fprintf(stderr, "dadezura-cli merge: cannot write the report '%s'\n", reportPath->c_str());
-        reported = false;
+    if (reportPath) {
+        const std::u16string path = ArgumentAsPath(*reportPath);
+        if (const IoResult written = WriteReport(path, report); !written) {
+            PrintErr(u"dadezura-cli merge: cannot write the report '" + EscapeControls(path) + u"'" +
+                     (written.detail.empty() ? u"" : u": " + written.detail) + u"\n");
+            reported = false;
+        }
     }
-    PrintSummary("merge", 1, 0, 0);
-    return StatusAfterStop(reported ? kExitOk : kExitFailed);
+    frame.Summary(1, 0, 0);
+    return frame.Finish(reported ? kExitOk : kExitFailed);
 }

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "cli/CliCommon.h"
+#include "cli/CommandFrame.h"
 #include "cli/Commands.h"
-#include "cli/ConsoleDialogOps.h"
-#include "dialog/ControlIds.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "vocab/Dictionary.h"
@@ -32,62 +31,35 @@ const char kReplaceUsage[] =
     "exit status: 0 every file rewritten, 1 some file passed over or failed,\n"
     "2 bad usage or the dictionary cannot be read.\n";
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "dadezura-cli replace: %s\n\n%s", message.c_str(), kReplaceUsage);
-    return kExitUsage;
-}
-
 }  // namespace
 
 int RunReplaceCommand(const std::vector<std::string>& arguments) {
-    std::vector<std::string> args = arguments;
-    if (TakeFlag(args, "--help") || TakeFlag(args, "-h")) {
-        std::fputs(kReplaceUsage, stdout);
-        return kExitOk;
-    }
-    if (!TakeCodePageOption(args)) return kExitUsage;
-    const bool s2t = TakeFlag(args, "--s2t");
-    const bool t2s = TakeFlag(args, "--t2s");
-    bool dictMissingValue = false;
-    const std::optional<std::string> dictOption = TakeValueOption(args, "--dict", dictMissingValue);
-    if (dictMissingValue) return UsageError("--dict needs a file");
-    if (s2t == t2s) return UsageError("give exactly one of --s2t and --t2s");
-
-    std::string unknown;
-    const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
-    if (!operands) return UsageError("unknown option '" + unknown + "'");
-    const std::vector<std::string>& paths = *operands;
-    if (paths.empty()) return UsageError("no PATH given");
-    if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
+    CommandFrame frame("replace", kReplaceUsage, arguments);
+    if (const std::optional<int> status = frame.Begin()) return *status;
+    const bool s2t = frame.Flag("--s2t");
+    const bool t2s = frame.Flag("--t2s");
+    const std::optional<std::string> dictOption = frame.Value("--dict", "a file");
+    if (!frame.TakeOperands()) return frame.UsageError();
+    if (s2t == t2s) return frame.UsageError("give exactly one of --s2t and --t2s");
+    if (frame.Operands().empty()) return frame.UsageError("no PATH given");
+    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
-    std::vector<std::u16string> tried;
-    const std::u16string dictPath = dictOption ? ArgumentAsPath(*dictOption) : FindDataFile(u"dict.db", tried);
     Dictionary dict;
-    if (!LoadDictionaryFile(dictPath, dict)) {
-        if (dictPath.empty()) {
-            PrintErr(u"无法读取\"dict.db\"。已查找以下位置：\n");
-            for (const std::u16string& place : tried) PrintErr(u"  " + EscapeControls(place) + u"\n");
-        } else {
-            PrintErr(u"无法读取\"" + EscapeControls(dictPath) + u"\"。\n");
-        }
+    if (!frame.LoadDataFile(dictOption, u"dict.db",
+                            [&](const std::u16string& path) { return LoadDictionaryFile(path, dict); }))
         return kExitUsage;
-    }
 
-    ConsoleDialogOps ops;
-    ops.CheckButton(s2t ? ids::kSimpToTrad : ids::kTradToSimp, 1);
-    const int passedOver = FillWorkList(ops, paths);
-    if (ops.ListCount() == 0) {
-        PrintErr(u"dadezura-cli replace: no .lngs or .infos file found\n");
-        return kExitFailed;
-    }
-    const JobTally tally = ReplaceVocabularyProc(ops, dict, InstallStopSignals());
+    if (!frame.FillWorkList()) return kExitFailed;
+    ReplaceRequest request;
+    request.files = frame.Files();
+    request.direction = s2t ? ReplaceDirection::SimplifiedToTraditional : ReplaceDirection::TraditionalToSimplified;
+    const JobTally tally = ReplaceVocabularyJob(request, dict, frame.Context());
 
     // The window passes over these silently; a script is told which they were.
     for (const std::u16string& path : tally.skipped)
         PrintErr(u"已跳过（无法读取或只读）：" + EscapeControls(path) + u"\n");
-    PrintSummary("replace", tally.done, tally.skipped.size() + static_cast<std::size_t>(passedOver),
-                 tally.failed.size());
-    return StatusAfterStop(passedOver == 0 && tally.AllDone() ? kExitOk : kExitFailed);
+    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size());
+    return frame.Finish(frame.PassedOver() == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

@@ -19,19 +19,15 @@ std::u16string WithCause(const std::u16string& reason, const std::u16string& cau
     return cause.empty() ? reason : reason + u"：" + cause;
 }
 
-std::u16string CommitFailureReason(const IoResult& committed) {
-    if (committed.error == IoError::Changed) return jobtext::kReasonChanged;
-    return WithCause(jobtext::kReasonWrite, committed.detail);
-}
-
 }  // namespace
 
 std::u16string CompiledPathOf(const std::u16string& path) {
     return path.empty() ? std::u16string() : path.substr(0, path.size() - 1);
 }
 
-FileCompiler::FileCompiler(const CharTable& table, CompileOptions options, OutOfRangeList& outOfRange)
-    : m_outOfRange(outOfRange), m_codes(table), m_rules(options), m_writer(outOfRange) {}
+FileCompiler::FileCompiler(const CharTable& table, CompileOptions options, OutOfRangeList& outOfRange,
+                           JobRewrites* rewrites)
+    : m_outOfRange(outOfRange), m_rewrites(rewrites), m_codes(table), m_rules(options), m_writer(outOfRange) {}
 
 FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     CStdioFileEx in;
@@ -44,12 +40,11 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     if (compiledPath.empty()) return FileOutcome::skipped();
     // Two work-list files may share a compiled path ("A.lngs", "A.LNGs"):
     // the later one replaces the earlier's compiled file, as it always did.
-    if (m_batch && m_batch->Holds(compiledPath)) m_batch->Commit();
+    if (m_rewrites) m_rewrites->CommitBefore(compiledPath);
     // Whatever stands at the compiled path is replaced: a link there is not
     // written through, so a game file cannot make the compile write elsewhere.
-    auto rewrite = std::make_unique<SafeRewrite>();
+    std::unique_ptr<SafeRewrite> rewrite = m_rewrites ? m_rewrites->NewRewrite() : std::make_unique<SafeRewrite>();
     SafeRewrite& out = *rewrite;
-    out.DeferFolderSync(&m_folderSyncs);
     const IoResult opened = out.Open(compiledPath, LinkPolicy::Replace);
     if (!opened) return FileOutcome::skipped();
     // A compiled path that is the work-list file itself (a hard link) would
@@ -95,22 +90,13 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     }
     in.Close();
     if (!m_writer.Finish()) return FileOutcome::failed(jobtext::kReasonWrite);
-    if (m_batch) {
-        // Done unless its commit fails; that is told by LateFailures().
-        m_batch->Add(std::move(rewrite), [this, path](const IoResult& committed) {
-            if (!committed) m_lateFailures.push_back({path, CommitFailureReason(committed)});
-        });
+    if (m_rewrites) {
+        // Done unless its commit fails; that is told by the job's late failures.
+        m_rewrites->Add(std::move(rewrite), path);
         return FileOutcome::done();
     }
     if (const IoResult committed = out.Commit(); !committed) return FileOutcome::failed(CommitFailureReason(committed));
     return FileOutcome::done();
-}
-
-void FileCompiler::BatchCommits() { m_batch = std::make_unique<RewriteBatch>(); }
-
-void FileCompiler::FinishJob() {
-    if (m_batch) m_batch->Commit();
-    m_folderSyncs.SyncAll();
 }
 
 void FileCompiler::CompileLine(std::u16string& line) {

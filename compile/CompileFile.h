@@ -12,7 +12,7 @@
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
 #include "dialog/JobFrame.h"
-#include "textfile/SafeRewrite.h"
+#include "dialog/JobRewrites.h"
 
 // The compiled file of a work-list file: its path without the last character.
 std::u16string CompiledPathOf(const std::u16string& path);
@@ -22,30 +22,24 @@ std::u16string CompiledPathOf(const std::u16string& path);
 // line; the out-of-range list is the job's and spans all its files.
 class FileCompiler {
 public:
-    FileCompiler(const CharTable& table, CompileOptions options, OutOfRangeList& outOfRange);
+    // With `rewrites`, compiled files wait in the job's batch: a Done outcome
+    // then means "done unless its commit fails" (JobRewrites::LateFailures);
+    // without, each is committed at once.
+    FileCompiler(const CharTable& table, CompileOptions options, OutOfRangeList& outOfRange,
+                 JobRewrites* rewrites = nullptr);
 
     // Done; skipped (silently) when the file cannot be opened or its compiled
     // file cannot be created; failed, with the reason, when reading, writing
     // or matching a line went wrong. A compiled file is only ever replaced by
     // a complete one: it is written beside the target and renamed into place.
     FileOutcome CompileFile(const std::u16string& path);
-    // From now on compiled files are committed in batches (see RewriteBatch):
-    // a Done outcome then means "done unless its commit fails", and the files
-    // whose commit failed are told by LateFailures() after FinishJob().
-    void BatchCommits();
-    // Commits what waits and makes the renames durable: each folder is
-    // synced once per job rather than once per file. Call after the last file.
-    void FinishJob();
-    const std::vector<FailedFile>& LateFailures() const { return m_lateFailures; }
 
 private:
     void CompileLine(std::u16string& line);
 
     OutOfRangeList& m_outOfRange;
+    JobRewrites* m_rewrites;
     CharCodes m_codes;
     LineRules m_rules;
     CompiledWriter m_writer;
-    FolderSyncBatch m_folderSyncs;
-    std::unique_ptr<RewriteBatch> m_batch;
-    std::vector<FailedFile> m_lateFailures;
 };

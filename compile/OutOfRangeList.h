@@ -4,6 +4,7 @@
 // the file and line where that was (translators need to find it).
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,3 +60,13 @@ private:
     std::u16string m_file;
     std::int64_t m_line = 0;
 };
+
+// The listing of the characters, one a line, each with where it was met first.
+enum class OutOfRangeLayout {
+    Box,    // the window's box detail: "“你”（U+4F60）：/t/a.lngs 第 3 行", lines joined by "\r\n"
+    Table,  // the companion: "你<TAB>U+4F60<TAB>/t/a.lngs:3", each line ended by "\n"
+};
+// `showPath`, when given, makes a file name printable (the companion escapes
+// its control characters).
+std::u16string ListOutOfRange(const OutOfRangeList& list, OutOfRangeLayout layout,
+                              const std::function<std::u16string(const std::u16string&)>& showPath = nullptr);

@@ -1,10 +1,7 @@
 #pragma once
-// The state of the main dialog's controls held in memory, for every user of
-// the dialog operations that has no window: the command-line companion and
-// the tests. How boxes, the beep and the clipboard reach the user is left to
-// the subclass.
-#include <cstdint>
-#include <map>
+// The work list and the status line held in memory, for every user of the
+// dialog operations that has no window: the companion (its work list) and
+// the tests.
 #include <string>
 #include <vector>
 
@@ -12,16 +9,8 @@
 
 class InMemoryDialogOps : public DialogOps {
 public:
-    void SetStatusText(const std::u16string& text) override;
-    void SetMergeStatusText(const std::u16string& text) override;
-    std::u16string GetText(int id) override;
-    void SetText(int id, const std::u16string& text) override;
-    void EnableControl(int id, bool enable) override;
-    bool IsControlEnabled(int id) override;  // controls are enabled unless disabled
-    // The two direction buttons form one group: checking one clears the other.
-    void CheckButton(int id, int state) override;
-    int IsChecked(int id) override;
-    int CheckedRadioInRange(int first, int last) override;
+    void SetStatusText(const std::u16string& text) override { status = text; }
+    bool IsWorkListEnabled() override { return workListEnabled; }
     int ListCount() override;
     std::u16string ListText(int index) override;
     void ListAppend(const std::u16string& text) override;
@@ -30,27 +19,10 @@ public:
     void ListSelect(int index) override;
     void ListSetScrollWidth(int pixels) override;
     int ListTextWidth(const std::u16string& text) override;  // 7 pixels a character
-    void SetProgressRange(std::int32_t low, std::int32_t high) override;
-    void SetProgressPos(std::int32_t pos) override;
 
     std::vector<std::u16string> list;  // the work list, index 0 at the top
     int selection = -1;
-    std::map<int, std::u16string> texts;
-    std::map<int, int> checks;
-    std::map<int, bool> enabled;
     int scrollWidth = 0;
-    std::int32_t progressLow = 0, progressHigh = 0, progressPos = 0;
-};
-
-// The in-memory dialog for runs that nobody watches (benchmarks, fuzz
-// targets): boxes are answered with OK or No, the beep and the clipboard do
-// nothing.
-class QuietDialogOps : public InMemoryDialogOps {
-public:
-    MsgResult ShowMessageBox(const std::u16string&, const std::u16string&, MsgButtons buttons, MsgIcon,
-                             const std::u16string&) override {
-        return buttons == MsgButtons::YesNo ? MsgResult::No : MsgResult::Ok;
-    }
-    void Beep() override {}
-    void SetClipboardText(const std::u16string&) override {}
+    bool workListEnabled = true;
+    std::u16string status;
 };

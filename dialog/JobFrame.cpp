@@ -1,24 +1,23 @@
 #include "dialog/JobFrame.h"
 
-#include "dialog/ControlIds.h"
-
-JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest) : m_ops(ops), m_stop(stopRequest) {}
+JobFrame::JobFrame(JobContext& context, const std::vector<std::u16string>& files)
+    : m_context(context), m_files(files) {}
 
 std::int32_t JobFrame::BeginJob() {
-    m_count = m_ops.ListCount();
+    m_count = static_cast<std::int32_t>(m_files.size());
     m_progress = 0;
     m_tally = JobTally{};
     // N * 20 can exceed 65535: the range is a full 32-bit one.
-    m_ops.SetProgressRange(0, m_count * kProgressStepsPerFile);
-    m_ops.SetProgressPos(0);
-    for (int id : ids::kBusyControls) m_ops.EnableControl(id, false);
-    m_ops.SetStatusText(jobtext::kBusy);
+    m_context.SetProgressRange(0, m_count * kProgressStepsPerFile);
+    m_context.SetProgressPos(0);
+    m_context.SetBusy(true);
+    m_context.SetStatusText(jobtext::kBusy);
     return m_count;
 }
 
 void JobFrame::FinishFile() {
     m_progress += kProgressStepsPerFile;
-    m_ops.SetProgressPos(m_progress);
+    m_context.SetProgressPos(m_progress);
 }
 
 void JobFrame::SkipFile() {
@@ -27,18 +26,18 @@ void JobFrame::SkipFile() {
 }
 
 void JobFrame::EndJob() {
-    m_ops.SetProgressPos(m_ops.ListCount() * kProgressStepsPerFile);
-    for (int id : ids::kBusyControls) m_ops.EnableControl(id, true);
-    m_ops.SetStatusText(jobtext::kDone);
-    m_ops.Beep();
+    m_context.SetProgressPos(m_count * kProgressStepsPerFile);
+    m_context.SetBusy(false);
+    m_context.SetStatusText(jobtext::kDone);
+    m_context.Beep();
 }
 
-bool JobFrame::StopRequested() const { return m_stop && m_stop->load(); }
+bool JobFrame::StopRequested() const { return m_context.StopRequested(); }
 
 void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string&)>& process) {
     for (std::int32_t i = m_count - 1; i >= 0; --i) {
         if (StopRequested()) break;
-        std::u16string path = m_ops.ListText(i);
+        const std::u16string& path = m_files[static_cast<std::size_t>(i)];
         FileOutcome outcome = process(path);
         switch (outcome.kind) {
             case FileOutcome::Done:
@@ -63,7 +62,7 @@ JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late) 
     return tally;
 }
 
-void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures) {
+void ReportFailedFiles(JobContext& context, const std::vector<FailedFile>& failures) {
     if (failures.empty()) return;
     std::u16string text = jobtext::kFailedHeader;
     for (const FailedFile& f : failures) {
@@ -72,5 +71,5 @@ void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures) 
         text += u"：";
         text += f.reason;
     }
-    ops.ShowMessageBox(text, jobtext::kFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
+    context.ShowMessageBox(text, jobtext::kFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
 }

@@ -1,15 +1,15 @@
 #pragma once
-// The frame shared by the two long jobs (compile and vocabulary replacement):
-// busy state, progress counter, walk from the last work-list entry to the
-// first, the status texts and the beep. It runs wherever the job runs (a
-// worker thread in the window) and reaches the window only through DialogOps.
-#include <atomic>
+// The frame shared by the jobs over the work list (compile, vocabulary
+// replacement, glyph count): busy state, progress counter, walk from the last
+// work-list entry to the first, the status texts and the beep. It runs
+// wherever the job runs (a worker thread in the window) and reaches the front
+// end only through the job's JobContext.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "dialog/DialogOps.h"
+#include "dialog/JobContext.h"
 
 // What became of one work-list file.
 struct FileOutcome {
@@ -42,9 +42,9 @@ inline constexpr std::int32_t kProgressStepsPerFile = 20;
 
 class JobFrame {
 public:
-    // `stopRequest` may be null; when set by the window, the walk stops between
-    // two files (the file in hand is finished) and EndJob still runs.
-    explicit JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest = nullptr);
+    // `files` are the work list's entries, index 0 the top one; the frame
+    // keeps a reference, so they must outlive it.
+    JobFrame(JobContext& context, const std::vector<std::u16string>& files);
 
     std::int32_t BeginJob();  // returns N, the number of work-list entries
     void FinishFile();
@@ -55,14 +55,15 @@ public:
 
     // The walk: entries from N-1 down to 0, each handed to `process`; a
     // Done outcome calls FinishFile, the others SkipFile. Every outcome is
-    // counted in tally(). Call between BeginJob and EndJob.
+    // counted in tally(). Call between BeginJob and EndJob. A stop request
+    // ends the walk between two files.
     void WalkWorkList(const std::function<FileOutcome(const std::u16string& path)>& process);
 
     const JobTally& tally() const { return m_tally; }
 
 private:
-    DialogOps& m_ops;
-    const std::atomic<bool>* m_stop;
+    JobContext& m_context;
+    const std::vector<std::u16string>& m_files;
     std::int32_t m_count = 0;
     std::int32_t m_progress = 0;
     JobTally m_tally;
@@ -74,7 +75,7 @@ JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late);
 
 // After a job: one warning box that names every file which failed and why.
 // Nothing is shown when the list is empty.
-void ReportFailedFiles(DialogOps& ops, const std::vector<FailedFile>& failures);
+void ReportFailedFiles(JobContext& context, const std::vector<FailedFile>& failures);
 
 // Texts of the job frame, shared with the tests.
 namespace jobtext {

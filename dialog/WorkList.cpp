@@ -8,7 +8,6 @@
 #include <unicode/uchar.h>
 #include <boost/regex/icu.hpp>
 
-#include "dialog/ControlIds.h"
 #include "dialog/DialogOps.h"
 #include "system/Paths.h"
 #include "textfile/MatchSubject.h"
@@ -97,7 +96,7 @@ void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths) {
 }
 
 void DeleteSelectedEntry(DialogOps& ops) {
-    if (!ops.IsControlEnabled(ids::kWorkList)) return;
+    if (!ops.IsWorkListEnabled()) return;
     const int selected = ops.ListSelection();
     if (selected < 0) return;
     ops.ListDelete(selected);

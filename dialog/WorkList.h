@@ -1,5 +1,5 @@
 #pragma once
-// The work list (ids::kWorkList): the full paths of the game text files the
+// The work list: the full paths of the game text files the
 // jobs process. Entries get in by drops and by loading the project file, and
 // leave by the Delete key. The list box is the only store; these procedures
 // work on it through DialogOps.

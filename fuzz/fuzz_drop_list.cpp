@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dropped.push_back(Tree() + kPathSeparator + tail);
     }
 
-    QuietDialogOps ops;
+    InMemoryDialogOps ops;
     AddDroppedPaths(ops, dropped);
 
     std::set<std::u16string> seen;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::MemFile in(data + 1, size - 1);
     if (!in.ok()) return 0;
 
-    QuietDialogOps ops;
+    InMemoryDialogOps ops;
     LoadProject(ops, in.path());
 
     std::set<std::u16string> lines;

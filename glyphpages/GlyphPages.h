@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "compile/GlyphPageModel.h"
+#include "glyph/GlyphPageModel.h"
 
 // The CJK font the window uses, found through fontconfig.
 QFont GlyphFont(int pixelSize);

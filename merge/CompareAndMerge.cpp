@@ -37,10 +37,10 @@ FailureBox BoxFor(MergeOutcome outcome) {
 
 // `detail` (why the merged file could not be made) goes behind the box's
 // text, never in place of it.
-MergeOutcome Fail(DialogOps& ops, MergeOutcome outcome, const std::u16string& detail = {}) {
+MergeOutcome Fail(JobContext& context, MergeOutcome outcome, const std::u16string& detail = {}) {
     const FailureBox box = BoxFor(outcome);
-    ops.ShowMessageBox(box.text, box.title, MsgButtons::Ok, box.icon, detail);
-    ops.SetMergeStatusText(u"合并失败！");
+    context.ShowMessageBox(box.text, box.title, MsgButtons::Ok, box.icon, detail);
+    context.SetStatusText(u"合并失败！");
     return outcome;
 }
 
@@ -168,35 +168,40 @@ std::u16string FormatMergeCounts(const MergeCounts& c) {
            u"，删除 " + n(c.deleted);
 }
 
-MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
-                             const std::u16string& difference, const std::u16string& mergedName, MergeMode mode,
-                             MergeReport* report) {
+std::u16string MergeDoneText(MergeMode mode, const MergeCounts& counts) {
+    return mode == MergeMode::Aligned ? u"合并完毕。" + FormatMergeCounts(counts) : std::u16string(u"合并完毕。");
+}
+
+MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, MergeReport* report) {
+    const std::u16string& source = request.source;
+    const std::u16string& translation = request.translation;
+    const std::u16string& difference = request.difference;
+    const MergeMode mode = request.mode;
     // Each input is read whole and closed before the next is opened, and the
     // counts are compared before the difference file is touched.
     std::vector<std::u16string> garbled;
     bool invalid = false;
     const bool perLine = report && report->perLine;
     std::optional<LineList> S = ReadEffectiveLines(source, &invalid, perLine ? &report->sourceLineNumbers : nullptr);
-    if (!S) return Fail(ops, MergeOutcome::SourceUnreadable);
+    if (!S) return Fail(context, MergeOutcome::SourceUnreadable);
     if (invalid) garbled.push_back(source);
     std::optional<LineList> T = ReadEffectiveLines(translation, &invalid);
-    if (!T) return Fail(ops, MergeOutcome::TranslationUnreadable);
+    if (!T) return Fail(context, MergeOutcome::TranslationUnreadable);
     if (invalid) garbled.push_back(translation);
-    if (S->size() != T->size()) return Fail(ops, MergeOutcome::CountsDiffer);
+    if (S->size() != T->size()) return Fail(context, MergeOutcome::CountsDiffer);
     std::optional<LineList> D = ReadEffectiveLines(difference, &invalid, perLine ? &report->diffLineNumbers : nullptr);
-    if (!D) return Fail(ops, MergeOutcome::DifferenceUnreadable);
+    if (!D) return Fail(context, MergeOutcome::DifferenceUnreadable);
     if (invalid) garbled.push_back(difference);
 
     MergeTrace ownTrace;
     MergeTrace& trace = report ? report->trace : ownTrace;
     trace.perLine = perLine;
     if (const IoResult written =
-            WriteMergedFile(ComposeMergedPath(difference, mergedName), *S, *T, *D, garbled, mode, &trace);
+            WriteMergedFile(ComposeMergedPath(difference, request.mergedName), *S, *T, *D, garbled, mode, &trace);
         !written)
-        return Fail(ops, MergeOutcome::CannotCreate, written.detail);
+        return Fail(context, MergeOutcome::CannotCreate, written.detail);
     if (perLine) report->diffLines = std::move(*D);
-    ops.SetMergeStatusText(mode == MergeMode::Aligned ? u"合并完毕。" + FormatMergeCounts(trace.counts)
-                                                      : std::u16string(u"合并完毕。"));
-    ops.Beep();
+    context.SetStatusText(MergeDoneText(mode, trace.counts));
+    context.Beep();
     return MergeOutcome::Done;
 }

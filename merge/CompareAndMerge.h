@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/DialogOps.h"
+#include "dialog/JobContext.h"
 #include "merge/MergeLines.h"
 
 // The effective lines of a file, each exactly as read; nullopt when the file
@@ -54,15 +54,26 @@ struct MergeReport {
 // them after "合并完毕。" in the aligned mode.
 std::u16string FormatMergeCounts(const MergeCounts& counts);
 
-// Runs the whole command with the four texts of the panel, unchanged.
+// What a merge is asked to do: the four texts of the panel, unchanged, and the mode.
+struct MergeRequest {
+    std::u16string source;
+    std::u16string translation;
+    std::u16string difference;
+    std::u16string mergedName;
+    MergeMode mode = MergeMode::Greedy;
+};
+
+// The status of a merge that succeeded: "合并完毕。" alone in the greedy mode,
+// followed by the counts in the aligned mode.
+std::u16string MergeDoneText(MergeMode mode, const MergeCounts& counts);
+
+// Runs the whole command.
 // Nothing is written unless every input was read and the counts of effective
 // lines of source and translation agree; the merged file then goes through a
 // temporary file beside it, so a failure leaves any existing file (even the
 // difference file itself, when the names are equal) untouched. An input that
 // held bytes its code page cannot decode is never replaced by the merged file.
 // The box of a failure to create the merged file carries the cause as detail.
-// The status of success is "合并完毕。" alone in the greedy mode and followed
-// by the counts in the aligned mode.
-MergeOutcome CompareAndMerge(DialogOps& ops, const std::u16string& source, const std::u16string& translation,
-                             const std::u16string& difference, const std::u16string& mergedName,
-                             MergeMode mode = MergeMode::Greedy, MergeReport* report = nullptr);
+// The outcome goes to `context`: a box and the status "合并失败！", or the
+// status MergeDoneText and a beep.
+MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, MergeReport* report = nullptr);

@@ -1,7 +1,5 @@
 #include "merge/MergePanel.h"
 
-#include "dialog/ControlIds.h"
-#include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
 
 std::optional<std::u16string> SuggestMergedName(const std::u16string& differencePath, bool autoNaming) {
@@ -16,17 +14,4 @@ std::optional<std::u16string> SuggestMergedName(const std::u16string& difference
     const std::u16string_view extension = std::u16string_view(fileName).substr(dot + 1);
     // Compared exactly: "menu.LNGS" is not taken for the game's own name.
     return stem + (extension == u"lngs" ? u"_u.lngs" : u".lngs");
-}
-
-void OnAutoNameClicked(DialogOps& ops) { ops.EnableControl(ids::kMergedName, ops.IsChecked(ids::kAutoName) != 1); }
-
-void OnDifferencePathChanged(DialogOps& ops) {
-    if (auto name = SuggestMergedName(ops.GetText(ids::kDifferencePath), ops.IsChecked(ids::kAutoName) == 1))
-        ops.SetText(ids::kMergedName, *name);
-}
-
-void OnMergeClicked(DialogOps& ops) {
-    const MergeMode mode = ops.IsChecked(ids::kAlignedMerge) == 1 ? MergeMode::Aligned : MergeMode::Greedy;
-    CompareAndMerge(ops, ops.GetText(ids::kSourcePath), ops.GetText(ids::kTranslationPath),
-                    ops.GetText(ids::kDifferencePath), ops.GetText(ids::kMergedName), mode);
 }

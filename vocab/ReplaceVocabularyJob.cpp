@@ -4,8 +4,8 @@
 #include <new>
 #include <optional>
 
-#include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
+#include "dialog/JobRewrites.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 #include "vocab/Dictionary.h"
@@ -65,31 +65,19 @@ IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
     return IoResult::Ok();
 }
 
-std::u16string CommitFailureReason(const IoResult& result) {
-    return result.error == IoError::Changed ? jobtext::kReasonChanged : jobtext::kReasonWrite;
-}
-
-// The rewrites of one job: committed in batches, their folders synced once.
-struct JobRewrites {
-    FolderSyncBatch folders;
-    RewriteBatch batch;
-    std::vector<FailedFile> lateFailures;  // counted as done, but their commit failed
-};
-
 // The file is read, replaced and written to its temporary file, which waits
 // in the job's batch: Done means "done unless its commit fails".
-FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, JobRewrites& job) {
+FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, JobRewrites& rewrites) {
     // A file that waits in the batch (the same file listed twice, or through a
     // link) is committed first, so that it is read as rewritten.
-    if (job.batch.Holds(path)) job.batch.Commit();
+    rewrites.CommitBefore(path);
     ReadResult read = ReadWholeText(path);
     if (!read.opened) return FileOutcome::skipped();
     if (read.failure) return FileOutcome::failed(*read.failure);
 
     // A link is followed: the file it names is rewritten and the link stays.
-    auto owned = std::make_unique<SafeRewrite>();
+    std::unique_ptr<SafeRewrite> owned = rewrites.NewRewrite();
     SafeRewrite& rewrite = *owned;
-    rewrite.DeferFolderSync(&job.folders);
     if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
         if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
         if (opened.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
@@ -100,26 +88,20 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
     if (const IoResult written = WriteUtf16(rewrite, text); !written)
         return FileOutcome::failed(CommitFailureReason(written));
-    job.batch.Add(std::move(owned), [&job, path](const IoResult& committed) {
-        if (!committed) job.lateFailures.push_back({path, CommitFailureReason(committed)});
-    });
+    rewrites.Add(std::move(owned), path);
     return FileOutcome::done();
 }
 
 }  // namespace
 
-JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest) {
-    // Read once: a change of the radio buttons during the job has no effect on it.
-    const ReplaceDirection direction = ops.CheckedRadioInRange(ids::kSimpToTrad, ids::kTradToSimp) == ids::kSimpToTrad
-                                           ? ReplaceDirection::SimplifiedToTraditional
-                                           : ReplaceDirection::TraditionalToSimplified;
-    JobFrame frame(ops, stopRequest);
+JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context) {
+    JobFrame frame(context, request.files);
     const std::int32_t count = frame.BeginJob();
 
     JobRewrites rewrites;
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
-        auto replacer = std::make_unique<VocabularyReplacer>(dict, direction);
+        auto replacer = std::make_unique<VocabularyReplacer>(dict, request.direction);
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
                 return ReplaceInFile(path, *replacer, rewrites);
@@ -128,12 +110,11 @@ JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std
             }
         });
         // The files in hand are finished, even when the walk was stopped.
-        rewrites.batch.Commit();
-        rewrites.folders.SyncAll();
+        rewrites.Finish();
     }
     frame.EndJob();
-    const JobTally tally = CountLateFailures(frame.tally(), rewrites.lateFailures);
+    const JobTally tally = CountLateFailures(frame.tally(), rewrites.LateFailures());
     // Silently skipped files get no box; files that failed are named once.
-    ReportFailedFiles(ops, tally.failed);
+    ReportFailedFiles(context, tally.failed);
     return tally;
 }

@@ -10,12 +10,12 @@
 // that fails midway, or an ANSI file whose bytes are not valid in the code
 // page (rewriting it would destroy its text), is left as it was and named to
 // the user after the job, with the reason.
-#include <atomic>
 #include <string>
 #include <vector>
 
-#include "dialog/DialogOps.h"
+#include "dialog/JobContext.h"
 #include "dialog/JobFrame.h"
+#include "vocab/TermReplace.h"
 
 struct Dictionary;
 
@@ -23,9 +23,13 @@ namespace replacetext {
 inline const std::u16string kReasonOutOfMemory = u"文件过大，内存不足";
 }
 
-// Reads the direction from the radio buttons ids::kSimpToTrad/ids::kTradToSimp
-// once, runs the job in the job frame and reports the failed files.
-// `stopRequest` (may be null) stops the walk between two files. Returns what
+// What a replacement is asked to do, fixed when it starts.
+struct ReplaceRequest {
+    std::vector<std::u16string> files;  // the work list, index 0 the top entry (processed last)
+    ReplaceDirection direction = ReplaceDirection::SimplifiedToTraditional;
+};
+
+// Runs the job in the job frame and reports the failed files. Returns what
 // became of the files (the window shows only the failed ones; the companion
 // names the skipped ones too).
-JobTally ReplaceVocabularyProc(DialogOps& ops, const Dictionary& dict, const std::atomic<bool>* stopRequest = nullptr);
+JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context);

@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "compile/CharListAppend.h"
-#include "compile/GlyphReportText.h"
+#include "glyph/CharListAppend.h"
+#include "glyph/GlyphReportText.h"
 #include "glyphpages/GlyphPages.h"
 #include "system/Utf.h"
 
@@ -29,7 +29,7 @@ QTableWidgetItem* NumberItem(qulonglong n) {
 
 }  // namespace
 
-CGlyphDlg::CGlyphDlg(DialogOps& ops, const CharTable& table, GlyphReport report, QString listPath,
+CGlyphDlg::CGlyphDlg(JobContext& ops, const CharTable& table, GlyphReport report, QString listPath,
                      std::function<void()> onAppended, QWidget* parent)
     : QDialog(parent),
       m_ops(ops),

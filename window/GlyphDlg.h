@@ -8,9 +8,9 @@
 #include <functional>
 
 #include "compile/CharTable.h"
-#include "compile/GlyphCount.h"
-#include "compile/GlyphPageModel.h"
-#include "dialog/DialogOps.h"
+#include "dialog/JobContext.h"
+#include "glyph/GlyphCount.h"
+#include "glyph/GlyphPageModel.h"
 
 class QLabel;
 class QSpinBox;
@@ -19,9 +19,9 @@ class QTableWidget;
 class CGlyphDlg : public QDialog {
     Q_OBJECT
 public:
-    // `ops` shows the boxes and sets the clipboard; `onAppended` runs after
+    // `ops` shows the boxes and sets the clipboard (the window's job context); `onAppended` runs after
     // characters were appended to `listPath` (the program reloads its table).
-    CGlyphDlg(DialogOps& ops, const CharTable& table, GlyphReport report, QString listPath,
+    CGlyphDlg(JobContext& ops, const CharTable& table, GlyphReport report, QString listPath,
               std::function<void()> onAppended, QWidget* parent = nullptr);
 
     const GlyphReport& report() const { return m_report; }
@@ -31,7 +31,7 @@ private:
     void CopyMissing();
     void AppendMissing();
 
-    DialogOps& m_ops;
+    JobContext& m_ops;
     GlyphReport m_report;
     GlyphPageModel m_model;
     QString m_listPath;

@@ -23,6 +23,7 @@
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
+#include "merge/CompareAndMerge.h"
 #include "merge/MergePanel.h"
 #include "system/DataFolders.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -113,15 +114,10 @@ CZUDezevorDlg::CZUDezevorDlg(const QString& programFolder, QWidget* parent)
 
 CZUDezevorDlg::~CZUDezevorDlg() {
     qApp->removeEventFilter(this);
-    if (m_worker.joinable()) {
-        // Normally the dialog closes only after the job has ended. If it is
-        // destroyed some other way, the job must still end before the members
-        // it reads go away; its calls need this thread, so keep serving them.
-        m_stopRequest = true;
-        m_closeWanted = false;
-        while (m_jobRunning) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        m_worker.join();
-    }
+    // Normally the dialog closes only after the job has ended. If it is
+    // destroyed some other way, the job must still end before the members it
+    // reads go away.
+    m_jobs.Shutdown();
 }
 
 void CZUDezevorDlg::CreateControls() {
@@ -184,12 +180,12 @@ void CZUDezevorDlg::ConnectHandlers() {
             guarded([this] { BrowseInto(ids::kTranslationPath); }));
     connect(button(ids::kBrowseDifference), &QAbstractButton::clicked, this,
             guarded([this] { BrowseInto(ids::kDifferencePath); }));
-    connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(*this); }));
+    connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(); }));
     connect(button(ids::kAlignedMerge), &QAbstractButton::clicked, this,
             [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kAlignedMerge), checked); });
-    connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(*this); }));
+    connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(); }));
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
-            guarded([this] { OnDifferencePathChanged(*this); }));
+            guarded([this] { OnDifferencePathChanged(); }));
     connect(m_workList, &CWorkListBox::PathsDropped, this,
             [this](const QStringList& paths) { RunGuarded([&] { OnPathsDropped(paths); }); });
 }
@@ -307,12 +303,10 @@ void CZUDezevorDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CZUDezevorDlg::done(int result) {
-    if (m_jobRunning) {
+    if (m_jobs.Running()) {
         // The window stays until the job has finished the file in hand; a
         // file rewritten in place is never cut off.
-        m_closeWanted = true;
-        m_closeResult = result;
-        m_stopRequest = true;
+        m_jobs.CloseWhenEnded([this, result] { QDialog::done(result); });
         m_status->setText(QString::fromStdU16String(kClosingAfterFile));
         return;
     }
@@ -321,46 +315,59 @@ void CZUDezevorDlg::done(int result) {
 
 // ---- The jobs ----
 
-void CZUDezevorDlg::StartJob(Job job) {
-    if (m_jobRunning) return;
-    // Disabled here, before the worker exists, so a double click cannot
-    // start a second job.
-    for (int id : ids::kBusyControls) EnableControl(id, false);
-    if (m_worker.joinable()) m_worker.join();  // the last job's thread, already at its end
-    m_jobRunning = true;
-    m_job = job;
-    m_stopRequest = false;
-    m_worker = std::thread([this, job] {
-        bool aborted = false;
-        try {
-            if (job == Job::Compile)
-                CompileJob(*this, m_charTable, &m_stopRequest);
-            else if (job == Job::GlyphCount)
-                m_glyphReport = GlyphJob(*this, m_charTable, &m_stopRequest);
-            else
-                ReplaceVocabularyProc(*this, m_dictionary, &m_stopRequest);
-        } catch (...) {
-            aborted = true;  // told on the window's thread, in OnJobEnded
-        }
-        QMetaObject::invokeMethod(
-            this, [this, aborted] { OnJobEnded(aborted); }, Qt::QueuedConnection);
-    });
+std::vector<std::u16string> CZUDezevorDlg::WorkListFiles() {
+    std::vector<std::u16string> files;
+    const int count = ListCount();
+    files.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) files.push_back(ListText(i));
+    return files;
 }
 
-void CZUDezevorDlg::OnJobEnded(bool aborted) {
-    m_jobRunning = false;
-    if (m_worker.joinable()) m_worker.join();
+void CZUDezevorDlg::StartJob(Job job) {
+    if (m_jobs.Running()) return;
+    // Disabled here, before the worker exists, so a double click cannot
+    // start a second job, and the options read below stay as they were read.
+    EnableJobControls(false);
+    std::function<void()> work;
+    switch (job) {
+        case Job::Compile: {
+            CompileRequest request;
+            request.files = WorkListFiles();
+            request.options.vorrin = IsChecked(ids::kVorrin) == 1;
+            request.options.oskelt = IsChecked(ids::kOskelt) == 1;
+            work = [this, request = std::move(request)] { CompileJob(request, m_charTable, m_jobContext); };
+            break;
+        }
+        case Job::ReplaceVocabulary: {
+            ReplaceRequest request;
+            request.files = WorkListFiles();
+            request.direction = IsChecked(ids::kSimpToTrad) == 1 ? ReplaceDirection::SimplifiedToTraditional
+                                                                 : ReplaceDirection::TraditionalToSimplified;
+            work = [this, request = std::move(request)] { ReplaceVocabularyJob(request, m_dictionary, m_jobContext); };
+            break;
+        }
+        case Job::GlyphCount: {
+            GlyphCountRequest request;
+            request.files = WorkListFiles();
+            request.vorrin = IsChecked(ids::kVorrin) == 1;
+            work = [this, request = std::move(request)] {
+                m_glyphReport = GlyphJob(request, m_charTable, m_jobContext);
+            };
+            break;
+        }
+    }
+    m_jobs.Start(std::move(work), [this, job](bool aborted) { OnJobEnded(job, aborted); });
+}
+
+void CZUDezevorDlg::OnJobEnded(Job job, bool aborted) {
     ReturnFreedMemory();
     if (m_reloadCharacterList) {
         m_reloadCharacterList = false;
         LoadCharacterListFile(CharacterListPath().toStdU16String(), m_charTable);
     }
     if (aborted) ReportUnexpectedError();
-    if (m_closeWanted) {
-        QDialog::done(m_closeResult);
-        return;
-    }
-    if (m_job == Job::GlyphCount && !aborted) ShowGlyphReport();
+    // A close that waited for the job comes next (CJobThread runs it).
+    if (job == Job::GlyphCount && !aborted && !m_jobs.CloseWanted()) ShowGlyphReport();
 }
 
 // ---- The glyph budget ----
@@ -376,17 +383,17 @@ void CZUDezevorDlg::ShowWorkListMenu(const QPoint& pos) {
     QMenu menu(this);
     QAction* count = menu.addAction(QStringLiteral("字符统计…"), this, &CZUDezevorDlg::StartGlyphCount);
     count->setObjectName(QStringLiteral("glyphCountAction"));
-    count->setEnabled(!m_jobRunning && m_workList->count() > 0);
+    count->setEnabled(!m_jobs.Running() && m_workList->count() > 0);
     menu.exec(m_workList->viewport()->mapToGlobal(pos));
 }
 
 void CZUDezevorDlg::ShowGlyphReport() {
     const QString listPath = CharacterListPath();
     auto* dialog = new CGlyphDlg(
-        *this, m_charTable, std::move(m_glyphReport), listPath,
+        m_jobContext, m_charTable, std::move(m_glyphReport), listPath,
         [this, listPath] {
             // A running job reads the table: it is reloaded once that job has ended.
-            if (m_jobRunning)
+            if (m_jobs.Running())
                 m_reloadCharacterList = true;
             else
                 LoadCharacterListFile(listPath.toStdU16String(), m_charTable);
@@ -399,7 +406,7 @@ void CZUDezevorDlg::ShowGlyphReport() {
 
 void CZUDezevorDlg::ReportUnexpectedError() {
     // The procedure broke off, perhaps without leaving the busy state.
-    for (int id : ids::kBusyControls) EnableControl(id, true);
+    EnableJobControls(true);
     ShowMessageBox(kUnexpectedError, kUnexpectedErrorCaption, MsgButtons::Ok, MsgIcon::Error);
 }
 
@@ -412,6 +419,24 @@ void CZUDezevorDlg::RunGuarded(const std::function<void()>& action) {
 }
 
 // ---- The merge panel ----
+
+void CZUDezevorDlg::OnAutoNameClicked() { EnableControl(ids::kMergedName, IsChecked(ids::kAutoName) != 1); }
+
+void CZUDezevorDlg::OnDifferencePathChanged() {
+    if (auto name = SuggestMergedName(GetText(ids::kDifferencePath), IsChecked(ids::kAutoName) == 1))
+        SetText(ids::kMergedName, *name);
+}
+
+void CZUDezevorDlg::OnMergeClicked() {
+    // The four texts unchanged, in the aligned mode when its check box is checked.
+    MergeRequest request;
+    request.source = GetText(ids::kSourcePath);
+    request.translation = GetText(ids::kTranslationPath);
+    request.difference = GetText(ids::kDifferencePath);
+    request.mergedName = GetText(ids::kMergedName);
+    request.mode = IsChecked(ids::kAlignedMerge) == 1 ? MergeMode::Aligned : MergeMode::Greedy;
+    CompareAndMerge(request, m_mergeContext);
+}
 
 void CZUDezevorDlg::BrowseInto(int editId) {
     // The dialog opens in the folder of the path in the edit, else in the

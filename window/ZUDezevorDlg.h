@@ -1,21 +1,24 @@
 #pragma once
 // The main dialog (template 102): the work list and the two jobs on the left,
-// the merge panel on the right. It implements the dialog operations; a call
-// from a job's worker thread runs on the window's thread while the worker
-// waits for it.
+// the merge panel on the right. It implements the dialog operations of its
+// own procedures (work list, project file, status); a job gets a request
+// built from the controls and a CWindowJobContext. A call from a job's
+// worker thread runs on the window's thread while the worker waits for it.
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <thread>
+#include <vector>
 
 #include "compile/CharTable.h"
-#include "compile/GlyphCount.h"
 #include "dialog/DialogOps.h"
+#include "dialog/JobContext.h"
+#include "glyph/GlyphCount.h"
 #include "vocab/Dictionary.h"
+#include "window/JobThread.h"
+#include "window/WindowJobContext.h"
 
 class QLabel;
 class QProgressBar;
@@ -44,23 +47,16 @@ public:
     QWidget* Control(int id) const;
 
     QString ProgramFolder() const { return m_programFolder; }
-    bool JobRunning() const { return m_jobRunning; }
+    bool JobRunning() const { return m_jobs.Running(); }
     const CharTable& charTable() const { return m_charTable; }
     // The glyph count over the work list (the work list's context menu item
     // "字符统计…"); its dialog opens when the count has ended.
     void StartGlyphCount() { StartJob(Job::GlyphCount); }
     const Dictionary& dictionary() const { return m_dictionary; }
 
-    // The dialog operations.
+    // The dialog operations of the work list and the status line.
     void SetStatusText(const std::u16string& text) override;
-    void SetMergeStatusText(const std::u16string& text) override;
-    std::u16string GetText(int id) override;
-    void SetText(int id, const std::u16string& text) override;
-    void EnableControl(int id, bool enable) override;
-    bool IsControlEnabled(int id) override;
-    void CheckButton(int id, int state) override;
-    int IsChecked(int id) override;
-    int CheckedRadioInRange(int first, int last) override;
+    bool IsWorkListEnabled() override;
     int ListCount() override;
     std::u16string ListText(int index) override;
     void ListAppend(const std::u16string& text) override;
@@ -69,12 +65,25 @@ public:
     void ListSelect(int index) override;
     void ListSetScrollWidth(int pixels) override;
     int ListTextWidth(const std::u16string& text) override;
-    void SetProgressRange(std::int32_t low, std::int32_t high) override;
-    void SetProgressPos(std::int32_t pos) override;
+
+    // The controls by template id, from any thread (a call from another
+    // thread runs on the window's thread while the caller waits).
+    void SetMergeStatusText(const std::u16string& text);
+    std::u16string GetText(int id);
+    void SetText(int id, const std::u16string& text);
+    void EnableControl(int id, bool enable);
+    bool IsControlEnabled(int id);
+    void CheckButton(int id, int state);
+    int IsChecked(int id);
+    // The controls a running job disables: the five busy controls (in
+    // that order) and the controls that hold a job's options.
+    void EnableJobControls(bool enable);
+    void SetProgressRange(std::int32_t low, std::int32_t high);
+    void SetProgressPos(std::int32_t pos);
     MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons,
-                             MsgIcon icon, const std::u16string& detail = {}) override;
-    void Beep() override;
-    void SetClipboardText(const std::u16string& text) override;
+                             MsgIcon icon, const std::u16string& detail = {});
+    void Beep();
+    void SetClipboardText(const std::u16string& text);
 
     // Runs core code from a slot: an exception never leaves a Qt slot (Qt
     // cannot carry it back through its event loop, the program would end).
@@ -102,7 +111,11 @@ private:
     void ConnectHandlers();
     void ShowAbout();
     void StartJob(Job job);
-    void OnJobEnded(bool aborted);
+    void OnJobEnded(Job job, bool aborted);
+    std::vector<std::u16string> WorkListFiles();
+    void OnAutoNameClicked();
+    void OnDifferencePathChanged();
+    void OnMergeClicked();
     void ReportUnexpectedError();
     void BrowseInto(int editId);
     void OnPathsDropped(const QStringList& paths);
@@ -128,12 +141,9 @@ private:
 
     std::int32_t m_progressLow = 0, m_progressHigh = 0, m_progressPos = 0;
 
-    std::thread m_worker;
-    std::atomic<bool> m_stopRequest{false};
-    bool m_jobRunning = false;
-    Job m_job = Job::Compile;
+    CJobThread m_jobs{this};
+    CWindowJobContext m_jobContext{*this, CWindowJobContext::StatusLine::Jobs, &m_jobs.StopFlag()};
+    CWindowJobContext m_mergeContext{*this, CWindowJobContext::StatusLine::Merge, nullptr};
     bool m_reloadCharacterList = false;  // characters were appended while a job ran
     GlyphReport m_glyphReport;           // written by the count's worker, read once it has ended
-    bool m_closeWanted = false;
-    int m_closeResult = QDialog::Rejected;
 };

@@ -1,5 +1,5 @@
-// The dialog operations of the main dialog. Each runs on the window's thread;
-// a job's worker thread waits while its call runs there.
+// The operations on the main dialog's controls. Each runs on the window's
+// thread; a job's worker thread waits while its call runs there.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -114,15 +114,14 @@ int CZUDezevorDlg::IsChecked(int id) {
     });
 }
 
-int CZUDezevorDlg::CheckedRadioInRange(int first, int last) {
-    return OnThreadOf(this, [&] {
-        for (int id = first; id <= last; ++id) {
-            auto* radio = qobject_cast<QRadioButton*>(Control(id));
-            if (radio && radio->isChecked()) return id;
-        }
-        return 0;
-    });
+void CZUDezevorDlg::EnableJobControls(bool enable) {
+    // The options a job was started with cannot change while it runs.
+    static constexpr int kOptionControls[] = {ids::kVorrin, ids::kOskelt, ids::kSimpToTrad, ids::kTradToSimp};
+    for (int id : ids::kBusyControls) EnableControl(id, enable);
+    for (int id : kOptionControls) EnableControl(id, enable);
 }
+
+bool CZUDezevorDlg::IsWorkListEnabled() { return IsControlEnabled(ids::kWorkList); }
 
 int CZUDezevorDlg::ListCount() {
     return OnThreadOf(this, [&] { return m_workList->count(); });
@@ -202,7 +201,10 @@ MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u
         const bool yesNo = buttons == MsgButtons::YesNo;
         // Once the user has asked to close, a question is answered No for
         // them; notices are still shown before the window goes.
-        if (m_closeWanted && yesNo) return MsgResult::No;
+        if (m_jobs.CloseWanted() && yesNo) return MsgResult::No;
+        // A dialog being destroyed shows nothing: a modal box would wait for
+        // a user while the program ends.
+        if (m_jobs.ShuttingDown()) return yesNo ? MsgResult::No : MsgResult::Ok;
         QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
         switch (icon) {
             case MsgIcon::None:

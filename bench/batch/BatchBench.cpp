@@ -28,7 +28,6 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "dialog/InMemoryDialogOps.h"
 #include "dialog/WorkList.h"
 #include "system/Paths.h"
@@ -103,10 +102,13 @@ int main(int argc, char** argv) {
     const double copySeconds = Seconds([&] { std::system(copy.c_str()); });
 
     const CharTable table = MakeTable();
-    QuietDialogOps compileOps;
+    QuietJobContext context;
     const double compileSeconds = Seconds([&] {
-        AddFolderFiles(compileOps, FromFsPath(tree));
-        CompileJob(compileOps, table, nullptr);
+        InMemoryDialogOps workList;
+        AddFolderFiles(workList, FromFsPath(tree));
+        CompileRequest request;
+        request.files = workList.list;
+        CompileJob(request, table, context);
     });
     const int compiled = CountFiles(tree, ".lng");
     SyncDisk();
@@ -114,11 +116,13 @@ int main(int argc, char** argv) {
     Dictionary dict;
     dict.m_arrSimplified = {u"汉语", u"开始", u"说明"};
     dict.m_arrTraditional = {u"漢語", u"開始", u"說明"};
-    QuietDialogOps replaceOps;
-    replaceOps.CheckButton(ids::kSimpToTrad, 1);
     const double replaceSeconds = Seconds([&] {
-        AddFolderFiles(replaceOps, FromFsPath(tree));
-        ReplaceVocabularyProc(replaceOps, dict, nullptr);
+        InMemoryDialogOps workList;
+        AddFolderFiles(workList, FromFsPath(tree));
+        ReplaceRequest request;
+        request.files = workList.list;
+        request.direction = ReplaceDirection::SimplifiedToTraditional;
+        ReplaceVocabularyJob(request, dict, context);
     });
 
     // The plain in-place rewrite: each file read, written to a new file beside
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < entries; ++i)
         paths.push_back(u"/home/translator/game/data/part" + FromFsPath(std::to_string(i % 100)) + u"/text" +
                         FromFsPath(std::to_string(i)) + u".lngs");
-    QuietDialogOps listOps;
+    InMemoryDialogOps listOps;
     const double listSeconds = Seconds([&] {
         AddDroppedPaths(listOps, paths);
         AddDroppedPaths(listOps, paths);

@@ -21,8 +21,8 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileFile.h"
-#include "compile/GlyphCount.h"
 #include "compile/OutOfRangeList.h"
+#include "glyph/GlyphCount.h"
 #include "system/Paths.h"
 
 namespace fs = std::filesystem;

@@ -41,8 +41,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "dialog/ControlIds.h"
-#include "dialog/InMemoryDialogOps.h"
+#include "dialog/JobContext.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
@@ -220,10 +219,11 @@ ModeRun RunMode(const Inputs& in, MergeFn merge, MergeMode mode, const fs::path&
             in.S, in.T, in.D, [](std::u16string_view) {}, &trace);
     });
     run.counts = trace.counts;
-    QuietDialogOps ops;
-    run.whole = Best(
-        runs, [&] { CompareAndMerge(ops, FromFsPath(src), FromFsPath(tr), FromFsPath(diff), u"merged.txt", mode); });
-    if (!ops.GetText(ids::kMergeStatus).starts_with(u"合并完毕。")) {
+    QuietJobContext context;
+    const MergeRequest request{FromFsPath(src), FromFsPath(tr), FromFsPath(diff), u"merged.txt", mode};
+    MergeOutcome outcome = MergeOutcome::Done;
+    run.whole = Best(runs, [&] { outcome = CompareAndMerge(request, context); });
+    if (outcome != MergeOutcome::Done) {
         std::fprintf(stderr, "the merge failed\n");
         std::exit(1);
     }

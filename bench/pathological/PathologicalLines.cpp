@@ -21,8 +21,7 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
-#include "dialog/InMemoryDialogOps.h"
+#include "dialog/JobContext.h"
 #include "dialog/JobFrame.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
@@ -35,14 +34,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The dialog as far as a job sees it: one work-list entry, the direction
-// Simplified to Traditional, and the boxes, whose texts are kept.
-class BenchDialogOps : public InMemoryDialogOps {
+// The front end as far as a job sees it: the boxes, whose texts are kept,
+// the status line and the beep.
+class BenchDialogOps : public QuietJobContext {
 public:
-    explicit BenchDialogOps(std::u16string entry) {
-        list = {std::move(entry)};
-        checks[ids::kSimpToTrad] = 1;
-    }
+    void SetStatusText(const std::u16string& text) override { status = text; }
     MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons, MsgIcon,
                              const std::u16string&) override {
         boxes.push_back(caption + u"：" + text);
@@ -52,6 +48,7 @@ public:
     void SetClipboardText(const std::u16string&) override {}
 
     std::vector<std::u16string> boxes;
+    std::u16string status;
     int beeps = 0;
 };
 
@@ -153,11 +150,17 @@ int main(int argc, char** argv) {
         const double copy = CopyLines(path, FromFsPath(folder / "copy.lngs"));
 
         const std::pair<const char*, std::function<void(BenchDialogOps&)>> jobs[] = {
-            {"compile", [&](BenchDialogOps& ops) { CompileJob(ops, table, nullptr); }},
-            {"replace", [&](BenchDialogOps& ops) { ReplaceVocabularyProc(ops, dict); }},
+            {"compile",
+             [&](BenchDialogOps& ops) {
+                 CompileJob(CompileRequest{{path}, {}, true}, table, ops);
+             }},
+            {"replace",
+             [&](BenchDialogOps& ops) {
+                 ReplaceVocabularyJob(ReplaceRequest{{path}, ReplaceDirection::SimplifiedToTraditional}, dict, ops);
+             }},
         };
         for (const auto& [jobName, run] : jobs) {
-            BenchDialogOps ops(path);
+            BenchDialogOps ops;
             const auto start = Clock::now();
             run(ops);
             const double took = Seconds(start);
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
             if (std::string(jobName) == "compile" && outcome == "done")
                 outcome += " (" + std::to_string(fs::file_size(compiled, ec)) + " bytes compiled)";
             fs::remove(compiled, ec);
-            const bool ended = ops.GetText(ids::kStatus) == jobtext::kDone && ops.beeps == 1;
+            const bool ended = ops.status == jobtext::kDone && ops.beeps == 1;
             const bool fine = ended && took <= bound && outcome != "failed (not named!)";
             ok = ok && fine;
             std::printf("%-30s %-8s %9.3f %9.3f %7.1fx  %s%s\n", c.name, jobName, took, copy,

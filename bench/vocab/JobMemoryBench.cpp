@@ -13,8 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "dialog/ControlIds.h"
-#include "dialog/InMemoryDialogOps.h"
+#include "dialog/JobContext.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "vocab/Dictionary.h"
@@ -76,19 +75,20 @@ int main(int argc, char** argv) {
     Dictionary dict;
     if (!LoadDictionaryFile(FromFsPath(dir / "dict.db"), dict)) return 2;
     std::printf("text: %d MB in %d files, two jobs over them\n", megabytes, files);
-    QuietDialogOps ops;
-    ops.CheckButton(ids::kSimpToTrad, 1);
+    QuietJobContext context;
+    ReplaceRequest request;
+    request.direction = ReplaceDirection::SimplifiedToTraditional;
     {
         const std::string bytes = MakeText(std::max(1, megabytes / files));
         for (int i = 0; i < files; ++i) {
             const std::filesystem::path file = dir / ("f" + std::to_string(i) + ".lngs");
             WriteFile(file, bytes);
-            ops.ListAppend(FromFsPath(file));
+            request.files.push_back(FromFsPath(file));
         }
     }
     // Each job on its own thread, as the window runs it.
     auto runJob = [&] {
-        std::thread worker([&] { ReplaceVocabularyProc(ops, dict, nullptr); });
+        std::thread worker([&] { ReplaceVocabularyJob(request, dict, context); });
         worker.join();
     };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/Shell.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -103,6 +104,31 @@ TEST_F(MergeCli, AlignedMergeWithReportAndCounts) {
     EXPECT_EQ(status.out, "合并完毕。保留 4，移动 0，修改 1，新增 1，删除 0\n");
     EXPECT_EQ(RunMerge(dir, "--report").status, 2);
     EXPECT_EQ(RunMerge(dir, inputs + " x.txt --report " + P("no/such/folder/r.tsv")).status, 1);
+}
+
+// The report's name is taken as every other path operand: its bytes are kept
+// even where the locale cannot decode them (a lone 0xE9 under UTF-8), and a
+// link standing at its path is replaced, never written through.
+TEST_F(MergeCli, ReportKeepsItsNameAndReplacesALink) {
+    DZ_SKIP_ON_WINDOWS("arguments are UTF-16 there; links need an administrator");
+    dir.Write("src.txt", "a\r\n");
+    dir.Write("tr.txt", "A\r\n");
+    dir.Write("diff.txt", "a\r\n");
+    const std::string inputs = P("src.txt") + " " + P("tr.txt") + " " + P("diff.txt");
+    const std::string latin1Name = "r\xE9.tsv";
+    const RunResult named =
+        RunMerge(dir, "--codepage 65001 --report " + P(latin1Name.c_str()) + " " + inputs + " m.txt");
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(dir.Read(latin1Name), "carried\t1\t1\ta\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("r\xEF\xBF\xBD.tsv")));
+
+    dir.Write("elsewhere.tsv", "not the report\n");
+    std::filesystem::create_symlink(dir.File("elsewhere.tsv"), dir.File("link.tsv"));
+    const RunResult linked = RunMerge(dir, "--codepage 65001 --report " + P("link.tsv") + " " + inputs + " m.txt");
+    EXPECT_EQ(linked.status, 0) << linked.err;
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.File("link.tsv")));
+    EXPECT_EQ(dir.Read("link.tsv"), "carried\t1\t1\ta\n");
+    EXPECT_EQ(dir.Read("elsewhere.tsv"), "not the report\n");
 }
 
 TEST_F(MergeCli, Usage) {

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ExampleTable.h"
-#include "dialog/ControlIds.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 
@@ -18,15 +17,26 @@ std::u16string TextFile(const TempDir& dir, const std::string& name, std::u16str
     return dir.Write(name, Utf16File(u"\"k\" \"" + std::u16string(text) + u"\"\r\n"));
 }
 
+CompileRequest Request(std::vector<std::u16string> files, bool vorrin = false, bool oskelt = false) {
+    CompileRequest request;
+    request.files = std::move(files);
+    request.options.vorrin = vorrin;
+    request.options.oskelt = oskelt;
+    return request;
+}
+
 // The characters α, β and γ are missing from the table, so the order in
 // which they are reported is the order in which the files were compiled.
 TEST(CompileJob, WalksFromTheLastEntryAndReportsOnce) {
     TempDir dir;
-    RecordingDialogOps ops;
-    ops.list = {TextFile(dir, "a.lngs", u"α你β"), TextFile(dir, "b.lngs", u"β"), TextFile(dir, "c.lngs", u"γ")};
+    RecordingJobContext ops;
+    const CompileRequest request =
+        Request({TextFile(dir, "a.lngs", u"α你β"), TextFile(dir, "b.lngs", u"β"), TextFile(dir, "c.lngs", u"γ")});
     ops.answers = {MsgResult::Yes};
 
-    EXPECT_EQ(CompileJob(ops, example::Table(), nullptr).done, 3);
+    const CompileResult result = CompileJob(request, example::Table(), ops);
+    EXPECT_EQ(result.tally.done, 3);
+    EXPECT_EQ(result.outOfRange.chars(), u"γβα");
 
     ASSERT_EQ(ops.boxes.size(), 1u);
     const RecordedBox& box = ops.boxes[0];
@@ -35,7 +45,7 @@ TEST(CompileJob, WalksFromTheLastEntryAndReportsOnce) {
     EXPECT_EQ(box.buttons, MsgButtons::YesNo);
     EXPECT_EQ(box.icon, MsgIcon::Information);
     // β was met in b first (b comes before a), on its first line.
-    EXPECT_NE(box.detail.find(u"“β”（U+03B2）：" + ops.list[1] + u" 第 1 行"), std::u16string::npos);
+    EXPECT_NE(box.detail.find(u"“β”（U+03B2）：" + request.files[1] + u" 第 1 行"), std::u16string::npos);
     EXPECT_TRUE(ops.clipboardSet);
     EXPECT_EQ(ops.clipboard, u"γβα");
 
@@ -49,29 +59,78 @@ TEST(CompileJob, WalksFromTheLastEntryAndReportsOnce) {
 
 TEST(CompileJob, NoAnswerLeavesTheClipboardAlone) {
     TempDir dir;
-    RecordingDialogOps ops;
-    ops.list = {TextFile(dir, "a.lngs", u"α")};
+    RecordingJobContext ops;
     ops.answers = {MsgResult::No};
-    CompileJob(ops, example::Table(), nullptr);
+    CompileJob(Request({TextFile(dir, "a.lngs", u"α")}), example::Table(), ops);
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_FALSE(ops.clipboardSet);
 }
 
+TEST(CompileJob, ACallerThatReportsOnItsOwnGetsTheListWithoutABox) {
+    TempDir dir;
+    RecordingJobContext ops;
+    CompileRequest request = Request({TextFile(dir, "a.lngs", u"α")});
+    request.askAboutOutOfRange = false;
+    const CompileResult result = CompileJob(request, example::Table(), ops);
+    EXPECT_TRUE(ops.boxes.empty());
+    EXPECT_EQ(result.outOfRange.chars(), u"α");
+    EXPECT_EQ(ListOutOfRange(result.outOfRange, OutOfRangeLayout::Table), u"α\tU+03B1\t" + request.files[0] + u":1\n");
+}
+
+// The tally and the compiled files of a table of requests.
+TEST(CompileJob, RequestsAndTheirTallies) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::u16string>> files;  // name, text ("" = missing)
+        bool vorrin, oskelt;
+        int done;
+        std::vector<std::string> skipped;
+        std::string firstCompiled;  // what the first file compiles to
+    };
+    const Case cases[] = {
+        {"plain", {{"a.lngs", u"你"}}, false, false, 1, {}, "\"k\" \"<s(1)>\x01<s(8)>\"\r\n"},
+        {"options from the request", {{"a.lngs", u"你"}}, true, true, 1, {}, "\"k\" \"\x01<s(2)>\x01<s(8)>\"\r\n"},
+        {"a missing entry is skipped",
+         {{"a.lngs", u"A"}, {"missing.lngs", u""}, {"c.lngs", u"A"}},
+         false,
+         false,
+         2,
+         {"missing.lngs"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        RecordingJobContext ops;
+        std::vector<std::u16string> files;
+        for (const auto& [name, text] : c.files) {
+            files.push_back(text.empty() ? dir.U16(name) : TextFile(dir, name, text));
+        }
+        const CompileResult result = CompileJob(Request(files, c.vorrin, c.oskelt), example::Table(), ops);
+        EXPECT_EQ(result.tally.done, c.done) << c.name;
+        std::vector<std::u16string> skipped;
+        for (const std::string& name : c.skipped) skipped.push_back(dir.U16(name));
+        EXPECT_EQ(result.tally.skipped, skipped) << c.name;
+        if (!c.firstCompiled.empty()) {
+            EXPECT_EQ(dir.Read("a.lng"), c.firstCompiled) << c.name;
+        }
+        EXPECT_FALSE(ops.busy) << c.name;
+    }
+}
+
 TEST(CompileJob, NothingOutOfRangeShowsNoBox) {
     TempDir dir;
-    RecordingDialogOps ops;
-    ops.list = {TextFile(dir, "a.lngs", u"你好")};
-    CompileJob(ops, example::Table(), nullptr);
+    RecordingJobContext ops;
+    CompileJob(Request({TextFile(dir, "a.lngs", u"你好")}), example::Table(), ops);
     EXPECT_TRUE(ops.boxes.empty());
     EXPECT_EQ(ops.beeps, 1);
 }
 
 TEST(CompileJob, MissingEntryIsSkippedInTheProgress) {
     TempDir dir;
-    RecordingDialogOps ops;
-    ops.list = {TextFile(dir, "a.lngs", u"A"), dir.U16("missing.lngs"), TextFile(dir, "c.lngs", u"A"),
-                TextFile(dir, "d.lngs", u"A")};
-    const JobTally result = CompileJob(ops, example::Table(), nullptr);
+    RecordingJobContext ops;
+    const CompileRequest request = Request({TextFile(dir, "a.lngs", u"A"), dir.U16("missing.lngs"),
+                                            TextFile(dir, "c.lngs", u"A"), TextFile(dir, "d.lngs", u"A")});
+    const JobTally result = CompileJob(request, example::Table(), ops).tally;
     EXPECT_EQ(ops.CallsStartingWith("range"), std::vector<std::string>{"range 0 80"});
     EXPECT_EQ(ops.progressPositions, (std::vector<std::int32_t>{0, 20, 40, 80, 80}));
     EXPECT_TRUE(ops.boxes.empty());  // a missing file is passed over silently
@@ -80,28 +139,19 @@ TEST(CompileJob, MissingEntryIsSkippedInTheProgress) {
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.lng")));
 }
 
-TEST(CompileJob, OptionsComeFromTheCheckBoxes) {
-    TempDir dir;
-    RecordingDialogOps ops;
-    ops.checks[ids::kVorrin] = 1;
-    ops.checks[ids::kOskelt] = 1;
-    ops.list = {TextFile(dir, "a.lngs", u"你")};
-    CompileJob(ops, example::Table(), nullptr);
-    EXPECT_EQ(dir.Read("a.lng"), "\"k\" \"\x01<s(2)>\x01<s(8)>\"\r\n");
-}
-
 // A file that fails is named after the job with its reason, its earlier
 // compiled file stays, and the files after it are still compiled.
 TEST(CompileJob, FailedFileIsNamedAndKeepsItsCompiledFile) {
     TempDir dir;
-    RecordingDialogOps ops;
+    RecordingJobContext ops;
     std::u16string bad;
     for (int i = 0; i < 10000; ++i) bad += u"\"a";
     dir.Write("bad.lng", "earlier\r\n");
-    ops.list = {TextFile(dir, "a.lngs", u"α"), dir.Write("bad.lngs", Utf16File(bad)), TextFile(dir, "c.lngs", u"A")};
+    const CompileRequest request =
+        Request({TextFile(dir, "a.lngs", u"α"), dir.Write("bad.lngs", Utf16File(bad)), TextFile(dir, "c.lngs", u"A")});
     ops.answers = {MsgResult::No};
 
-    CompileJob(ops, example::Table(), nullptr);
+    CompileJob(request, example::Table(), ops);
 
     EXPECT_EQ(dir.Read("bad.lng"), "earlier\r\n");
     EXPECT_FALSE(dir.Read("a.lng").empty());
@@ -111,39 +161,48 @@ TEST(CompileJob, FailedFileIsNamedAndKeepsItsCompiledFile) {
     EXPECT_EQ(ops.boxes[0].caption, u"警告！");  // the out-of-range report first
     const RecordedBox& failed = ops.boxes[1];
     EXPECT_EQ(failed.caption, jobtext::kFailedCaption);
-    EXPECT_NE(failed.text.find(ops.list[1]), std::u16string::npos);
+    EXPECT_NE(failed.text.find(request.files[1]), std::u16string::npos);
     EXPECT_NE(failed.text.find(jobtext::kReasonTooComplex), std::u16string::npos);
 }
 
 TEST(CompileJob, UndecodableBytesNameTheFileInsteadOfReportingSubstitutes) {
     SetAnsiCodePageOverride(kCodePageUtf8);
     TempDir dir;
-    RecordingDialogOps ops;
+    RecordingJobContext ops;
     dir.Write("bad.lng", "earlier\r\n");
     // An ANSI file in UTF-8 with a stray byte: "A" then 0xFF.
-    ops.list = {dir.Write("bad.lngs", "\"k\" \"A\xFF\"\r\n"), TextFile(dir, "c.lngs", u"A")};
-    const JobTally tally = CompileJob(ops, example::Table(), nullptr);
+    const CompileRequest request =
+        Request({dir.Write("bad.lngs", "\"k\" \"A\xFF\"\r\n"), TextFile(dir, "c.lngs", u"A")});
+    const JobTally tally = CompileJob(request, example::Table(), ops).tally;
     SetAnsiCodePageOverride(-1);
 
     EXPECT_EQ(tally.done, 1);
     ASSERT_EQ(tally.failed.size(), 1u);
-    EXPECT_EQ(tally.failed[0].path, ops.list[0]);
+    EXPECT_EQ(tally.failed[0].path, request.files[0]);
     EXPECT_EQ(tally.failed[0].reason, jobtext::kReasonInvalidEncoding);
     EXPECT_EQ(dir.Read("bad.lng"), "earlier\r\n");
     // One box: the file named, no out-of-range list of substitutes.
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_EQ(ops.boxes[0].caption, jobtext::kFailedCaption);
-    EXPECT_NE(ops.boxes[0].text.find(ops.list[0] + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
+    EXPECT_NE(ops.boxes[0].text.find(request.files[0] + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
 }
 
 TEST(CompileJob, StopRequestEndsBetweenFiles) {
     TempDir dir;
-    RecordingDialogOps ops;
-    ops.list = {TextFile(dir, "a.lngs", u"A"), TextFile(dir, "b.lngs", u"A")};
-    const std::atomic<bool> stop{true};
-    CompileJob(ops, example::Table(), &stop);
+    RecordingJobContext ops;
+    ops.stop = true;
+    CompileJob(Request({TextFile(dir, "a.lngs", u"A"), TextFile(dir, "b.lngs", u"A")}), example::Table(), ops);
     EXPECT_TRUE(dir.Read("b.lng").empty());
     EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);  // the job still ends
+}
+
+TEST(CompileJob, AnEmptyTableCompilesNothingAndEndsTheBusyState) {
+    TempDir dir;
+    RecordingJobContext ops;
+    const CompileResult result = CompileJob(Request({TextFile(dir, "a.lngs", u"A")}), CharTable{}, ops);
+    EXPECT_EQ(result.tally.done, 0);
+    EXPECT_TRUE(dir.Read("a.lng").empty());
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"busy 0", "box 错误"}));
 }
 
 }  // namespace

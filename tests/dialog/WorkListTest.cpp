@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
-#include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
 #include "system/Paths.h"
 #include "tests/support/RecordingDialogOps.h"
@@ -131,7 +130,7 @@ TEST(WorkList, DeleteSelectsTheEntryThatTookThePlaceOrTheNewLast) {
 
     ops.list = {u"a"};
     ops.selection = 0;
-    ops.enabled[ids::kWorkList] = false;  // a job runs
+    ops.workListEnabled = false;  // a job runs
     DeleteSelectedEntry(ops);
     EXPECT_EQ(ops.list.size(), 1u);
 }

@@ -19,13 +19,13 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
 #include "dialog/WorkList.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Utf.h"
 #include "tests/faults/FaultHooks.h"
 #include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -46,16 +46,22 @@ std::u16string ManyLines(const std::u16string& prefix, int count) {
     return text;
 }
 
-// What the user was told, gathered from the recording dialog (and carried
+// The front end of a run: the work list and status line of the window's own
+// procedures, and the context of a job.
+struct Front {
+    RecordingDialogOps ops;
+    RecordingJobContext job;
+};
+
+// What the user was told, gathered from the recording front end (and carried
 // over from a child process as text).
 struct Told {
-    std::vector<std::string> status;
-    std::vector<std::string> mergeStatus;
-    std::vector<std::string> boxes;  // caption + "|" + text
+    std::vector<std::string> status;  // the status line of the job (the merge's own for the merge)
+    std::vector<std::string> boxes;   // caption + "|" + text
 
     std::string Serialize() const {
         std::string out;
-        for (const auto* list : {&status, &mergeStatus, &boxes}) {
+        for (const auto* list : {&status, &boxes}) {
             for (const std::string& s : *list) out += s + '\x1f';
             out += '\x1e';
         }
@@ -63,9 +69,9 @@ struct Told {
     }
     static Told Parse(const std::string& text) {
         Told t;
-        std::vector<std::string>* lists[] = {&t.status, &t.mergeStatus, &t.boxes};
+        std::vector<std::string>* lists[] = {&t.status, &t.boxes};
         std::size_t list = 0, start = 0;
-        for (std::size_t i = 0; i < text.size() && list < 3; ++i) {
+        for (std::size_t i = 0; i < text.size() && list < 2; ++i) {
             if (text[i] == '\x1f') {
                 lists[list]->push_back(text.substr(start, i - start));
                 start = i + 1;
@@ -76,11 +82,11 @@ struct Told {
         }
         return t;
     }
-    static Told From(const RecordingDialogOps& ops) {
+    static Told From(const Front& front) {
         Told t;
-        for (const auto& s : ops.statusTexts) t.status.push_back(ToUtf8(s));
-        for (const auto& s : ops.mergeStatusTexts) t.mergeStatus.push_back(ToUtf8(s));
-        for (const auto& b : ops.boxes) t.boxes.push_back(ToUtf8(b.caption) + "|" + ToUtf8(b.text));
+        for (const auto& s : front.ops.statusTexts) t.status.push_back(ToUtf8(s));
+        for (const auto& s : front.job.statusTexts) t.status.push_back(ToUtf8(s));
+        for (const auto& b : front.job.boxes) t.boxes.push_back(ToUtf8(b.caption) + "|" + ToUtf8(b.text));
         return t;
     }
 };
@@ -91,7 +97,7 @@ struct Rewrite {
     // Lays out the files. With `unreadableInput` the input whose reading
     // must fail is a link to a file that gives a read error.
     std::function<void(TempDir&, bool unreadableInput)> setup;
-    std::function<void(RecordingDialogOps&, TempDir&)> run;
+    std::function<void(Front&, TempDir&)> run;
     // The file that must keep its old bytes.
     const char* target;
     // What names the failure to the user: a path for the jobs, the box text
@@ -133,14 +139,14 @@ std::vector<Rewrite> Rewrites() {
                      else
                          dir.Write("menu.lngs", Utf16File(ManyLines(u"国 ", 200)));
                  },
-                 [](RecordingDialogOps& ops, TempDir& dir) {
+                 [](Front& front, TempDir& dir) {
                      Dictionary dict;
                      dict.m_arrSimplified = {u"国"};
                      dict.m_arrTraditional = {u"國"};
-                     ops.checks[ids::kSimpToTrad] = 1;
                      // The last entry is processed first: the faulty file, then the other one.
-                     ops.list = {dir.U16("other.lngs"), dir.U16("menu.lngs")};
-                     ReplaceVocabularyProc(ops, dict);
+                     const ReplaceRequest request{{dir.U16("other.lngs"), dir.U16("menu.lngs")},
+                                                  ReplaceDirection::SimplifiedToTraditional};
+                     ReplaceVocabularyJob(request, dict, front.job);
                  },
                  "menu.lngs", NamedFile("menu.lngs"), ExpectJobEndedAndNamed});
 
@@ -154,11 +160,12 @@ std::vector<Rewrite> Rewrites() {
                          dir.Write("menu.lngs", Utf16File(ManyLines(u"key", 200)));
                      dir.Write("menu.lng", kOldCompiled);
                  },
-                 [](RecordingDialogOps& ops, TempDir& dir) {
+                 [](Front& front, TempDir& dir) {
                      CharTable table;
                      table.Set(u'a', lbs{8, 'a', 0});
-                     ops.list = {dir.U16("other.lngs"), dir.U16("menu.lngs")};
-                     CompileJob(ops, table, nullptr);
+                     CompileRequest request;
+                     request.files = {dir.U16("other.lngs"), dir.U16("menu.lngs")};
+                     CompileJob(request, table, front.job);
                  },
                  "menu.lng", NamedFile("menu.lngs"), ExpectJobEndedAndNamed});
 
@@ -172,27 +179,28 @@ std::vector<Rewrite> Rewrites() {
                      dir.Write("menu.lngs", Utf16File(ManyLines(u"new ", 200)));
                      dir.Write("menu_u.lngs", "an earlier merge\r\n");
                  },
-                 [](RecordingDialogOps& ops, TempDir& dir) {
-                     CompareAndMerge(ops, dir.U16("source.lngs"), dir.U16("translation.lngs"), dir.U16("menu.lngs"),
-                                     u"menu_u.lngs");
+                 [](Front& front, TempDir& dir) {
+                     CompareAndMerge(MergeRequest{dir.U16("source.lngs"), dir.U16("translation.lngs"),
+                                                  dir.U16("menu.lngs"), u"menu_u.lngs"},
+                                     front.job);
                  },
                  "menu_u.lngs",
                  [](const TempDir&, bool readError) -> std::string {
                      return readError ? "无法读取原文！" : "无法创建合并文本！";
                  },
                  [](const Told& told, const std::string& text) {
-                     ASSERT_FALSE(told.mergeStatus.empty());
-                     EXPECT_EQ(told.mergeStatus.back(), "合并失败！");
+                     ASSERT_FALSE(told.status.empty());
+                     EXPECT_EQ(told.status.back(), "合并失败！");
                      ASSERT_EQ(told.boxes.size(), 1u);
                      EXPECT_NE(told.boxes[0].find(text), std::string::npos) << told.boxes[0];
                  }});
 
     Rewrite save{"save project",
                  [](TempDir& dir, bool) { dir.Write("project.ini", "/old/project/entry.lngs\r\n"); },
-                 [](RecordingDialogOps& ops, TempDir& dir) {
+                 [](Front& front, TempDir& dir) {
                      for (int i = 0; i < 200; ++i)
-                         ops.list.push_back(dir.U16("folder/file" + std::to_string(i) + ".lngs"));
-                     SaveProject(ops, dir.U16("project.ini"));
+                         front.ops.list.push_back(dir.U16("folder/file" + std::to_string(i) + ".lngs"));
+                     SaveProject(front.ops, dir.U16("project.ini"));
                  },
                  "project.ini",
                  [](const TempDir&, bool) { return std::string(); },
@@ -219,9 +227,9 @@ Told RunWithFault(const Rewrite& rw, TempDir& dir, Fault fault) {
     switch (fault) {
         case Fault::WriteFailsPartway:
             return Told::Parse(RunWithFileSizeLimit(kFileSizeLimit, [&] {
-                RecordingDialogOps ops;
-                rw.run(ops, dir);
-                return Told::From(ops).Serialize();
+                Front front;
+                rw.run(front, dir);
+                return Told::From(front).Serialize();
             }));
         case Fault::ReadError:
             break;
@@ -237,14 +245,14 @@ Told RunWithFault(const Rewrite& rw, TempDir& dir, Fault fault) {
             ArmSyncHook(dir.path(), [target](const fs::path&) { ::chmod(target.c_str(), 0444); });
             break;
     }
-    RecordingDialogOps ops;
-    rw.run(ops, dir);
+    Front front;
+    rw.run(front, dir);
     const bool hooked = fault == Fault::RenameFails || fault == Fault::TurnsReadOnly;
     if (hooked) {
         EXPECT_TRUE(SyncHookFired()) << "the rewrite never flushed a file in its folder";
     }
     DisarmSyncHook();
-    return Told::From(ops);
+    return Told::From(front);
 }
 
 std::string FaultName(Fault fault) {

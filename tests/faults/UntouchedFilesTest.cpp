@@ -14,12 +14,11 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
 #include "system/Utf.h"
 #include "tests/compile/ExampleTable.h"
 #include "tests/faults/FaultHooks.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -38,26 +37,24 @@ Dictionary HanDictionary() {
 enum class Job { Compile, Replace };
 
 // Runs a job over `paths` (the first at the top of the list).
-RecordingDialogOps RunJob(Job job, const std::vector<std::u16string>& paths,
-                          const CharTable& table = example::Table()) {
-    RecordingDialogOps ops;
-    for (const std::u16string& p : paths) ops.ListAppend(p);
-    ops.CheckButton(ids::kSimpToTrad, 1);
+RecordingJobContext RunJob(Job job, const std::vector<std::u16string>& paths,
+                           const CharTable& table = example::Table()) {
+    RecordingJobContext ops;
     if (job == Job::Compile)
-        CompileJob(ops, table, nullptr);
+        CompileJob(CompileRequest{paths, {}, true}, table, ops);
     else
-        ReplaceVocabularyProc(ops, HanDictionary(), nullptr);
+        ReplaceVocabularyJob(ReplaceRequest{paths, ReplaceDirection::SimplifiedToTraditional}, HanDictionary(), ops);
     return ops;
 }
 
 // The text of the box that named the failed files; empty when there was none.
-std::string FailureBox(const RecordingDialogOps& ops) {
+std::string FailureBox(const RecordingJobContext& ops) {
     for (const RecordedBox& box : ops.boxes)
         if (box.caption == jobtext::kFailedCaption) return ToUtf8(box.text);
     return {};
 }
 
-bool Named(const RecordingDialogOps& ops, const fs::path& file, const std::u16string& reason) {
+bool Named(const RecordingJobContext& ops, const fs::path& file, const std::u16string& reason) {
     const std::string box = FailureBox(ops);
     return box.find(file.string() + ToUtf8(u"：" + reason)) != std::string::npos;
 }
@@ -73,7 +70,7 @@ TEST(UntouchedFiles, AUtf16FileWithAnOddLastByteIsNotRewritten) {
     TempDir dir;
     const std::string before = Utf16File(u"汉\r\n") + "A";
     const std::u16string path = dir.Write("odd.lngs", before);
-    const RecordingDialogOps ops = RunJob(Job::Replace, {path});
+    const RecordingJobContext ops = RunJob(Job::Replace, {path});
     EXPECT_EQ(dir.Read("odd.lngs"), before);
     EXPECT_TRUE(Named(ops, dir.File("odd.lngs"), jobtext::kReasonOddByte)) << FailureBox(ops);
 }
@@ -91,7 +88,7 @@ TEST(UntouchedFiles, CompiledFileReplacesALinkAtItsPath) {
     fs::create_symlink("../elsewhere/victim.conf", dir.File("pack/a.lng"));
     fs::create_symlink("../cron.d/job", dir.File("pack/x.lng"));
 
-    const RecordingDialogOps ops = RunJob(Job::Compile, {dir.U16("pack/a.lngs"), dir.U16("pack/x.lngs")});
+    const RecordingJobContext ops = RunJob(Job::Compile, {dir.U16("pack/a.lngs"), dir.U16("pack/x.lngs")});
 
     EXPECT_EQ(FailureBox(ops), "");
     EXPECT_EQ(dir.Read("elsewhere/victim.conf"), "secret\n");
@@ -110,7 +107,7 @@ TEST(UntouchedFiles, OnlyRegularFilesAreRead) {
         ASSERT_EQ(::mkfifo(dir.File("fifo.lngs").c_str(), 0600), 0);
         fs::create_symlink("/dev/zero", dir.File("zero.lngs"));
         const std::u16string good = dir.Write("good.lngs", Utf16File(u"\"k\" \"汉\"\r\n"));
-        const RecordingDialogOps ops = RunJob(job, {dir.U16("fifo.lngs"), dir.U16("zero.lngs"), good});
+        const RecordingJobContext ops = RunJob(job, {dir.U16("fifo.lngs"), dir.U16("zero.lngs"), good});
         EXPECT_TRUE(Named(ops, dir.File("fifo.lngs"), jobtext::kReasonNotRegular)) << FailureBox(ops);
         EXPECT_TRUE(Named(ops, dir.File("zero.lngs"), jobtext::kReasonNotRegular)) << FailureBox(ops);
         EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
@@ -133,7 +130,7 @@ TEST(UntouchedFiles, AnEditByAnotherProgramDuringTheJobIsKept) {
         ArmSyncHook(dir.path(), [target](const fs::path&) {
             std::ofstream(target, std::ios::app | std::ios::binary) << "another program's line\r\n";
         });
-        const RecordingDialogOps ops = RunJob(c.job, {path});
+        const RecordingJobContext ops = RunJob(c.job, {path});
         EXPECT_TRUE(SyncHookFired());
         DisarmSyncHook();
         EXPECT_NE(dir.Read(c.target).find("another program's line"), std::string::npos) << c.target;
@@ -149,13 +146,13 @@ TEST(UntouchedFiles, AFileMetTwiceInOneJobIsRewrittenInTurn) {
     TempDir dir;
     const std::u16string real = dir.Write("real.lngs", Utf16File(u"\"k\" \"汉\"\r\n"));
     fs::create_symlink("real.lngs", dir.File("link.lngs"));
-    const RecordingDialogOps replaced = RunJob(Job::Replace, {real, dir.U16("link.lngs")});
+    const RecordingJobContext replaced = RunJob(Job::Replace, {real, dir.U16("link.lngs")});
     EXPECT_EQ(FailureBox(replaced), "");
     EXPECT_EQ(dir.Read("real.lngs"), Utf16File(u"\"k\" \"漢\"\r\n"));
 
     const std::u16string upper = dir.Write("A.lngS", "\"k\" \"B\"\r\n");
     const std::u16string lower = dir.Write("A.lngs", "\"k\" \"A\"\r\n");
-    const RecordingDialogOps compiled = RunJob(Job::Compile, {upper, lower});  // the last entry first
+    const RecordingJobContext compiled = RunJob(Job::Compile, {upper, lower});  // the last entry first
     EXPECT_EQ(FailureBox(compiled), "");
     EXPECT_NE(dir.Read("A.lng").find("B"), std::string::npos);
 }
@@ -164,13 +161,13 @@ TEST(UntouchedFiles, NoCompileWithAnEmptyCharacterList) {
     TempDir dir;
     const std::u16string path = dir.Write("a.lngs", "\"k\" \"A\"\r\n");
     dir.Write("a.lng", "good compiled file");
-    const RecordingDialogOps ops = RunJob(Job::Compile, {path}, CharTable());
+    const RecordingJobContext ops = RunJob(Job::Compile, {path}, CharTable());
     EXPECT_EQ(dir.Read("a.lng"), "good compiled file");
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_EQ(ops.boxes[0].text, compiletext::kNoCharacters);
     EXPECT_EQ(ops.boxes[0].icon, MsgIcon::Error);
-    // The window disabled the busy controls before the job: they are usable again.
-    EXPECT_FALSE(ops.CallsStartingWith("enable " + std::to_string(ids::kCompileAll) + " 1").empty());
+    // The window made itself busy before the job: the job ends that state.
+    EXPECT_EQ(ops.CallsStartingWith("busy"), std::vector<std::string>{"busy 0"});
 }
 
 // Each compiled or rewritten file is synced; the folder that holds the renames
@@ -183,7 +180,7 @@ TEST(UntouchedFiles, OneFolderSyncPerFolderAndJob) {
         for (const char* name : {"a.lngs", "b.lngs", "c.lngs", "sub/d.lngs", "sub/e.lngs"})
             paths.push_back(dir.Write(name, Utf16File(u"\"k\" \"汉\"\r\n")));
         const int before = FolderSyncCount();
-        const RecordingDialogOps ops = RunJob(job, paths);
+        const RecordingJobContext ops = RunJob(job, paths);
         EXPECT_EQ(FailureBox(ops), "");
         EXPECT_EQ(FolderSyncCount() - before, 2);
     }

@@ -11,7 +11,7 @@
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 
@@ -35,15 +35,15 @@ protected:
 
     MergeOutcome Run(const std::u16string& source, const std::u16string& translation, const std::u16string& difference,
                      const std::u16string& mergedName) {
-        return CompareAndMerge(ops, source, translation, difference, mergedName);
+        return CompareAndMerge(MergeRequest{source, translation, difference, mergedName}, ops);
     }
     void ExpectDone() {
         EXPECT_TRUE(ops.boxes.empty());
-        EXPECT_EQ(ops.calls, (std::vector<std::string>{"merge-status 合并完毕。", "beep"}));
+        EXPECT_EQ(ops.calls, (std::vector<std::string>{"status 合并完毕。", "beep"}));
     }
 
     TempDir dir;
-    RecordingDialogOps ops;
+    RecordingJobContext ops;
 };
 
 TEST_F(CompareAndMergeTest, WorkedExampleWithBlankLinesAndLineEnds) {
@@ -176,8 +176,9 @@ TEST_F(CompareAndMergeTest, Failures) {
          kError, MsgIcon::Error},
     };
     for (const FailureCase& c : cases) {
-        RecordingDialogOps rec;
-        EXPECT_EQ(CompareAndMerge(rec, c.source, c.translation, c.difference, c.mergedName), c.outcome) << c.name;
+        RecordingJobContext rec;
+        EXPECT_EQ(CompareAndMerge(MergeRequest{c.source, c.translation, c.difference, c.mergedName}, rec), c.outcome)
+            << c.name;
         ASSERT_EQ(rec.boxes.size(), 1u) << c.name;
         EXPECT_EQ(ToUtf8(rec.boxes[0].text), ToUtf8(c.text)) << c.name;
         EXPECT_EQ(ToUtf8(rec.boxes[0].caption), ToUtf8(c.title)) << c.name;
@@ -185,7 +186,7 @@ TEST_F(CompareAndMergeTest, Failures) {
         EXPECT_EQ(rec.boxes[0].buttons, MsgButtons::Ok) << c.name;
         // Only a merged file that cannot be made has a cause worth telling.
         EXPECT_EQ(rec.boxes[0].detail.empty(), c.outcome != MergeOutcome::CannotCreate) << c.name;
-        EXPECT_EQ(rec.calls, (std::vector<std::string>{"box " + ToUtf8(c.title), "merge-status 合并失败！"})) << c.name;
+        EXPECT_EQ(rec.calls, (std::vector<std::string>{"box " + ToUtf8(c.title), "status 合并失败！"})) << c.name;
     }
     EXPECT_EQ(dir.Read("existing.txt"), "keep me\r\n");
     EXPECT_EQ(dir.Read("readonly.txt"), "read only\r\n");
@@ -234,7 +235,7 @@ TEST_F(CompareAndMergeTest, WriteFailureKeepsTheDifferenceFile) {
     std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(outcome, MergeOutcome::CannotCreate);
-    EXPECT_EQ(ops.calls, (std::vector<std::string>{"box 错误", "merge-status 合并失败！"}));
+    EXPECT_EQ(ops.calls, (std::vector<std::string>{"box 错误", "status 合并失败！"}));
     EXPECT_EQ(dir.Read("menu.lngs"), big);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
 }

@@ -2,11 +2,9 @@
 
 #include <optional>
 
-#include "dialog/ControlIds.h"
 #include "merge/MergePanel.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingDialogOps.h"
 
 namespace {
 
@@ -44,47 +42,20 @@ TEST(SuggestMergedName, NamingTable) {
             << ToUtf8(c.path) << (c.autoNaming ? " (automatic)" : " (manual)");
 }
 
+// The window applies the suggestion to the merged-name edit at every change
+// of the difference path; a nullopt leaves the edit as it is.
 TEST(MergePanel, NameFollowsTheDifferencePathAsItIsTyped) {
-    RecordingDialogOps ops;
-    ops.checks[ids::kAutoName] = 1;
-    ops.texts[ids::kMergedName] = u"old";
+    std::u16string name = u"old";
     const std::u16string typed = u"d" + kSep + u"a.lngs";
     std::vector<std::string> shown;
     for (std::size_t n = 1; n <= typed.size(); ++n) {
-        ops.texts[ids::kDifferencePath] = typed.substr(0, n);
-        OnDifferencePathChanged(ops);
-        shown.push_back(ToUtf8(ops.GetText(ids::kMergedName)));
+        if (auto suggested = SuggestMergedName(typed.substr(0, n), true)) name = *suggested;
+        shown.push_back(ToUtf8(name));
     }
     EXPECT_EQ(shown,
               (std::vector<std::string>{"old", "old", "old", "a.lngs", "a.lngs", "a.lngs", "a.lngs", "a_u.lngs"}));
-
     // Manual naming: every change still overwrites the name with the file's own.
-    ops.checks[ids::kAutoName] = 0;
-    ops.texts[ids::kDifferencePath] = u"d" + kSep + u"menu.infos";
-    OnDifferencePathChanged(ops);
-    EXPECT_EQ(ops.GetText(ids::kMergedName), u"menu.infos");
-}
-
-TEST(MergePanel, AutoNameClickTogglesOnlyTheNameEdit) {
-    RecordingDialogOps ops;
-    ops.texts[ids::kMergedName] = u"kept.lngs";
-    ops.checks[ids::kAutoName] = 0;
-    OnAutoNameClicked(ops);
-    EXPECT_TRUE(ops.IsControlEnabled(ids::kMergedName));
-    ops.checks[ids::kAutoName] = 1;
-    OnAutoNameClicked(ops);
-    EXPECT_FALSE(ops.IsControlEnabled(ids::kMergedName));
-    EXPECT_EQ(ops.calls, (std::vector<std::string>{"enable 1011 1", "enable 1011 0"}));
-    EXPECT_EQ(ops.GetText(ids::kMergedName), u"kept.lngs");
-}
-
-TEST(MergePanel, MergeButtonRunsTheCommandWithThePanelTexts) {
-    RecordingDialogOps ops;
-    ops.texts[ids::kSourcePath] = u"no such source file";
-    OnMergeClicked(ops);
-    ASSERT_EQ(ops.boxes.size(), 1u);
-    EXPECT_EQ(ops.boxes[0].text, u"无法读取原文！");
-    EXPECT_EQ(ops.mergeStatusTexts, (std::vector<std::u16string>{u"合并失败！"}));
+    EXPECT_EQ(SuggestMergedName(u"d" + kSep + u"menu.infos", false), u"menu.infos");
 }
 
 }  // namespace

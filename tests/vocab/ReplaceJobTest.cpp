@@ -13,9 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingJobContext.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
@@ -35,12 +34,10 @@ class ReplaceJob : public ::testing::Test {
 protected:
     void TearDown() override { SetAnsiCodePageOverride(-1); }
 
-    // Puts `paths` into the work list (the first at the top) and runs the job.
-    void Run(std::initializer_list<std::u16string> paths, const Dictionary& dict, int radio = ids::kSimpToTrad) {
-        for (const auto& p : paths) ops.ListAppend(p);
-        if (radio) ops.CheckButton(radio, 1);
-        ops.calls.clear();
-        summary = ReplaceVocabularyProc(ops, dict, nullptr);
+    // Runs the job over `paths` (the work list, the first at the top).
+    void Run(std::initializer_list<std::u16string> paths, const Dictionary& dict,
+             ReplaceDirection direction = ReplaceDirection::SimplifiedToTraditional) {
+        summary = ReplaceVocabularyJob(ReplaceRequest{paths, direction}, dict, ops);
     }
 
     std::size_t FilesInFolder() const {
@@ -50,7 +47,7 @@ protected:
     }
 
     TempDir dir;
-    RecordingDialogOps ops;
+    RecordingJobContext ops;
     JobTally summary;
 };
 
@@ -64,24 +61,23 @@ TEST_F(ReplaceJob, EmptyWorkListEndsAtOnce) {
 
 TEST_F(ReplaceJob, EveryFileBecomesUtf16WithCrLfAndTermsReplaced) {
     SetAnsiCodePageOverride(936);
+    constexpr ReplaceDirection kS2T = ReplaceDirection::SimplifiedToTraditional;
+    constexpr ReplaceDirection kT2S = ReplaceDirection::TraditionalToSimplified;
     struct Case {
         const char* name;
         std::string before;
-        int radio;
+        ReplaceDirection direction;
         std::u16string after;  // without the mark
     } cases[] = {
-        {"empty.lngs", "", ids::kSimpToTrad, u""},
+        {"empty.lngs", "", kS2T, u""},
         // GBK bytes of "汉语", LF line ends and a last line without one.
-        {"gbk.lngs", "key \"\xBA\xBA\xD3\xEF\"\nlast", ids::kSimpToTrad, u"key \"漢語\"\r\nlast\r\n"},
-        {"utf16.lngs", Utf16File(u"漢語 汉\r\n\r\n"), ids::kTradToSimp, u"汉语 汉\r\n\r\n"},
-        // Neither radio button checked: Traditional to Simplified.
-        {"noradio.lngs", Utf16File(u"漢"), 0, u"汉\r\n"},
+        {"gbk.lngs", "key \"\xBA\xBA\xD3\xEF\"\nlast", kS2T, u"key \"漢語\"\r\nlast\r\n"},
+        {"utf16.lngs", Utf16File(u"漢語 汉\r\n\r\n"), kT2S, u"汉语 汉\r\n\r\n"},
+        {"t2s.lngs", Utf16File(u"漢"), kT2S, u"汉\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RecordingDialogOps fresh;
-        ops = fresh;
-        Run({dir.Write(c.name, c.before)}, HanDictionary(), c.radio);
+        Run({dir.Write(c.name, c.before)}, HanDictionary(), c.direction);
         EXPECT_EQ(dir.Read(c.name), Utf16File(c.after));
         EXPECT_EQ(summary.done, 1);
     }

@@ -57,6 +57,7 @@ private slots:
     void busyStateDuringAJob();
     void closingDuringAJobLeavesEveryFileWhole();
     void anExceptionInAHandlerShowsTheErrorBox();
+    void destroyedDuringAJobWaitsForTheFileInHand();
 };
 
 void JobsWindowTest::compileWritesTheFilesAndReportsMissingCharacters() {
@@ -140,13 +141,14 @@ void JobsWindowTest::busyStateDuringAJob() {
         QVERIFY2(!w.enabled(id), qPrintable(QString::number(id)));
     QVERIFY(w.dialog->JobRunning());
     QTRY_COMPARE(w.status(), QStringLiteral("转换中，请稍候……"));
-    // The merge panel, 1020 and the direction stay usable.
-    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp, ids::kSourcePath, ids::kBrowseSource,
-                   ids::kAutoName, ids::kMerge})
+    // The controls that hold the job's options cannot change while it runs;
+    // the merge panel stays usable.
+    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp})
+        QVERIFY2(!w.enabled(id), qPrintable(QString::number(id)));
+    for (int id : {ids::kSourcePath, ids::kBrowseSource, ids::kAutoName, ids::kMerge})
         QVERIFY2(w.enabled(id), qPrintable(QString::number(id)));
-    w.click(ids::kVorrin);
-    QVERIFY(static_cast<QAbstractButton*>(w.dialog->Control(ids::kVorrin))->isChecked());
     w.click(ids::kTradToSimp);
+    QVERIFY(static_cast<QAbstractButton*>(w.dialog->Control(ids::kSimpToTrad))->isChecked());
     QTest::keyClicks(w.dialog->Control(ids::kSourcePath), QStringLiteral("typed"));
     QCOMPARE(static_cast<QLineEdit*>(w.dialog->Control(ids::kSourcePath))->text(), QStringLiteral("typed"));
     // Delete does nothing to the disabled work list.
@@ -156,6 +158,7 @@ void JobsWindowTest::busyStateDuringAJob() {
 
     w.waitForEnd(60000);
     for (int id : ids::kBusyControls) QVERIFY(w.enabled(id));
+    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp}) QVERIFY(w.enabled(id));
     QCOMPARE(w.progress()->value(), 600);
     // The job kept the direction it read at its start.
     QVERIFY(ReadBytes(files.first()).contains(Utf16File(QStringLiteral("繁體")).mid(2)));
@@ -199,6 +202,35 @@ void JobsWindowTest::closingDuringAJobLeavesEveryFileWhole() {
     QVERIFY(!converted.contains(Utf16File(QStringLiteral("简体")).mid(2)));
     w.dialog.reset();  // destroyed after the job: nothing may touch it later
     QTest::qWait(50);
+}
+
+// The dialog destroyed while a job runs (not closed: the program ends some
+// other way): the job is asked to stop, its last calls into the dialog are
+// still served, and every file is either rewritten whole or untouched.
+void JobsWindowTest::destroyedDuringAJobWaitsForTheFileInHand() {
+    Window w(ManyPairs(1500));
+    QTemporaryDir data;
+    const QByteArray original = Utf16File(LongText(300));
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        files.append(data.filePath(QStringLiteral("f%1.lngs").arg(i)));
+        WriteBytes(files.last(), original);
+        w.dialog->ListAppend(Native(files.last()).toStdU16String());
+    }
+    BoxDriver driver;
+    w.click(ids::kReplaceAll);
+    QTRY_VERIFY(w.progress()->value() >= 20);
+    w.dialog.reset();
+    int untouched = 0;
+    for (const QString& file : files) {
+        const QByteArray bytes = ReadBytes(file);
+        if (bytes == original)
+            ++untouched;
+        else
+            QVERIFY(!bytes.contains(Utf16File(QStringLiteral("简体")).mid(2)));
+    }
+    QVERIFY2(untouched >= 1, "the job stopped after the file in hand");
+    QTest::qWait(50);  // nothing queued for the dialog may run now
 }
 
 // A handler that breaks off with an exception must not take the program

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "compile/GlyphCount.h"
+#include "glyph/GlyphCount.h"
 
 enum class SlotKind : std::uint8_t {
     Unusable,     // a code no character may take

@@ -1,4 +1,4 @@
-#include "compile/GlyphReportText.h"
+#include "glyph/GlyphReportText.h"
 
 #include <cstdio>
 

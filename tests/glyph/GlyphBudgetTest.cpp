@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "compile/CharListAppend.h"
 #include "compile/CompileJob.h"
-#include "compile/GlyphCount.h"
-#include "compile/GlyphPageModel.h"
+#include "glyph/CharListAppend.h"
+#include "glyph/GlyphCount.h"
+#include "glyph/GlyphPageModel.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "textfile/StdioFileEx.h"
@@ -109,11 +109,13 @@ protected:
 };
 
 TEST_F(GlyphCountTest, CountsOnlyConvertedTextsAndKeepsFirstPlaces) {
-    RecordingDialogOps ops;
+    RecordingJobContext ops;
+    GlyphCountRequest request;
     // The job walks the last entry first: b, then a.
-    ops.list = {m_dir.Write("a.lngs", Utf16File(u"{\r\n\"键\" \"你吗\"\r\n\"k\" \"<n>呢\"\r\n\"k\" \"吧吗\"\r\n}\r\n")),
-                m_dir.Write("b.lngs", Utf16File(u"\"k\" \"你好吗你\"\r\n// 注\r\n\"k\" \"<p(0)嘛>a\"\r\n"))};
-    const GlyphReport report = GlyphJob(ops, m_table, nullptr);
+    request.files = {
+        m_dir.Write("a.lngs", Utf16File(u"{\r\n\"键\" \"你吗\"\r\n\"k\" \"<n>呢\"\r\n\"k\" \"吧吗\"\r\n}\r\n")),
+        m_dir.Write("b.lngs", Utf16File(u"\"k\" \"你好吗你\"\r\n// 注\r\n\"k\" \"<p(0)嘛>a\"\r\n"))};
+    const GlyphReport report = GlyphJob(request, m_table, ops);
 
     ASSERT_EQ(report.missing.size(), 2u);
     // 吗: three times in two files, first met in b (walked first).
@@ -121,14 +123,14 @@ TEST_F(GlyphCountTest, CountsOnlyConvertedTextsAndKeepsFirstPlaces) {
     EXPECT_EQ(report.missing[0].count, 3u);
     EXPECT_EQ(report.missing[0].files, 2u);
     ASSERT_EQ(report.missing[0].where.size(), 3u);
-    EXPECT_EQ(report.missing[0].where[0].path, ops.list[1]);
+    EXPECT_EQ(report.missing[0].where[0].path, request.files[1]);
     EXPECT_EQ(report.missing[0].where[0].line, 1);
-    EXPECT_EQ(report.missing[0].where[1].path, ops.list[0]);
+    EXPECT_EQ(report.missing[0].where[1].path, request.files[0]);
     EXPECT_EQ(report.missing[0].where[1].line, 2);
     // 吧 occurs only in the file walked later: its place is there.
     EXPECT_EQ(report.missing[1].ch, u'吧');
     ASSERT_EQ(report.missing[1].where.size(), 1u);
-    EXPECT_EQ(report.missing[1].where[0].path, ops.list[0]);
+    EXPECT_EQ(report.missing[1].where[0].path, request.files[0]);
     EXPECT_EQ(report.missing[1].where[0].line, 4);
 
     // The key 键, the "<n>" text, the comment and the "<p(0)...>" marker are copied, not converted.
@@ -154,24 +156,24 @@ TEST_F(GlyphCountTest, CountsOnlyConvertedTextsAndKeepsFirstPlaces) {
 TEST_F(GlyphCountTest, NamesWhatTheCompileReports) {
     // The compile's out-of-range list is exactly the missing characters plus
     // the characters above U+00FF in copied parts, whatever the line shapes.
-    RecordingDialogOps ops;
-    ops.list = {
+    RecordingJobContext ops;
+    const std::vector<std::u16string> files = {
         m_dir.Write("x.lngs", Utf16File(u"\"甲\" \"乙\"\r\n  \"<f>丙\" ;\r\n{desc \"丁\" }\r\n\"a\" \"b\" \"戊\"\r\n"
                                         u"\"<fmn>己\"\r\n#庚\r\n\"#辛\"\r\n\"f(mid)壬\"\r\n")),
         m_dir.Write("desc.lngs", Utf16File(u"\"癸\"\r\n\"<f>子\"\r\n"))};
     for (int vorrin = 0; vorrin < 2; ++vorrin) {
         SCOPED_TRACE(vorrin);
-        ops.checks[1020] = vorrin;
-        const GlyphReport report = GlyphJob(ops, m_table, nullptr);
+        const GlyphReport report = GlyphJob(GlyphCountRequest{files, vorrin == 1}, m_table, ops);
         std::u16string counted;
         for (const GlyphUse& use : report.missing) counted.push_back(use.ch);
         for (const GlyphUse& use : report.unconverted)
             if (counted.find(use.ch) == std::u16string::npos) counted.push_back(use.ch);
 
-        OutOfRangeList compiled;
-        ops.answers = {MsgResult::No};
-        CompileJob(ops, m_table, nullptr, &compiled);
-        std::u16string reported = compiled.chars();
+        CompileRequest compile;
+        compile.files = files;
+        compile.options.vorrin = vorrin == 1;
+        compile.askAboutOutOfRange = false;
+        std::u16string reported = CompileJob(compile, m_table, ops).outOfRange.chars();
         std::sort(counted.begin(), counted.end());
         std::sort(reported.begin(), reported.end());
         EXPECT_EQ(ToUtf8(counted), ToUtf8(reported));

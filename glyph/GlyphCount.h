@@ -3,7 +3,6 @@
 // in how many files, which of them the character list lacks, and how much
 // room the fonts' pages still have for them. The count reads the work-list
 // files through the compile's own line rules and writes nothing.
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +10,7 @@
 #include "compile/CharTable.h"
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
-#include "dialog/DialogOps.h"
+#include "dialog/JobContext.h"
 #include "dialog/JobFrame.h"
 
 // How many places are kept for each missing character.
@@ -96,7 +95,12 @@ private:
     int m_filesRead = 0;
 };
 
+// What a glyph count is asked to do, fixed when it starts.
+struct GlyphCountRequest {
+    std::vector<std::u16string> files;  // the work list, index 0 the top entry (counted last)
+    bool vorrin = false;                // read the texts as the Vorrin compile does
+};
+
 // The count over the work list, from its last entry to its first, inside the
-// job frame (busy state, progress). Reads check box 1020 (Vorrin). `stop`,
-// when set, ends the walk between two files. Shows no box.
-GlyphReport GlyphJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop);
+// job frame (busy state, progress). Shows no box.
+GlyphReport GlyphJob(const GlyphCountRequest& request, const CharTable& table, JobContext& context);

@@ -1,10 +1,9 @@
-#include "compile/GlyphCount.h"
+#include "glyph/GlyphCount.h"
 
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 
-#include "dialog/ControlIds.h"
 #include "textfile/StdioFileEx.h"
 
 GlyphBudget ComputeGlyphBudget(unsigned nextSlot, unsigned missing) {
@@ -154,12 +153,12 @@ GlyphReport GlyphCounter::Report() const {
     return report;
 }
 
-GlyphReport GlyphJob(DialogOps& ops, const CharTable& table, const std::atomic<bool>* stop) {
+GlyphReport GlyphJob(const GlyphCountRequest& request, const CharTable& table, JobContext& context) {
     CompileOptions options;
-    options.vorrin = ops.IsChecked(ids::kVorrin) == 1;
+    options.vorrin = request.vorrin;
     GlyphCounter counter(table, options);
 
-    JobFrame frame(ops, stop);
+    JobFrame frame(context, request.files);
     frame.BeginJob();
     frame.WalkWorkList([&](const std::u16string& path) { return counter.CountFile(path); });
     frame.EndJob();

@@ -3,7 +3,7 @@
 // window's dialog shows, one line per character, and the JSON form for scripts.
 #include <string>
 
-#include "compile/GlyphCount.h"
+#include "glyph/GlyphCount.h"
 
 // "/t/a.lngs:3".
 std::u16string LocationText(const SourceLocation& where);

@@ -1,4 +1,4 @@
-#include "compile/GlyphPageModel.h"
+#include "glyph/GlyphPageModel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "compile/CharListAppend.h"
+#include "glyph/CharListAppend.h"
 
 #include <cstdio>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-#include "compile/GlyphCount.h"
+#include "glyph/GlyphCount.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"

@@ -1,0 +1,50 @@
+#pragma once
+// The rewrites of one job over the work list: each new file is handed over
+// complete and waits in a RewriteBatch (one sync of each file system per
+// batch, renames only after the data is on the disk), every folder is synced
+// once when the job finishes, and the files whose commit failed after they
+// were counted as done are kept for the tally (CountLateFailures).
+//
+// The rules every rewrite keeps (temporary file beside the target, the
+// target still the file that was read, links) are SafeRewrite's; this class
+// only decides when the rewrites of one job are committed.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog/JobFrame.h"
+#include "textfile/SafeRewrite.h"
+
+class JobRewrites {
+public:
+    // A job that broke off without Finish() discards what still waits.
+    JobRewrites() = default;
+    JobRewrites(const JobRewrites&) = delete;
+    JobRewrites& operator=(const JobRewrites&) = delete;
+
+    // A rewrite whose renames reach the disk when the job finishes.
+    std::unique_ptr<SafeRewrite> NewRewrite();
+    // A rewrite of `target` that waits (the same file listed twice, or through
+    // a link) is committed first, so that the file is read or replaced as
+    // rewritten. Call before reading or opening `target`.
+    void CommitBefore(const std::u16string& target);
+    // Takes a complete rewrite made for the work-list file `workListPath`:
+    // that file is done unless this commit fails; it is then named by
+    // LateFailures().
+    void Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath);
+    // Commits what waits and syncs every folder once. Call after the walk
+    // (also when it was stopped: the files in hand are finished).
+    void Finish();
+
+    const std::vector<FailedFile>& LateFailures() const { return m_lateFailures; }
+
+private:
+    FolderSyncBatch m_folders;
+    RewriteBatch m_batch;
+    std::vector<FailedFile> m_lateFailures;
+};
+
+// Why a rewrite could not be written or committed, for the list of failed
+// files: the target changed meanwhile, or the write failed with the system's
+// cause ("写入文件时出错：rename: Permission denied").
+std::u16string CommitFailureReason(const IoResult& result);
