@@ -59,8 +59,8 @@ for lines in "${SIZES[@]}"; do
     [ "$name" = greedy ] && label="merge"
     [ "$name" = aligned ] && label="merge --align"
     awk -v l="$lines" -v n="$label" -v w="$(median "$WORK/$name" 1)" -v c="$(median "$WORK/$name" 2)" \
-      -v m="$(median "$WORK/$name" 3)" -v in="$inputs" -v dw="$dw" -v dc="$dc" \
-      'BEGIN { printf "%-9s %-16s %9.3f %9.3f %10.1f %11.2fx %10.2fx %10.2fx\n", l, n, w, c, m / 1024, m * 1024 / in, w / dw, c / dc }'
+      -v m="$(median "$WORK/$name" 3)" -v inputs="$inputs" -v dw="$dw" -v dc="$dc" \
+      'BEGIN { printf "%-9s %-16s %9.3f %9.3f %10.1f %11.2fx %10.2fx %10.2fx\n", l, n, w, c, m / 1024, m * 1024 / inputs, w / dw, c / dc }'
   done
   printf '%-9s inputs %.1f MB (source, translation, difference)\n' "$lines" "$(awk -v b="$inputs" 'BEGIN { print b / 1048576 }')"
   rm -rf "$DATA"
