@@ -1,7 +1,6 @@
 #include "compile/CompileFile.h"
 
 #include <new>
-#include <stdexcept>
 
 #include "system/Paths.h"
 #include "textfile/SafeRewrite.h"
@@ -65,10 +64,6 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
             CompileLine(line);
             if (m_writer.Failed()) break;
         }
-    } catch (const std::runtime_error&) {
-        // The pattern engine gave up on a pathological line.
-        m_writer.Abandon();
-        return FileOutcome::failed(WithLine(jobtext::kReasonTooComplex, lineNo));
     } catch (const std::bad_alloc&) {
         // A line too long to hold: this file fails, the job goes on.
         m_writer.Abandon();

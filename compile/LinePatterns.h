@@ -3,9 +3,15 @@
 // that find a line's quoted text, and the special-file pattern. Every pattern
 // is a whole-subject match and its dot matches a line feed.
 //
+// The line patterns run on every line of every file, so they are matched by
+// hand (see LinePatterns.cpp for how each one's greedy backtracking comes
+// out); reference/LinePatternsRegex.h keeps them as regular expressions, and
+// a test and a fuzz target hold the two to the same groups. The matcher needs
+// no backtracking, so no line is too complex for it.
+//
 // The five marker patterns ("^<f>.*" and its kin) are prefix tests: with the
 // dot matching everything, such a pattern matches exactly the texts that
-// begin with the marker, so they need no engine.
+// begin with the marker, so they need no engine either.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,35 +28,38 @@ struct LineSplit {
     std::size_t textEnd = 0;
 };
 
+// The line patterns, as regular expressions (Perl syntax, the dot matching a
+// line feed; the description pattern ignores case):
+inline constexpr std::u16string_view kKeyValuePattern = u"(.*\".+\"\\s*\")(.*)(\"\\s*;*).*";
+inline constexpr std::u16string_view kQuotedPattern = u"(\\s*\")(.*)(\"\\s*;*).*";
+inline constexpr std::u16string_view kDescriptionPattern = u"(\\s*\\{desc\\s*\")(.*)(\"\\s*\\}.*)";
+
 class LinePatterns {
 public:
     LinePatterns();
 
     // Tries the key-value, quoted and description patterns in that order on
     // the whole line (its line feed included). False when none matches.
-    // The engine's std::runtime_error (a line too complex to match) passes
-    // through to the caller. Not thread-safe: one object per job.
+    // Not thread-safe: one object per job.
     bool SplitLine(std::u16string_view line, LineSplit& split);
 
     // True when the path names one of the special files (#editor, desc,
     // campaign) after a path separator, in any case.
     bool IsSpecialFile(std::u16string_view path);
 
-    // Every character that the patterns' "\s" can match is one of these, so a
-    // line whose first character outside them is neither a quote nor a brace
-    // cannot match the quoted or description pattern.
-    static bool MayBeSpace(char16_t c);
+    // The characters the patterns' "\s" matches (the engine's white space:
+    // the Unicode space separators and the control characters that act as
+    // spaces).
+    static bool IsSpace(char16_t c);
 
 private:
-    // Matches m_subject (see MatchSubject.h for why a view of code points).
-    bool Match(const boost::u32regex& pattern);
+    bool MatchKeyValue(std::u16string_view line, LineSplit& split) const;
+    bool MatchDescription(std::u16string_view line, std::size_t lead, LineSplit& split) const;
 
-    boost::u32regex m_keyValue;
-    boost::u32regex m_quoted;
-    boost::u32regex m_description;
     boost::u32regex m_specialFile;
     boost::match_results<const MatchSubject::CodePoint*> m_match;
     MatchSubject m_subject;
+    std::vector<std::size_t> m_quotes;  // the positions of the line's quotes
 };
 
 // Marker prefixes of a text.

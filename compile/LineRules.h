@@ -36,8 +36,7 @@ public:
     bool special() const { return m_special; }
 
     // Appends the line feed to `line`, replaces the font names (outside the
-    // Vorrin mode) and cuts the line. The engine's std::runtime_error (a line
-    // too complex to match) passes through.
+    // Vorrin mode) and cuts the line.
     void Split(std::u16string& line, LineParts& parts);
 
 private:

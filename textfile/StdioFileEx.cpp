@@ -115,10 +115,16 @@ bool CStdioFileEx::FillBuffer() {
     return true;
 }
 
-bool CStdioFileEx::ReadRawLine(std::vector<char>& raw) {
+bool CStdioFileEx::ReadRawLine(const char*& data, std::size_t& size) {
     const std::size_t unit = m_bUtf16 ? 2 : 1;
+    std::vector<char>& raw = m_raw;
     raw.clear();
     bool readSomething = false;
+    // A line that lies whole in the buffer is handed out where it lies;
+    // only a line that spans two reads is put together in m_raw.
+    bool inPlace = true;
+    data = nullptr;
+    size = 0;
     for (;;) {
         const std::size_t avail = m_bufLen - m_bufPos;
         if (avail < unit) {
@@ -127,6 +133,8 @@ bool CStdioFileEx::ReadRawLine(std::vector<char>& raw) {
                 // dropped, and noted, as a rewrite would lose it.
                 if (m_bufLen > m_bufPos) m_oddTrailingByte = true;
                 m_bufPos = m_bufLen;
+                data = raw.data();
+                size = raw.size();
                 return readSomething;
             }
             continue;
@@ -151,10 +159,18 @@ bool CStdioFileEx::ReadRawLine(std::vector<char>& raw) {
         }
         readSomething = true;
         if (found != std::string::npos) {
-            raw.insert(raw.end(), start, start + found);
             m_bufPos += found + unit;
+            if (inPlace) {
+                data = start;
+                size = found;
+            } else {
+                raw.insert(raw.end(), start, start + found);
+                data = raw.data();
+                size = raw.size();
+            }
             return true;
         }
+        inPlace = false;
         raw.insert(raw.end(), start, start + usable);
         m_bufPos += usable;
     }
@@ -200,21 +216,25 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
         }
     }
 
-    if (!ReadRawLine(m_raw)) return false;
+    const char* raw = nullptr;
+    std::size_t len = 0;
+    if (!ReadRawLine(raw, len)) return false;
 
     if (m_bUtf16) {
-        const std::size_t units = m_raw.size() / 2;
+        const std::size_t units = len / 2;
         line.resize(units);
         // U+0000 is a character like any other: the whole physical line is delivered.
-        for (std::size_t n = 0; n < units; ++n)
-            line[n] = static_cast<char16_t>(static_cast<unsigned char>(m_raw[2 * n]) |
-                                            (static_cast<unsigned char>(m_raw[2 * n + 1]) << 8));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
+        for (std::size_t n = 0; n < units; ++n) line[n] = static_cast<char16_t>(bytes[2 * n] | (bytes[2 * n + 1] << 8));
     } else {
-        const std::size_t len = m_raw.size();
-        bool ascii = IsAsciiCompatible(codePage);
-        for (std::size_t i = 0; ascii && i < len; ++i) ascii = static_cast<unsigned char>(m_raw[i]) < 0x80;
-        if (ascii) {
-            line.assign(m_raw.data(), m_raw.data() + len);
+        const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
+        // No early exit: the whole line is looked at in one straight loop,
+        // which the compiler turns into wide steps.
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < len; ++i) high |= bytes[i];
+        if (high < 0x80 && IsAsciiCompatible(codePage)) {
+            line.resize(len);
+            for (std::size_t i = 0; i < len; ++i) line[i] = bytes[i];
         } else if (UConverter* conv = Converter(codePage)) {
             // The result has at most one unit per byte (plus a surrogate pair at
             // most for every four bytes), so len units always suffice... but a
@@ -222,7 +242,7 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
             line.resize(len * 2 + 2);
             ucnv_resetToUnicode(conv);
             UErrorCode status = U_ZERO_ERROR;
-            const int32_t n = ucnv_toUChars(conv, line.data(), static_cast<int32_t>(line.size()), m_raw.data(),
+            const int32_t n = ucnv_toUChars(conv, line.data(), static_cast<int32_t>(line.size()), raw,
                                             static_cast<int32_t>(len), &status);
             line.resize(U_SUCCESS(status) && n > 0 ? static_cast<std::size_t>(n) : 0);
         } else {

@@ -76,7 +76,8 @@ public:
 
 private:
     bool OpenRegularForReading(const std::filesystem::path& fsPath, std::u16string* error);
-    bool ReadRawLine(std::vector<char>& raw);  // without the line feed
+    // The next line's bytes without the line feed, valid until the next read.
+    bool ReadRawLine(const char*& data, std::size_t& size);
     bool FillBuffer();
     bool WriteBytes(const char* data, std::size_t size);
     UConverter* Converter(int codePage);
@@ -93,7 +94,7 @@ private:
     bool m_eof = false;
     std::int64_t m_filePos = 0;   // offset of the stream, after the buffered bytes
     std::int64_t m_writePos = 0;  // offset of the next written byte
-    std::vector<char> m_raw;      // one raw line
+    std::vector<char> m_raw;      // a raw line that spans two reads of the buffer
     std::vector<char> m_out;      // encoded output
     UConverter* m_conv = nullptr;
     int m_convCodePage = 0;

@@ -6,8 +6,11 @@
 //
 //   merge_bench [--keep] [--no-plain] [--recurring P] [--moved P] [LINES...]   (default: 200000 1000000)
 //   merge_bench --pathological [--keep] [LINES]                               (default: 1000000)
+//   merge_bench --inputs-only [--recurring P] [--moved P] LINES
 //
-// Inputs go to $TMPDIR (or /tmp)/dz-merge-bench and are removed unless --keep.
+// Inputs go to $TMPDIR (or /tmp)/dz-merge-bench and are removed unless --keep;
+// --inputs-only writes them there (source.txt, translation.txt,
+// difference.txt) and times nothing, for bench/merge/run.sh.
 // Times are the best of three runs, as wall-clock time and as processor time
 // (for diff: its children's user + system time), so that a busy machine
 // shows up as a gap between the two rather than as a false ratio. The plain
@@ -294,7 +297,7 @@ std::vector<std::pair<std::string, Inputs>> Pathological(std::size_t lines) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool keep = false, plain = true, pathological = false;
+    bool keep = false, plain = true, pathological = false, inputsOnly = false;
     int recurringPercent = 0;
     double movedPercent = 0;
     std::vector<std::size_t> sizes;
@@ -306,6 +309,8 @@ int main(int argc, char** argv) {
             plain = false;
         else if (arg == "--pathological")
             pathological = true;
+        else if (arg == "--inputs-only")
+            inputsOnly = true;
         else if (arg == "--recurring" && i + 1 < argc)
             recurringPercent = std::stoi(argv[++i]);
         else if (arg == "--moved" && i + 1 < argc)
@@ -350,6 +355,7 @@ int main(int argc, char** argv) {
         WriteFile(src, in.S);
         WriteFile(tr, in.T);
         WriteFile(diff, in.D);
+        if (inputsOnly) return 0;
 
         const ModeRun greedy = RunMode(in, MergeLines, MergeMode::Greedy, src, tr, diff, kRuns);
         const ModeRun aligned = RunMode(in, MergeLinesAligned, MergeMode::Aligned, src, tr, diff, kRuns);

@@ -199,21 +199,6 @@ TEST(CompileFile, FilesThatCannotBeOpenedAreSkippedSilently) {
     EXPECT_TRUE(fs::is_directory(dir.File("b.lng")));
 }
 
-// A line on which the pattern engine gives up fails the file: the job is told
-// why, and an earlier compiled file stays as it was.
-TEST(CompileFile, LineTooComplexFailsAndKeepsTheEarlierCompiledFile) {
-    TempDir dir;
-    dir.Write("p.lng", "earlier\r\n");
-    std::u16string bad;
-    for (int i = 0; i < 10000; ++i) bad += u"\"a";
-    const Compiled r = CompileOne(dir, "p.lngs", Utf16File(u"first line\r\n" + bad + u"\r\n"), kPlain);
-    EXPECT_EQ(r.outcome.kind, FileOutcome::Failed);
-    EXPECT_NE(r.outcome.reason.find(jobtext::kReasonTooComplex), std::u16string::npos);
-    EXPECT_NE(r.outcome.reason.find(u"2"), std::u16string::npos);  // the line number
-    EXPECT_EQ(r.bytes, "earlier\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
-}
-
 TEST(CompileFile, ReadErrorFailsTheFile) {
     // Reading /proc/self/mem from its start fails after the file was opened.
     DZ_SKIP_ON_WINDOWS("needs /proc and a symbolic link to it");
@@ -227,21 +212,6 @@ TEST(CompileFile, ReadErrorFailsTheFile) {
     EXPECT_EQ(outcome.kind, FileOutcome::Failed);
     EXPECT_NE(outcome.reason.find(jobtext::kReasonRead), std::u16string::npos);
     EXPECT_FALSE(fs::exists(dir.File("m.lng")));
-}
-
-// The shortcut that looks for a line's first non-space character must let
-// through every character that the engine's "\s" matches.
-TEST(LinePatterns, SpaceShortcutCoversTheEnginesSpaces) {
-    const std::u16string pattern = u"\\s";
-    const boost::u32regex space =
-        boost::make_u32regex(pattern.data(), pattern.data() + pattern.size(), boost::regex_constants::perl);
-    for (char32_t c = 1; c < 0x10000; ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF) continue;
-        const char16_t one[1] = {static_cast<char16_t>(c)};
-        if (boost::u32regex_match(one, one + 1, space)) {
-            EXPECT_TRUE(LinePatterns::MayBeSpace(one[0])) << "U+" << std::hex << static_cast<unsigned>(c);
-        }
-    }
 }
 
 }  // namespace

@@ -142,16 +142,17 @@ TEST(CompileJob, MissingEntryIsSkippedInTheProgress) {
 // A file that fails is named after the job with its reason, its earlier
 // compiled file stays, and the files after it are still compiled.
 TEST(CompileJob, FailedFileIsNamedAndKeepsItsCompiledFile) {
+    SetAnsiCodePageOverride(kCodePageUtf8);
     TempDir dir;
     RecordingJobContext ops;
-    std::u16string bad;
-    for (int i = 0; i < 10000; ++i) bad += u"\"a";
     dir.Write("bad.lng", "earlier\r\n");
-    const CompileRequest request =
-        Request({TextFile(dir, "a.lngs", u"α"), dir.Write("bad.lngs", Utf16File(bad)), TextFile(dir, "c.lngs", u"A")});
+    // An ANSI file in UTF-8 with a stray byte.
+    const CompileRequest request = Request(
+        {TextFile(dir, "a.lngs", u"α"), dir.Write("bad.lngs", "\"k\" \"A\xFF\"\r\n"), TextFile(dir, "c.lngs", u"A")});
     ops.answers = {MsgResult::No};
 
     CompileJob(request, example::Table(), ops);
+    SetAnsiCodePageOverride(-1);
 
     EXPECT_EQ(dir.Read("bad.lng"), "earlier\r\n");
     EXPECT_FALSE(dir.Read("a.lng").empty());
@@ -162,7 +163,7 @@ TEST(CompileJob, FailedFileIsNamedAndKeepsItsCompiledFile) {
     const RecordedBox& failed = ops.boxes[1];
     EXPECT_EQ(failed.caption, jobtext::kFailedCaption);
     EXPECT_NE(failed.text.find(request.files[1]), std::u16string::npos);
-    EXPECT_NE(failed.text.find(jobtext::kReasonTooComplex), std::u16string::npos);
+    EXPECT_NE(failed.text.find(jobtext::kReasonInvalidEncoding), std::u16string::npos);
 }
 
 TEST(CompileJob, UndecodableBytesNameTheFileInsteadOfReportingSubstitutes) {
