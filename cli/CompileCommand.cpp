@@ -83,6 +83,7 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
     if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
+    if (const auto root = RootOperand(paths)) return UsageError(RootOperandMessage(*root));
 
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
@@ -108,7 +109,8 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
     const int passedOver = FillWorkList(ops, paths);
     if (ops.ListCount() == 0) {
-        PrintErr(u"dadezura-cli compile: no .lngs or .infos file found\n");
+        // A folder that could not be read was named already, with its cause.
+        if (passedOver == 0) PrintErr(u"dadezura-cli compile: no .lngs or .infos file found\n");
         return kExitFailed;
     }
 

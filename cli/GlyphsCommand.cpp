@@ -142,6 +142,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     const std::optional<std::vector<std::string>> operands = TakeOperands(args, unknown);
     if (!operands) return UsageError("unknown option '" + unknown + "'");
     if (operands->empty()) return UsageError("no PATH given");
+    if (const auto root = RootOperand(*operands)) return UsageError(RootOperandMessage(*root));
 
     const std::u16string qelPath = qelOption ? ArgumentAsPath(*qelOption) : ProgramFolder() + u"QEL.db";
     CharTable table;
@@ -153,9 +154,10 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     ConsoleDialogOps ops;
     ops.quiet = true;
     ops.CheckButton(ids::kVorrin, vorrin ? 1 : 0);
-    FillWorkList(ops, *operands);
+    const int passedOver = FillWorkList(ops, *operands);
     if (ops.ListCount() == 0) {
-        PrintErr(u"dadezura-cli glyphs: no .lngs or .infos file found\n");
+        // A folder that could not be read was named already, with its cause.
+        if (passedOver == 0) PrintErr(u"dadezura-cli glyphs: no .lngs or .infos file found\n");
         return kExitFailed;
     }
 
@@ -168,7 +170,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     }
     PrintProblems(report);
 
-    bool failed = !report.skipped.empty() || !report.failures.empty();
+    bool failed = passedOver > 0 || !report.skipped.empty() || !report.failures.empty();
     bool stillMissing = !report.missing.empty();
     if (addMissing && stillMissing) {
         const CharListAppendResult added = AppendToCharacterList(qelPath, report.MissingChars(), limit);

@@ -59,6 +59,7 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     const std::vector<std::string>& paths = *operands;
     if (paths.empty()) return UsageError("no PATH given");
     if (HasEmptyOperand(paths)) return UsageError("an empty PATH was given");
+    if (const auto root = RootOperand(paths)) return UsageError(RootOperandMessage(*root));
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.
@@ -79,7 +80,8 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     ops.CheckButton(s2t ? ids::kSimpToTrad : ids::kTradToSimp, 1);
     const int passedOver = FillWorkList(ops, paths);
     if (ops.ListCount() == 0) {
-        PrintErr(u"dadezura-cli replace: no .lngs or .infos file found\n");
+        // A folder that could not be read was named already, with its cause.
+        if (passedOver == 0) PrintErr(u"dadezura-cli replace: no .lngs or .infos file found\n");
         return kExitFailed;
     }
     const JobTally tally = ReplaceVocabularyProc(ops, dict, InstallStopSignals());

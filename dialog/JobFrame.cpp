@@ -1,6 +1,8 @@
 #include "dialog/JobFrame.h"
 
 #include "dialog/ControlIds.h"
+#include "textfile/Leftovers.h"
+#include "textfile/Utf.h"
 
 JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest) : m_ops(ops), m_stop(stopRequest) {}
 
@@ -8,6 +10,7 @@ std::int32_t JobFrame::BeginJob() {
     m_count = m_ops.ListCount();
     m_progress = 0;
     m_tally = JobTally{};
+    m_leftoversBefore = LeftoverTemporariesRemoved();
     // N * 20 can exceed 65535: the range is a full 32-bit one.
     m_ops.SetProgressRange(0, m_count * kProgressStepsPerFile);
     m_ops.SetProgressPos(0);
@@ -29,7 +32,13 @@ void JobFrame::SkipFile() {
 void JobFrame::EndJob() {
     m_ops.SetProgressPos(m_ops.ListCount() * kProgressStepsPerFile);
     for (int id : ids::kBusyControls) m_ops.EnableControl(id, true);
-    m_ops.SetStatusText(jobtext::kDone);
+    std::u16string status = jobtext::kDone;
+    if (const std::size_t removed = LeftoverTemporariesRemoved() - m_leftoversBefore; removed > 0) {
+        std::u16string told = jobtext::kLeftoversRemoved;
+        told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(removed)));
+        status += told;
+    }
+    m_ops.SetStatusText(status);
     m_ops.Beep();
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dialog/ControlIds.h"
+#include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
@@ -52,8 +53,10 @@ ReadResult ReadWholeText(const std::u16string& path) {
 // Writes `text` as UTF-16LE with its mark to the rewrite's temporary file.
 IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
     CStdioFileEx out;
-    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
-        return IoResult::Fail(IoError::Create);
+    std::u16string why;
+    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16,
+                  &why))
+        return IoResult::Fail(IoError::Create, why, out.ErrorCode());
     bool written = false;
     try {
         written = out.WriteString(text);
@@ -61,12 +64,8 @@ IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
         written = false;
     }
     written = out.Close() && written;
-    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText());
+    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText(), out.ErrorCode());
     return IoResult::Ok();
-}
-
-std::u16string CommitFailureReason(const IoResult& result) {
-    return result.error == IoError::Changed ? jobtext::kReasonChanged : jobtext::kReasonWrite;
 }
 
 // The rewrites of one job: committed in batches, their folders synced once.
@@ -92,16 +91,16 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
     rewrite.DeferFolderSync(&job.folders);
     if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
         if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
-        if (opened.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
-        return FileOutcome::failed(jobtext::kReasonWrite);
+        return FileOutcome::failed(WriteFailureReason(opened));
     }
 
     std::u16string text = replacer.Apply(read.text);
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    if (const IoResult written = WriteUtf16(rewrite, text); !written)
-        return FileOutcome::failed(CommitFailureReason(written));
+    // A full disk first commits what waits in the batch, then tries again.
+    if (const IoResult written = job.batch.WriteMakingRoom([&] { return WriteUtf16(rewrite, text); }); !written)
+        return FileOutcome::failed(WriteFailureReason(written));
     job.batch.Add(std::move(owned), [&job, path](const IoResult& committed) {
-        if (!committed) job.lateFailures.push_back({path, CommitFailureReason(committed)});
+        if (!committed) job.lateFailures.push_back({path, WriteFailureReason(committed)});
     });
     return FileOutcome::done();
 }
