@@ -12,13 +12,17 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
+#include "dialog/WorkList.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
+#include "textfile/Paths.h"
+#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 
@@ -126,6 +130,47 @@ TEST_F(ReplaceJob, ALinkStaysALinkAndTheFileItNamesIsRewritten) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.lngs")));
     EXPECT_EQ(dir.Read("real.lngs"), Utf16File(u"漢\r\n"));
     EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// Another program puts links in the place of walked files while the job runs
+// (the walk itself took no link): no file outside the tree is read or
+// rewritten through them, and each file so replaced is named.
+TEST_F(ReplaceJob, ALinkSwappedInAfterTheWalkIsNotFollowed) {
+    DZ_SKIP_ON_WINDOWS("only administrators may make symbolic links");
+    namespace fs = std::filesystem;
+    constexpr int kFiles = 400;
+    fs::create_directories(dir.File("pack"));
+    fs::create_directories(dir.File("home"));
+    for (int i = 0; i < kFiles; ++i) {
+        dir.Write("pack/f" + std::to_string(i) + ".lngs", Utf16File(u"汉"));
+        dir.Write("home/o" + std::to_string(i), Utf16File(u"汉"));
+    }
+    AddFolderFiles(ops, dir.U16("pack"));
+    ASSERT_EQ(ops.ListCount(), kFiles);
+    ops.CheckButton(ids::kSimpToTrad, 1);
+    std::vector<std::string> entries;
+    for (int i = 0; i < kFiles; ++i) entries.push_back(std::string(ToFsPath(ops.ListText(i)).native()));
+
+    // The entries the job reaches last are swapped first: most swaps come
+    // before the job's turn.
+    std::thread swapper([&] {
+        for (int i = 0; i < kFiles; ++i) {
+            const fs::path link = entries[static_cast<std::size_t>(i)] + ".new";
+            std::error_code ec;
+            fs::create_symlink(dir.File("home/o" + std::to_string(i)), link, ec);
+            fs::rename(link, entries[static_cast<std::size_t>(i)], ec);
+        }
+    });
+    summary = ReplaceVocabularyProc(ops, HanDictionary(), nullptr);
+    swapper.join();
+
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(dir.Read("home/o" + std::to_string(i)), Utf16File(u"汉")) << "home/o" << i << " was written";
+    EXPECT_GT(summary.failed.size(), 0u) << "no link was swapped in before the job's turn";
+    // Swapped before the file was read: not read; after: not replaced.
+    for (const FailedFile& f : summary.failed)
+        EXPECT_TRUE(f.reason == jobtext::kReasonNotRegular || f.reason == jobtext::kReasonChanged) << ToUtf8(f.reason);
+    EXPECT_EQ(summary.done + static_cast<int>(summary.failed.size()), kFiles);
 }
 
 TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
