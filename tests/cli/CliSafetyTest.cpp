@@ -373,7 +373,8 @@ TEST(CliSafety, TheNextRunRemovesWhatAKilledRunLeft) {
 
 // Five 3 MB files with room for little more than one new file beside them:
 // the batch commits what it holds when the disk is full and goes on, so every
-// file is done. (A small file system of its own: needs the right to mount.)
+// file is done; the same for a compile over its earlier compiled files. (A
+// small file system of its own: needs the right to mount.)
 TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
     if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
         GTEST_SKIP() << "needs a mount namespace of its own";
@@ -382,6 +383,10 @@ TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
     // UTF-16 text: each new file is as large as the old one.
     const std::size_t units = (3 << 20) / 2;
     dir.Write("template.lngs", Utf16File(u"\"" + std::u16string(units, u'a') + u"\"\r\n"));
+    Qel(dir);
+    std::string lines;
+    for (int i = 0; i < 15000; ++i) lines += "\"k\" \"" + std::string(100, 'A') + "\"\r\n";
+    dir.Write("compile.lngs", lines);
     fs::create_directories(dir.File("disk"));
     fs::create_directories(dir.File("out"));
     const std::string d = dir.path().string();
@@ -391,7 +396,12 @@ TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
                             std::string(DZ_BIN_DIR) +
                             "/dadezura-cli' replace --s2t --codepage 65001 --dict dict.db disk 2>err\n"
                             "echo $? > status\n"
-                            "cp disk/*.lngs out/\n");
+                            "cp disk/*.lngs out/\n"
+                            // The compile, run twice: the second needs room beside the first's files.
+                            "rm disk/*; for i in 1 2 3 4 5; do cp compile.lngs disk/c$i.lngs; done\n'" +
+                            std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>/dev/null\n'" +
+                            std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>err2\n"
+                            "echo $? > status2\n");
     ASSERT_EQ(std::system(("unshare -m --propagation private sh '" + d + "/run.sh'").c_str()), 0);
     EXPECT_EQ(dir.Read("status"), "0\n") << dir.Read("err");
     const std::string converted = Utf16File(u"\"" + std::u16string(units, u'b') + u"\"\r\n");
@@ -399,6 +409,8 @@ TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
         const std::string name = "out/f" + std::to_string(i) + ".lngs";
         EXPECT_TRUE(dir.Read(name) == converted) << name << " was not converted";
     }
+    EXPECT_EQ(dir.Read("status2"), "0\n") << dir.Read("err2");
+    EXPECT_NE(dir.Read("err2").find("完成 5 个文件"), std::string::npos) << dir.Read("err2");
 }
 
 }  // namespace

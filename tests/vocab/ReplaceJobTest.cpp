@@ -173,6 +173,23 @@ TEST_F(ReplaceJob, ALinkSwappedInAfterTheWalkIsNotFollowed) {
     EXPECT_EQ(summary.done + static_cast<int>(summary.failed.size()), kFiles);
 }
 
+// The temporary files a killed run left beside a file are removed by the
+// job that rewrites it, and the status line says how many.
+TEST_F(ReplaceJob, LeftoversOfAKilledRunAreRemovedAndCounted) {
+    DZ_SKIP_ON_WINDOWS("a process that is surely gone is made with fork");
+#ifndef _WIN32
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string left = ".a.lngs.dz" + std::to_string(child) + "-1-1.tmp";
+    dir.Write(left, "half");
+    dir.Write("a.lngs", Utf16File(u"汉"));
+    Run({dir.U16("a.lngs")}, HanDictionary());
+    EXPECT_FALSE(std::filesystem::exists(dir.File(left)));
+    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。已删除先前中断的运行留下的临时文件 1 个。");
+#endif
+}
+
 TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
     SetAnsiCodePageOverride(65001);
     const std::string gbk = "\xBA\xBA\xD3\xEF abc\n";  // GBK, not UTF-8
