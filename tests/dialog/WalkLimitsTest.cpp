@@ -27,6 +27,7 @@
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 namespace {
 
 // The problems a walk of `folder` meets, with the entries it added.
@@ -49,6 +50,7 @@ bool HasProblem(const std::vector<WalkProblem>& problems, const std::u16string& 
 }
 
 }  // namespace
+#endif
 
 TEST(WalkLimits, TheRootOfAFileSystemIsKnownByWhereItLeads) {
     EXPECT_TRUE(IsFileSystemRoot(kFileNamesIgnoreCase ? u"C:\\" : u"/"));

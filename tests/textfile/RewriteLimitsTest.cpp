@@ -98,6 +98,7 @@ TEST(RewriteLimits, AFullDiskCommitsWhatWaitsAndTriesAgain) {
 // A target whose name leaves no room for the temporary file's additions is
 // still rewritten: the temporary name is cut to fit.
 TEST(RewriteLimits, ANameTooLongForATemporaryFileIsStillRewritten) {
+    DZ_SKIP_ON_WINDOWS("a whole path is limited to 260 characters there");
     TempDir dir;
     const std::string name = std::string(240, 'n') + ".lngs";
     const std::u16string target = dir.Write(name, "old");

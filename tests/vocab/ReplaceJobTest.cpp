@@ -148,14 +148,15 @@ TEST_F(ReplaceJob, ALinkSwappedInAfterTheWalkIsNotFollowed) {
     AddFolderFiles(ops, dir.U16("pack"));
     ASSERT_EQ(ops.ListCount(), kFiles);
     ops.CheckButton(ids::kSimpToTrad, 1);
-    std::vector<std::string> entries;
-    for (int i = 0; i < kFiles; ++i) entries.push_back(std::string(ToFsPath(ops.ListText(i)).native()));
+    std::vector<fs::path> entries;
+    for (int i = 0; i < kFiles; ++i) entries.push_back(ToFsPath(ops.ListText(i)));
 
     // The entries the job reaches last are swapped first: most swaps come
     // before the job's turn.
     std::thread swapper([&] {
         for (int i = 0; i < kFiles; ++i) {
-            const fs::path link = entries[static_cast<std::size_t>(i)] + ".new";
+            fs::path link = entries[static_cast<std::size_t>(i)];
+            link += ".new";
             std::error_code ec;
             fs::create_symlink(dir.File("home/o" + std::to_string(i)), link, ec);
             fs::rename(link, entries[static_cast<std::size_t>(i)], ec);
