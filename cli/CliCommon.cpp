@@ -14,12 +14,13 @@
 
 #include "cli/ConsolePlatform.h"
 #include "dialog/WorkList.h"
+#include "system/DataFolders.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
 #include "textfile/Leftovers.h"
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
 #include "textfile/SafeRewrite.h"
-#include "textfile/Utf.h"
 
 namespace fs = std::filesystem;
 
@@ -218,21 +219,7 @@ int FillWorkList(DialogOps& ops, const std::vector<std::string>& paths) {
 }
 
 std::u16string FindDataFile(const std::u16string& name, std::vector<std::u16string>& tried) {
-    const fs::path program = ToFsPath(ProgramFolder());
-    std::vector<fs::path> folders{program};
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-        folders.push_back(fs::path(xdg) / "dadezura");
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        folders.push_back(fs::path(home) / ".local" / "share" / "dadezura");
-    folders.push_back((program / ".." / "share" / "dadezura").lexically_normal());
-    tried.clear();
-    for (const fs::path& folder : folders) {
-        const fs::path candidate = folder / ToFsPath(name);
-        tried.push_back(FromFsPath(candidate));
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) return tried.back();
-    }
-    return {};
+    return FindDataFile(ProgramFolder(), name, tried);  // the window's rule (system/DataFolders.h)
 }
 
 namespace {

@@ -55,11 +55,11 @@ const std::atomic<bool>* InstallStopSignals();
 // `status`, or 128 + the signal's number once a stop signal came (130, 143).
 int StatusAfterStop(int status);
 
-// The data file `name` (QEL.db, dict.db) where the window finds it: beside
-// the executable, else in the user's data folder (~/.local/share/dadezura),
-// else in the installed share/dadezura/ beside the executable's bin/ folder.
-// The first place that holds it; when none does, the empty string, with the
-// places tried in `tried`.
+// The data file `name` (QEL.db, dict.db) where the window finds it, by the
+// same function (system/DataFolders.h): beside the executable, else in the
+// user's data folder, else in the installed share/dadezura/ beside the
+// executable's bin/ folder. The first place that holds it; when none does,
+// the empty string, with the places tried in `tried`.
 std::u16string FindDataFile(const std::u16string& name, std::vector<std::u16string>& tried);
 
 // Notes the console's code set (the locale's) before --codepage can change

@@ -12,8 +12,8 @@
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <shellapi.h>
 
 #include "cli/ConsolePlatform.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
 
 namespace console {
 

@@ -13,7 +13,7 @@
 #include "compile/GlyphCount.h"
 #include "compile/GlyphReportText.h"
 #include "dialog/ControlIds.h"
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 #ifdef DZ_HAVE_GLYPH_PAGES
 #include <QGuiApplication>

@@ -10,8 +10,8 @@
 #include "cli/ConsoleDialogOps.h"
 #include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 
 namespace {
 const char kMergeUsage[] =

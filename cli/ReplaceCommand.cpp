@@ -9,8 +9,8 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleDialogOps.h"
 #include "dialog/ControlIds.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 

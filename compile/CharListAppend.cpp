@@ -9,11 +9,11 @@
 #include <unicode/ucnv_cb.h>
 
 #include "compile/GlyphCount.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
 #include "textfile/SafeRewrite.h"
-#include "textfile/Utf.h"
 
 namespace {
 

@@ -121,7 +121,7 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
         // Only lines holding a lower-case "0x" list a character.
         if (line.find(u"0x") == std::u16string::npos) continue;
         const unsigned slot = SkipUnusableSlots(s);
-        const unsigned pageIndex = slot / 256;
+        const unsigned pageIndex = slot / kCodesPerPage;
         if (pageIndex > kLastNameablePageIndex) {
             ++table.m_unnamed;  // no later line can be named either
             continue;
@@ -134,7 +134,7 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
         table.m_slots.push_back(ch);
         lbs rec;
         rec.page = PageOfIndex(pageIndex);
-        rec.code = static_cast<std::uint16_t>(s % 256);
+        rec.code = static_cast<std::uint16_t>(s % kCodesPerPage);
         // Printable ASCII of the base page is drawn from the default font
         // without a tag; everything else needs its page's tag.
         rec.extended = (pageIndex == 0 && ch >= 0x20 && ch <= 0x7E) ? 0 : 1;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "dialog/FailureReason.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 

@@ -2,7 +2,7 @@
 
 #include "compile/CompileFile.h"
 #include "dialog/ControlIds.h"
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 namespace {
 

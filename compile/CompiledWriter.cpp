@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 16;

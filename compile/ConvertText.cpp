@@ -41,14 +41,6 @@ int SizeNumber(const lbs& r, bool vorrin) {
     return r.page - 1;  // 0 and 2..7
 }
 
-// The page index from which the page value was numbered (8 is the base page).
-int PageIndex(int page) {
-    if (page == 8) return 0;
-    if (page == 1) return 7;
-    if (page > 8) return page - 2;
-    return page - 1;
-}
-
 // Writes the decimal digits of a size number (-1 .. 276) into `buf`; returns the count.
 int FormatNumber(char* buf, int value) {
     int n = 0;
@@ -192,7 +184,7 @@ void Convert(Sink& out, std::u16string_view text, const ConvertOptions& opt, con
         if (r.code == 0x5C && r.page != 8) {
             out.Lit(opt.vorrin ? "\\" : "\\\\");
         } else if (opt.vorrin && r.code == 0x22) {
-            out.Char(static_cast<char16_t>(static_cast<unsigned char>(47 + PageIndex(r.page))));
+            out.Char(static_cast<char16_t>(static_cast<unsigned char>(47 + PageIndexOf(r.page))));
         } else if (r.code == 0x22 && r.page != 8) {
             out.Lit("\\\"");
         } else if (r.code == 0x3C && r.page != 8) {

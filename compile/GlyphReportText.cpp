@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 namespace {
 

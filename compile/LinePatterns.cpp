@@ -1,6 +1,6 @@
 #include "compile/LinePatterns.h"
 
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 
 namespace {
 

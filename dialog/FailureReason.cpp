@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "dialog/JobFrame.h"
+#include "system/Utf.h"
 #include "textfile/SafeRewrite.h"
-#include "textfile/Utf.h"
 
 std::u16string CauseText(int code, const std::u16string& detail) {
     switch (code) {

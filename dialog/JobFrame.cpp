@@ -1,8 +1,8 @@
 #include "dialog/JobFrame.h"
 
 #include "dialog/ControlIds.h"
+#include "system/Utf.h"
 #include "textfile/Leftovers.h"
-#include "textfile/Utf.h"
 
 JobFrame::JobFrame(DialogOps& ops, const std::atomic<bool>* stopRequest) : m_ops(ops), m_stop(stopRequest) {}
 

@@ -14,8 +14,8 @@
 #include "dialog/DialogOps.h"
 #include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
+#include "system/Paths.h"
 #include "textfile/MatchSubject.h"
-#include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 #include "textfile/WalkedFiles.h"
@@ -123,8 +123,6 @@ void WorkListAdder::Walk(const std::u16string& folder) {
     // The listing broke off: the rest of this folder is not in the list.
     if (ec) m_problems.push_back({folder, WithCause(worklisttext::kCauseUnreadable, CauseText(ec))});
 }
-
-void AddWorkListEntry(DialogOps& ops, const std::u16string& path) { WorkListAdder(ops).Add(path); }
 
 void AddFolderFiles(DialogOps& ops, const std::u16string& folder) { WorkListAdder(ops).AddFolderFiles(folder); }
 

@@ -59,8 +59,7 @@ private:
     std::vector<WalkProblem> m_problems;
 };
 
-// One addition, or one folder walk, as a batch of its own.
-void AddWorkListEntry(DialogOps& ops, const std::u16string& path);
+// One folder walk as a batch of its own.
 void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
 
 // A drop of files and folders: visited from the last item to the first; a path

@@ -13,7 +13,7 @@
 #include "compile/CompileFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzTable.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 #include "textfile/StdioFileEx.h"
 
 namespace fs = std::filesystem;

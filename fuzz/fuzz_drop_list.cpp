@@ -16,7 +16,7 @@
 #include "dialog/InMemoryDialogOps.h"
 #include "dialog/WorkList.h"
 #include "fuzz/FuzzSupport.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/MergePanel.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;

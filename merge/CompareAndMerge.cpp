@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "merge/LineKey.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 

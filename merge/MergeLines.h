@@ -16,14 +16,13 @@
 // When S is used up the rest of D is written untranslated; source lines left
 // when D is used up were deleted and are not written.
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "merge/LineList.h"
+#include "merge/MergeTrace.h"
 
 // Receives each output line, in order, without a line end. The view is valid
 // only during the call.
@@ -31,38 +30,6 @@ using MergeSink = std::function<void(std::u16string_view)>;
 
 // ";" + the translation without its trailing white space + "*".
 std::u16string SupersededLine(std::u16string_view translation);
-
-// What a merge made of one line of D.
-enum class LineFate : std::uint8_t {
-    Carried,  // the translation of the source line aligned with it
-    Moved,    // the translation of the same key found elsewhere in the source
-    Changed,  // untranslated, after the superseded line of the source line it replaced
-    New,      // untranslated
-};
-
-// Lines of D by fate, and the source lines that left no trace in the output.
-// carried + moved + changed + added is always |D|.
-struct MergeCounts {
-    std::size_t carried = 0;
-    std::size_t moved = 0;
-    std::size_t changed = 0;
-    std::size_t added = 0;
-    std::size_t deleted = 0;  // source lines neither written nor replaced
-    friend bool operator==(const MergeCounts&, const MergeCounts&) = default;
-};
-
-inline constexpr std::size_t kNoSource = std::numeric_limits<std::size_t>::max();
-
-// Filled by a merge that is given one: the counts always; per D line its fate
-// and the index of the source line whose translation it got or replaced
-// (kNoSource for a new line) only when `perLine` is set, since a review of
-// the changes needs them but the plain merge does not.
-struct MergeTrace {
-    bool perLine = false;
-    MergeCounts counts;
-    std::vector<LineFate> fate;
-    std::vector<std::size_t> source;
-};
 
 // Each search is a lookup in an index of D's keys, so the whole walk is linear
 // in the number of lines. Only the first min(|S|, |T|) source lines take part

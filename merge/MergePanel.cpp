@@ -2,7 +2,7 @@
 
 #include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 
 std::optional<std::u16string> SuggestMergedName(const std::u16string& differencePath, bool autoNaming) {
     const std::size_t sep = LastSeparator(differencePath);

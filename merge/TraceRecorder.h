@@ -1,6 +1,6 @@
 #pragma once
 // Counting and per-line recording shared by the two merges.
-#include "merge/MergeLines.h"
+#include "merge/MergeTrace.h"
 
 namespace merge_detail {
 

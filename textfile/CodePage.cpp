@@ -8,7 +8,7 @@
 
 #include <unicode/ucnv.h>
 
-#include "textfile/Platform.h"
+#include "system/Platform.h"
 
 namespace {
 std::atomic<int> g_override{-1};

@@ -6,8 +6,8 @@
 #include <set>
 #include <system_error>
 
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
 
 namespace fs = std::filesystem;
 

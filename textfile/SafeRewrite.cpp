@@ -11,10 +11,10 @@
 #include <thread>
 #include <tuple>
 
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
 #include "textfile/Leftovers.h"
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
-#include "textfile/Utf.h"
 #include "textfile/WalkedFiles.h"
 
 namespace fs = std::filesystem;
@@ -118,11 +118,6 @@ std::u16string ResolveRewriteTarget(const std::u16string& target) {
     const fs::path p = ToFsPath(target);
     const fs::path resolved = ResolveWithState(p).first;
     return resolved == p ? target : FromFsPath(resolved);
-}
-
-bool IsWritableTarget(const std::u16string& target) {
-    const fs::path p = ToFsPath(target);
-    return MayReplace(p, platform::StateAt(p, true), LinkPolicy::Follow);
 }
 
 SafeRewrite::~SafeRewrite() { Discard(); }

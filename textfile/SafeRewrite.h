@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "textfile/FileIdentity.h"
+#include "system/FileIdentity.h"
 
 enum class IoError {
     None,
@@ -71,11 +71,6 @@ struct IoResult {
 
 // The file that is really replaced: `target` with symbolic links resolved.
 std::u16string ResolveRewriteTarget(const std::u16string& target);
-
-// False when the target exists and must not be rewritten: it cannot be
-// opened for writing, or it is marked read-only (no write permission bit at
-// all, which even an administrator's run respects, as a read-only attribute is).
-bool IsWritableTarget(const std::u16string& target);
 
 class SafeRewrite {
 public:

@@ -7,10 +7,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
-#include "textfile/Utf.h"
 #include "textfile/WalkedFiles.h"
 
 namespace {

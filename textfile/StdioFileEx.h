@@ -16,7 +16,7 @@
 
 #include <filesystem>
 
-#include "textfile/FileIdentity.h"
+#include "system/FileIdentity.h"
 
 struct UConverter;
 

@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStandardPaths>
 #include <QTranslator>
+
+#include "system/DataFolders.h"
 
 bool InstallQtTranslations(QCoreApplication& app) {
     // The program's own texts are Chinese whatever the desktop's language,
@@ -30,10 +31,8 @@ bool InstallQtTranslations(QCoreApplication& app) {
 }
 
 QStringList DataFolders(const QString& programFolder) {
-    QStringList folders{QDir::cleanPath(programFolder)};
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!user.isEmpty()) folders.append(QDir::cleanPath(user));
-    folders.append(QDir::cleanPath(programFolder + QStringLiteral("/../share/dadezura")));
-    folders.removeDuplicates();
+    QStringList folders;
+    for (const std::u16string& folder : DataFolders(QDir::toNativeSeparators(programFolder).toStdU16String()))
+        folders.append(QDir::cleanPath(QString::fromStdU16String(folder)));
     return folders;
 }

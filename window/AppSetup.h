@@ -13,8 +13,9 @@ class QCoreApplication;
 // English.
 bool InstallQtTranslations(QCoreApplication& app);
 
-// The folders where QEL.db and dict.db are looked for, in order: the program
-// folder (a portable copy keeps its data beside the executable), the user's
-// data folder, then the installed data folder share/dadezura beside the
-// program's bin/ folder (so an unpacked package finds its own data).
+// The folders where QEL.db and dict.db are looked for, in order (the
+// companion's too: system/DataFolders.h), in Qt's form: the program folder (a
+// portable copy keeps its data beside the executable), the user's data
+// folder, then the installed data folder share/dadezura beside the program's
+// bin/ folder (so an unpacked package finds its own data).
 QStringList DataFolders(const QString& programFolder);

@@ -13,7 +13,7 @@
 #include "compile/CharListAppend.h"
 #include "compile/GlyphReportText.h"
 #include "glyphpages/GlyphPages.h"
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 namespace {
 

@@ -5,8 +5,10 @@
 #include "window/ZUDezevorDlg.h"
 
 CZUDezevorApp::CZUDezevorApp(int& argc, char** argv) : QApplication(argc, argv) {
-    // The lower-case name names the user's folders (~/.local/share/dadezura,
-    // ~/.config/dadezura); the windows show the product's name themselves.
+    // The lower-case name is the one the desktop knows the program by (its
+    // desktop entry); the windows show the product's name themselves. The
+    // data folder and the settings do not follow it (system/DataFolders.h,
+    // window/AppSettings.h).
     setApplicationName(QStringLiteral("dadezura"));
     setDesktopFileName(QStringLiteral("dadezura"));
     InstallQtTranslations(*this);

@@ -16,57 +16,38 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 
 #include <algorithm>
 #include <vector>
 
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
-#include "dialog/FreedMemory.h"
 #include "dialog/WorkList.h"
 #include "merge/MergePanel.h"
+#include "system/DataFolders.h"
 #include "vocab/ReplaceVocabularyJob.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
+#include "window/AppSettings.h"
 #include "window/AppSetup.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
+#include "window/FreedMemory.h"
 #include "window/GlyphDlg.h"
 #include "window/StatusLabel.h"
+#include "window/SystemMenu.h"
 #include "window/WorkListBox.h"
-
-#ifdef Q_OS_WIN
-// Without NOMINMAX the header's min and max macros break std::min and std::max.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#endif
 
 // Where the data files were read from; shown with
 // QT_LOGGING_RULES="dadezura.startup.info=true".
 Q_LOGGING_CATEGORY(lcStartup, "dadezura.startup", QtWarningMsg)
 
 namespace {
-// The command of the About item in the window's system menu.
-[[maybe_unused]] constexpr unsigned kAboutCommand = 0x0010;
-
 const std::u16string kMissingCharacterList = u"无法读取\"QEL.db\"，程序部分功能将无法正常使用。";
 const std::u16string kMissingDictionary = u"无法读取\"dict.db\"，程序部分功能将无法正常使用。";
 const std::u16string kErrorCaption = u"错误！";
 const std::u16string kClosingAfterFile = u"正在完成当前文件，随后关闭……";
 const QString kTriedPlaces = QStringLiteral("已查找以下位置：");
-
-// The settings of the user (the last folder of the browse dialogs).
-QSettings UserSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadezura"),
-                     QStringLiteral("dadezura"));
-}
-const QString kLastBrowseFolder = QStringLiteral("browse/lastFolder");
 
 QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
     using dlgtemplate::Kind;
@@ -205,7 +186,7 @@ void CZUDezevorDlg::ConnectHandlers() {
             guarded([this] { BrowseInto(ids::kDifferencePath); }));
     connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(*this); }));
     connect(button(ids::kAlignedMerge), &QAbstractButton::clicked, this,
-            [](bool checked) { MergeSettings().setValue(QLatin1String(kAlignedMergeKey), checked); });
+            [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kAlignedMerge), checked); });
     connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(*this); }));
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
             guarded([this] { OnDifferencePathChanged(*this); }));
@@ -238,22 +219,18 @@ void CZUDezevorDlg::WidenClippedLabels() {
     }
 }
 
-QSettings CZUDezevorDlg::MergeSettings() {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("DADezura"),
-                     QStringLiteral("DADezura"));
-}
-
 QWidget* CZUDezevorDlg::Control(int id) const { return m_controls.value(id, nullptr); }
 
 bool CZUDezevorDlg::OnInitDialog() {
-    AppendAboutItemToSystemMenu();
+    systemmenu::AppendAboutItem(*this);
 
     CheckButton(ids::kAutoName, 1);
     CheckButton(ids::kSimpToTrad, 1);
     EnableControl(ids::kMergedName, IsChecked(ids::kAutoName) != 1);
     // The one choice of the panel that outlives a run: the translator picks a
     // merge mode once, not before every merge.
-    CheckButton(ids::kAlignedMerge, MergeSettings().value(QLatin1String(kAlignedMergeKey), false).toBool() ? 1 : 0);
+    CheckButton(ids::kAlignedMerge,
+                AppSettings().value(QLatin1String(settingskey::kAlignedMerge), false).toBool() ? 1 : 0);
 
     LoadDataFile(QStringLiteral("QEL.db"), kMissingCharacterList,
                  [this](const std::u16string& path) { return LoadCharacterListFile(path, m_charTable); });
@@ -267,19 +244,19 @@ bool CZUDezevorDlg::OnInitDialog() {
 
 bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& missingText,
                                  const std::function<bool(const std::u16string&)>& load) {
-    // The first folder that holds the file is the one it is read from; a
-    // file there that cannot be read is not passed over for an older copy.
+    // The first folder that holds the file is the one it is read from, as
+    // the companion does; a file there that cannot be read is not passed over
+    // for an older copy.
+    std::vector<std::u16string> places;
+    const std::u16string found =
+        FindDataFile(QDir::toNativeSeparators(m_programFolder).toStdU16String(), name.toStdU16String(), places);
     QStringList tried;
-    for (const QString& folder : DataFolders(m_programFolder)) {
-        const QString path = QDir::toNativeSeparators(QDir(folder).filePath(name));
-        tried.append(path);
-        if (!QFileInfo(path).isFile()) continue;
-        if (load(path.toStdU16String())) {
-            if (name == QStringLiteral("QEL.db")) m_characterListPath = path;
-            qCInfo(lcStartup).noquote() << name << "read from" << path;
-            return true;
-        }
-        break;
+    for (const std::u16string& place : places) tried.append(QString::fromStdU16String(place));
+    if (!found.empty() && load(found)) {
+        const QString path = QString::fromStdU16String(found);
+        if (name == QStringLiteral("QEL.db")) m_characterListPath = path;
+        qCInfo(lcStartup).noquote() << name << "read from" << path;
+        return true;
     }
     qCWarning(lcStartup).noquote() << name << "not read; places tried:" << tried.join(QStringLiteral(", "));
     ShowMessageBox(missingText, kErrorCaption, MsgButtons::Ok, MsgIcon::None,
@@ -447,7 +424,7 @@ void CZUDezevorDlg::BrowseInto(int editId) {
         if (QFileInfo(folder).isDir()) start = folder;
     }
     if (start.isEmpty()) {
-        const QString last = UserSettings().value(kLastBrowseFolder).toString();
+        const QString last = LastBrowseFolder();
         if (!last.isEmpty() && QFileInfo(last).isDir()) start = last;
     }
     QFileDialog dialog(this);
@@ -458,7 +435,7 @@ void CZUDezevorDlg::BrowseInto(int editId) {
     if (dialog.exec() != QDialog::Accepted) return;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return;
-    UserSettings().setValue(kLastBrowseFolder, QFileInfo(chosen.first()).absolutePath());
+    SetLastBrowseFolder(QFileInfo(chosen.first()).absolutePath());
     SetText(editId, QDir::toNativeSeparators(chosen.first()).toStdU16String());
 }
 
@@ -482,23 +459,11 @@ void CZUDezevorDlg::contextMenuEvent(QContextMenuEvent* event) {
     menu.exec(event->globalPos());
 }
 
-#ifdef Q_OS_WIN
-void CZUDezevorDlg::AppendAboutItemToSystemMenu() {
-    HMENU menu = ::GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE);
-    if (!menu) return;
-    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    ::AppendMenuW(menu, MF_STRING, kAboutCommand, reinterpret_cast<const wchar_t*>(dlgtemplate::kAboutItemText));
-}
-
 bool CZUDezevorDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    auto* msg = static_cast<MSG*>(message);
-    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == kAboutCommand) {
+    if (systemmenu::IsAboutChosen(eventType, message)) {
         ShowAbout();
         *result = 0;
         return true;
     }
     return QDialog::nativeEvent(eventType, message, result);
 }
-#else
-void CZUDezevorDlg::AppendAboutItemToSystemMenu() {}
-#endif

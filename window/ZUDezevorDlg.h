@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
-#include <QSettings>
 #include <QString>
 
 #include <atomic>
@@ -44,10 +43,6 @@ public:
     // The control with a template id (one of ids::k...), or null.
     QWidget* Control(int id) const;
 
-    // Where the state of check box ids::kAlignedMerge is kept between runs,
-    // under kAlignedMergeKey; unset means unchecked.
-    static QSettings MergeSettings();
-    static constexpr const char* kAlignedMergeKey = "merge/aligned";
     QString ProgramFolder() const { return m_programFolder; }
     bool JobRunning() const { return m_jobRunning; }
     const CharTable& charTable() const { return m_charTable; }
@@ -96,9 +91,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-#ifdef Q_OS_WIN
+    // The About item of the system menu (window/SystemMenu.h).
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
 private:
     enum class Job { Compile, ReplaceVocabulary, GlyphCount };
@@ -106,7 +100,6 @@ private:
     void CreateControls();
     void WidenClippedLabels();
     void ConnectHandlers();
-    void AppendAboutItemToSystemMenu();
     void ShowAbout();
     void StartJob(Job job);
     void OnJobEnded(bool aborted);

@@ -31,7 +31,7 @@
 #include "dialog/ControlIds.h"
 #include "dialog/InMemoryDialogOps.h"
 #include "dialog/WorkList.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 

@@ -23,7 +23,7 @@
 #include "compile/CompileFile.h"
 #include "compile/GlyphCount.h"
 #include "compile/OutOfRangeList.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 
 namespace fs = std::filesystem;
 

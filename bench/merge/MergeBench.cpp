@@ -47,8 +47,9 @@
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
 #include "reference/MergeLinesPlain.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -155,15 +156,7 @@ void WriteFile(const fs::path& path, const LineList& lines) {
     std::ofstream out(path, std::ios::binary);
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (char16_t c : lines[i]) {
-            if (c < 0x80)
-                bytes += static_cast<char>(c);
-            else {
-                bytes += static_cast<char>(0xE0 | (c >> 12));
-                bytes += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                bytes += static_cast<char>(0x80 | (c & 0x3F));
-            }
-        }
+        bytes += ToUtf8(lines[i]);
         bytes += "\r\n";
         if (i % 97 == 0) bytes += "\r\n";  // blank lines are dropped on reading
     }

@@ -24,9 +24,9 @@
 #include "dialog/ControlIds.h"
 #include "dialog/InMemoryDialogOps.h"
 #include "dialog/JobFrame.h"
-#include "textfile/Paths.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "textfile/StdioFileEx.h"
-#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 #include "textfile/StdioFileEx.h"
 
 namespace {

@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "dialog/ControlIds.h"
-#include "dialog/FreedMemory.h"
 #include "dialog/InMemoryDialogOps.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
+#include "window/FreedMemory.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include "reference/ReplaceAllPairsPlain.h"
 #include "reference/ReplacerProbe.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/TermReplace.h"
 

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "system/Utf.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
-#include "textfile/Utf.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "system/Utf.h"
 #include "tests/support/Shell.h"
 #include "tests/support/TempDir.h"
-#include "textfile/Utf.h"
 
 namespace {
 

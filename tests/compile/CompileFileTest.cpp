@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "ExampleTable.h"
+#include "system/Utf.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
-#include "textfile/Utf.h"
 
 namespace {
 

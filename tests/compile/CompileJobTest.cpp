@@ -4,10 +4,10 @@
 
 #include "ExampleTable.h"
 #include "dialog/ControlIds.h"
+#include "system/Utf.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
-#include "textfile/Utf.h"
 
 namespace {
 

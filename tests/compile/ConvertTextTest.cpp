@@ -4,7 +4,7 @@
 
 #include "ExampleTable.h"
 #include "compile/CompiledWriter.h"
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "compile/CompileJob.h"
 #include "compile/GlyphCount.h"
 #include "compile/GlyphPageModel.h"
+#include "system/Utf.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "textfile/StdioFileEx.h"
-#include "textfile/Utf.h"
 
 namespace {
 

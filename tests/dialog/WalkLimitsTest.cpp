@@ -18,10 +18,10 @@
 #include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
 #include "dialog/WorkList.h"
+#include "system/Paths.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
-#include "textfile/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/WalkedFiles.h"
 

@@ -3,11 +3,11 @@
 
 #include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
+#include "system/Paths.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
 
 namespace fs = std::filesystem;
 

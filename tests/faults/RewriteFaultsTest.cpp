@@ -23,10 +23,10 @@
 #include "dialog/JobFrame.h"
 #include "dialog/WorkList.h"
 #include "merge/CompareAndMerge.h"
+#include "system/Utf.h"
 #include "tests/faults/FaultHooks.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
-#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 
@@ -37,7 +37,6 @@ namespace {
 // The new content of every rewrite is well above this, the old content and
 // the other files of a job well below it.
 constexpr std::size_t kFileSizeLimit = 2048;
-
 
 // Many lines that every rewrite changes: simplified terms for the
 // replacement, quoted texts for the compile, new lines for the merge.

@@ -16,11 +16,11 @@
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
 #include "dialog/JobFrame.h"
+#include "system/Utf.h"
 #include "tests/compile/ExampleTable.h"
 #include "tests/faults/FaultHooks.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
-#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
 

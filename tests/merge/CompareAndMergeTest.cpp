@@ -9,11 +9,11 @@
 #endif
 
 #include "merge/CompareAndMerge.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
 
 namespace fs = std::filesystem;
 

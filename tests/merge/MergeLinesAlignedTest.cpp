@@ -6,7 +6,7 @@
 #include "merge/MergeLines.h"
 #include "reference/LcsPlain.h"
 #include "reference/MergeChecks.h"
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 namespace {
 

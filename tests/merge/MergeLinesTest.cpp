@@ -8,7 +8,7 @@
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"
 #include "reference/MergeLinesPlain.h"
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 namespace {
 

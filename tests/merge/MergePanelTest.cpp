@@ -4,9 +4,9 @@
 
 #include "dialog/ControlIds.h"
 #include "merge/MergePanel.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "tests/support/RecordingDialogOps.h"
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
 
 namespace {
 

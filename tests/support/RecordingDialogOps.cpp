@@ -1,6 +1,6 @@
 #include "tests/support/RecordingDialogOps.h"
 
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 
 RecordingDialogOps::RecordingDialogOps() = default;
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #ifdef _WIN32
-#include "textfile/Utf.h"
+#include "system/Utf.h"
 #else
 #include <sys/wait.h>
 #endif

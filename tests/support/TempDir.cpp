@@ -6,8 +6,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "textfile/Paths.h"
-#include "textfile/Utf.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
 
 TempDir::TempDir() {
     // The process id alone does not tell apart tests that run at the same

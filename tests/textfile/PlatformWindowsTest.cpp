@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "system/DataFolders.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "tests/support/TargetChecks.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 

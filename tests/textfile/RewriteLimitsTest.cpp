@@ -13,12 +13,12 @@
 #include <memory>
 #include <string>
 
+#include "system/Utf.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/Leftovers.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
-#include "textfile/Utf.h"
 #include "textfile/WalkedFiles.h"
 
 namespace fs = std::filesystem;

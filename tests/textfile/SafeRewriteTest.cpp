@@ -3,11 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "system/Utf.h"
 #include "tests/support/Skip.h"
+#include "tests/support/TargetChecks.h"
 #include "tests/support/TempDir.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
-#include "textfile/Utf.h"
 
 namespace fs = std::filesystem;
 

@@ -8,6 +8,7 @@
 
 using namespace std::string_literals;
 
+#include "system/Utf.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -42,7 +43,6 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
 }
 
 Lines ReadLines(const std::string& bytes, int codePage) { return ReadAll(bytes, codePage).lines; }
-
 
 // The bytes a sequence of WriteString calls leaves in a new file.
 std::string WriteAll(std::uint32_t flags, int codePage, const std::vector<std::u16string>& texts) {
@@ -273,17 +273,7 @@ TEST(StdioFileExRead, LongLinesComeWhole) {
         for (std::size_t i = 0; i < len; ++i)
             line += static_cast<char16_t>(i % 3 == 0 ? u'\u4E00' + i % 100 : u'a' + i % 26);
         EXPECT_EQ(ReadLines(Utf16File(line + u"\r\nend"), 936), (Lines{line, u"end"})) << len;
-        std::string utf8;
-        for (char16_t u : line) {
-            if (u < 0x80) {
-                utf8 += static_cast<char>(u);
-            } else {
-                utf8 += static_cast<char>(0xE0 | (u >> 12));
-                utf8 += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                utf8 += static_cast<char>(0x80 | (u & 0x3F));
-            }
-        }
-        EXPECT_EQ(ReadLines(utf8 + "\r\nend", 65001), (Lines{line, u"end"})) << len;
+        EXPECT_EQ(ReadLines(ToUtf8(line) + "\r\nend", 65001), (Lines{line, u"end"})) << len;
     }
 }
 

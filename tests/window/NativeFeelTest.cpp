@@ -6,20 +6,26 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "dialog/ControlIds.h"
+#include "system/DataFolders.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/AppSettings.h"
 #include "window/AppSetup.h"
 #include "window/StatusLabel.h"
 #include "window/ZUDezevorDlg.h"
@@ -40,6 +46,20 @@ void WithNextBox(const std::function<void(QMessageBox*)>& check) {
 }
 
 QRect GlobalRect(QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+// The folder the browse dialog of button `id` opens in; the dialog is cancelled.
+QString BrowseStartFolder(TestWindow& w, int id) {
+    QString start;
+    OnNextModal([&](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        if (!dialog) return false;
+        start = dialog->directory().absolutePath();
+        dialog->reject();
+        return true;
+    });
+    w.click(id);
+    return start;
+}
 }  // namespace
 
 class NativeFeelTest : public QObject {
@@ -54,16 +74,22 @@ private slots:
     void statusLinesBreakAfterPunctuation();
     void statusLineStaysAboveTheRowBelow();
     void browseStartsInTheEditsFolderElseTheLastOne();
+    void lastBrowseFolderOfTheOldStoreIsMovedOverOnce();
     void dataFilesAreFoundInTheInstalledFolder();
+    void windowAndCompanionReadTheSameDataFile();
     void missingDataFileBoxNamesThePlacesTried();
 };
 
 void NativeFeelTest::initTestCase() {
     // Settings and the user's data folder go to a test location, never the
-    // real ones of whoever runs the tests.
+    // real ones of whoever runs the tests (the data folder only where the
+    // system lets it move: XDG_DATA_HOME; the companions started here inherit it).
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setApplicationName(QStringLiteral("dadezura-tests"));
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
+#ifndef Q_OS_WIN
+    static QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+#endif
 }
 
 void NativeFeelTest::focusWaitsOffTheEditsDuringAJobAndComesBack() {
@@ -238,27 +264,34 @@ void NativeFeelTest::browseStartsInTheEditsFolderElseTheLastOne() {
     // An empty edit: the folder chosen from last time, even from another edit.
     browse(&start, QString());
     w.dialog->SetText(ids::kTranslationPath, u"");
-    OnNextModal([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (!dialog) return false;
-        start = dialog->directory().absolutePath();
-        dialog->reject();
-        return true;
-    });
-    w.click(ids::kBrowseTranslation);
+    start = BrowseStartFolder(w, ids::kBrowseTranslation);
     QCOMPARE(start, QDir(first.path()).absolutePath());
     // A path in the edit: its folder, even where the file does not exist yet.
     w.dialog->SetText(ids::kDifferencePath,
                       QDir::toNativeSeparators(second.filePath(QStringLiteral("new.lngs"))).toStdU16String());
-    OnNextModal([&](QWidget* widget) {
-        auto* dialog = qobject_cast<QFileDialog*>(widget);
-        if (!dialog) return false;
-        start = dialog->directory().absolutePath();
-        dialog->reject();
-        return true;
-    });
-    w.click(ids::kBrowseDifference);
+    start = BrowseStartFolder(w, ids::kBrowseDifference);
     QCOMPARE(start, QDir(second.path()).absolutePath());
+}
+
+void NativeFeelTest::lastBrowseFolderOfTheOldStoreIsMovedOverOnce() {
+    // Earlier versions kept the folder in a store of its own.
+    const QString key = QLatin1String(settingskey::kLastBrowseFolder);
+    const QVariant kept = AppSettings().value(key);  // the registry on Windows: put back afterwards
+    QTemporaryDir old;
+    AppSettings().remove(key);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadezura"), QStringLiteral("dadezura"))
+        .setValue(key, old.path());
+
+    TestWindow w;
+    const QString start = BrowseStartFolder(w, ids::kBrowseSource);
+    const QVariant moved = AppSettings().value(key);
+    const bool leftInOldStore =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("dadezura"), QStringLiteral("dadezura"))
+            .contains(key);
+    if (kept.isValid()) AppSettings().setValue(key, kept);
+    QCOMPARE(start, QDir(old.path()).absolutePath());
+    QCOMPARE(moved.toString(), old.path());
+    QVERIFY(!leftInOldStore);  // so a later choice is never overridden by it
 }
 
 void NativeFeelTest::dataFilesAreFoundInTheInstalledFolder() {
@@ -270,7 +303,8 @@ void NativeFeelTest::dataFilesAreFoundInTheInstalledFolder() {
     WriteCharacterList(share, QStringLiteral("你好"));
     WriteDictionary(share, {QStringLiteral("a;b")});
     // A user's own character list in the data folder wins over the installed one.
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString user = QString::fromStdU16String(UserDataFolder());
+    if (QFileInfo::exists(user)) QSKIP("the user's own data folder exists, and a test never writes there");
     QVERIFY(QDir().mkpath(user));
     WriteCharacterList(user, QStringLiteral("字"));
 
@@ -285,6 +319,51 @@ void NativeFeelTest::dataFilesAreFoundInTheInstalledFolder() {
     QCOMPARE(DataFolders(root.filePath(QStringLiteral("bin"))),
              (QStringList{QDir::cleanPath(root.filePath(QStringLiteral("bin"))), QDir::cleanPath(user),
                           QDir::cleanPath(share)}));
+}
+
+void NativeFeelTest::windowAndCompanionReadTheSameDataFile() {
+#ifdef Q_OS_WIN
+    QSKIP("the user's data folder cannot be moved for another program here; system_tests checks the shared rule");
+#else
+    // An installed layout whose program folder holds no data: the user's list
+    // wins over the installed one for both front ends.
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("bin")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("share/dadezura")));
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QString share = root.filePath(QStringLiteral("share/dadezura"));
+    const QString companion = QDir(bin).filePath(QStringLiteral("dadezura-cli"));
+    QVERIFY(QFile::copy(QDir(QString::fromUtf8(DZ_BIN_DIR)).filePath(QStringLiteral("dadezura-cli")), companion));
+    WriteCharacterList(share, QStringLiteral("你好"));
+    WriteDictionary(share, {QStringLiteral("a;b")});
+    const QString user = QString::fromStdU16String(UserDataFolder());
+    QVERIFY(QDir().mkpath(user));
+    WriteCharacterList(user, QStringLiteral("字"));
+
+    CZUDezevorDlg dialog(bin);
+    BoxDriver driver;
+    dialog.OnInitDialog();
+    QVERIFY(driver.boxes.isEmpty());
+    QVERIFY(dialog.charTable().Contains(u'字'));
+    QVERIFY(!dialog.charTable().Contains(u'好'));
+
+    // The companion: a character of the user's list compiles, one only the
+    // installed list has is out of range (status 3).
+    QTemporaryDir texts;
+    auto compile = [&](const QString& name, const QString& text) {
+        const QString file = texts.filePath(name);
+        WriteBytes(file, Utf16File(QStringLiteral("\"") + text + QStringLiteral("\"\r\n")));
+        QProcess process;
+        process.start(companion, {QStringLiteral("compile"), file});
+        process.waitForFinished(60000);
+        return process.exitCode();
+    };
+    const int inUsersList = compile(QStringLiteral("user.lngs"), QStringLiteral("字"));
+    const int onlyInInstalledList = compile(QStringLiteral("share.lngs"), QStringLiteral("好"));
+    QDir(user).removeRecursively();
+    QCOMPARE(inUsersList, 0);
+    QCOMPARE(onlyInInstalledList, 3);
+#endif
 }
 
 void NativeFeelTest::missingDataFileBoxNamesThePlacesTried() {

@@ -1,17 +1,16 @@
 // Windows: file names stay UTF-16 down to the system call (CreateFileW,
 // _wfopen, _wopen), the rename is MoveFileExW, the code page is GetACP().
+// (File names: FileNamesWindows.cpp.)
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include <windows.h>
 
-#include "textfile/Paths.h"
-#include "textfile/Platform.h"
-#include "textfile/Utf.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
 
 namespace {
 
@@ -236,23 +235,6 @@ int SystemCodePage() { return static_cast<int>(::GetACP()); }
 
 std::string LocaleCodeSet() { return {}; }
 
-std::u16string ProgramFolder() {
-    std::vector<wchar_t> buf(MAX_PATH);
-    for (;;) {
-        const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n == 0) return {};
-        if (n < buf.size()) return FolderOf(AsU16(std::wstring(buf.data(), n)));
-        buf.resize(buf.size() * 2);  // cut off: a longer path
-    }
-}
-
 std::u16string ErrnoText(const char* what, int err) { return FromUtf8(std::string(what) + ": " + std::strerror(err)); }
 
 }  // namespace platform
-
-// File names are UTF-16 on Windows: the path is the same text.
-std::filesystem::path ToFsPath(const std::u16string& path) {
-    return std::filesystem::path(std::wstring(path.begin(), path.end()));
-}
-
-std::u16string FromFsPath(const std::filesystem::path& path) { return AsU16(path.native()); }

@@ -1,4 +1,4 @@
-#include "dialog/FreedMemory.h"
+#include "window/FreedMemory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -1,14 +1,14 @@
 #pragma once
-// The operating system's side of the text files, paths, code page and safe
-// rewrite: one implementation per platform (PlatformPosix.cpp,
-// PlatformWindows.cpp; CMake adds the one that fits), so the shared code above
-// it has no platform branches.
+// The operating system's side of the text files, code page and safe
+// rewrite: one implementation per platform
+// (PlatformPosix.cpp, PlatformWindows.cpp; CMake adds the one that fits), so
+// the shared code above it has no platform branches.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "textfile/FileIdentity.h"
+#include "system/FileIdentity.h"
 
 namespace platform {
 
@@ -84,7 +84,7 @@ void SyncFolder(const std::filesystem::path& folder);
 bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, const PathState* old,
                    std::u16string& error);
 
-// --- the system's code page and the program's folder
+// --- the system's code page
 
 // The ANSI code page the system runs with (GetACP() on Windows); 0 where the
 // system has none and the locale's code set (LocaleCodeSet()) decides.
@@ -92,10 +92,6 @@ int SystemCodePage();
 // The locale's code set name as the C library reports it ("UTF-8", "GBK");
 // empty on Windows.
 std::string LocaleCodeSet();
-
-// The folder of the running executable, ending with the path separator; empty
-// when the system does not say.
-std::u16string ProgramFolder();
 
 // The system's text for an error number of the C library.
 std::u16string ErrnoText(const char* what, int err);

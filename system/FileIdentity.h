@@ -1,11 +1,10 @@
 #pragma once
 // What tells one state of a file from another: the same device and inode
 // (volume and file index on Windows), the same size and the same modification
-// time. A rewrite compares the file
-// it read with what stands at the target just before it replaces it, so an
-// edit that another program made meanwhile is never overwritten.
+// time. A rewrite compares the file it read with what stands at the target
+// just before it replaces it, so an edit that another program made meanwhile
+// is never overwritten.
 #include <cstdint>
-#include <string>
 
 struct FileIdentity {
     std::uint64_t device = 0;
@@ -16,6 +15,3 @@ struct FileIdentity {
 
     bool operator==(const FileIdentity&) const = default;
 };
-
-// The identity of what `path` names now, links followed; invalid when nothing is there.
-FileIdentity CurrentIdentity(const std::u16string& path);

@@ -1,4 +1,4 @@
-#include "textfile/Paths.h"
+#include "system/Paths.h"
 
 std::u16string FolderOf(const std::u16string& path) {
     const auto pos = LastSeparator(path);
