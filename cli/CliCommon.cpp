@@ -3,10 +3,14 @@
 #include <unicode/ucnv.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "cli/ConsolePlatform.h"
 #include "dialog/InMemoryDialogOps.h"
@@ -16,20 +20,55 @@
 #include "system/Platform.h"
 #include "system/Utf.h"
 #include "textfile/CodePage.h"
+#include "textfile/Leftovers.h"
+#include "textfile/SafeRewrite.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_stopSignals{0};  // how many came
 volatile std::sig_atomic_t g_signal = 0;
 
 extern "C" void OnStopSignal(int sig) {
+#ifdef _WIN32
+    std::signal(sig, OnStopSignal);  // the system puts the default back after each one
+#endif
     g_signal = sig;
     g_stop.store(true);
+    g_stopSignals.fetch_add(1);
+}
+
+// What a signal handler may not do (print, remove files) is done here: the
+// first stop is told at once, even while a slow file is in hand; the second
+// discards the file in hand (and what waits to be written) and ends the
+// process without waiting for that file.
+void WatchStopSignals() {
+    int told = 0;
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const int signals = g_stopSignals.load();
+        if (signals == told) continue;
+        if (signals >= 2) {
+            DiscardUncommittedRewrites();
+            PrintErr(u"dadezura-cli：已立即停止，正在处理和尚未写入的文件保持原样。\n");
+            std::_Exit(128 + static_cast<int>(g_signal));
+        }
+        told = signals;
+        PrintErr(u"dadezura-cli：正在停止，当前文件处理完后结束；再按一次 Ctrl-C 立即停止（当前文件保持原样）。\n");
+    }
 }
 }  // namespace
 
 const std::atomic<bool>* InstallStopSignals() {
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        try {
+            std::thread(WatchStopSignals).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: a stop still comes after the file in hand.
+        }
+    });
     console::InstallStopHandler(OnStopSignal);
     return &g_stop;
 }
@@ -131,6 +170,16 @@ bool HasEmptyOperand(const std::vector<std::string>& operands) {
     return false;
 }
 
+std::optional<std::string> RootOperand(const std::vector<std::string>& operands) {
+    for (const std::string& operand : operands)
+        if (IsFileSystemRoot(ArgumentAsPath(operand))) return operand;
+    return std::nullopt;
+}
+
+std::string RootOperandMessage(const std::string& operand) {
+    return "'" + operand + "' is the root of a file system, which is not walked; name the game's folder";
+}
+
 int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16string>& files) {
     InMemoryDialogOps list;
     list.list = std::move(files);
@@ -141,20 +190,32 @@ int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16stri
         const fs::path named = ToFsPath(ArgumentAsPath(arg));
         fs::path p = fs::absolute(named, ec);
         if (ec) p = named;
-        const std::u16string path = FromFsPath(p.lexically_normal());
+        // Made tidy only where that names the same file: "sub/../t.lngs" is
+        // not "t.lngs" when sub is a link, or is not there at all.
+        const fs::path tidy = p.lexically_normal();
+        const FileIdentity asGiven = platform::IdentityAt(p, true);
+        const std::u16string path = FromFsPath(asGiven == platform::IdentityAt(tidy, true) ? tidy : p);
+        // Messages name the operand as the user gave it.
+        const std::u16string given = EscapeControls(ArgumentAsPath(arg));
         // A path given by name is taken as the user means it (a link is
         // followed): a file that passes the filter is an entry, a folder is
         // walked; anything else is named and passed over.
         const fs::file_status st = fs::status(p, ec);
         if (ec || !fs::exists(st)) {
-            PrintErr(u"已跳过（不存在）：" + path + u"\n");
+            PrintErr(u"已跳过（不存在）：" + given + u"\n");
             ++passedOver;
         } else if (fs::is_directory(st)) {
+            const std::size_t before = adder.Problems().size();
             adder.AddFolderFiles(path);
+            for (std::size_t i = before; i < adder.Problems().size(); ++i) {
+                const WalkProblem& problem = adder.Problems()[i];
+                PrintErr(u"已跳过（" + problem.cause + u"）：" + EscapeControls(problem.path) + u"\n");
+                ++passedOver;
+            }
         } else if (PassesWorkListFilter(path)) {
             adder.Add(path);
         } else {
-            PrintErr(u"已跳过（不是 .lngs 或 .infos 文件，也不是文件夹）：" + path + u"\n");
+            PrintErr(u"已跳过（不是 .lngs 或 .infos 文件，也不是文件夹）：" + given + u"\n");
             ++passedOver;
         }
     }
@@ -257,4 +318,9 @@ void PrintSummary(const std::string& command, int done, std::size_t skipped, std
                           FromUtf8(std::to_string(failed)) + u" 个";
     if (outOfRange) line += u"；超出范围的字符 " + FromUtf8(std::to_string(*outOfRange)) + u" 个";
     PrintErr(line + u"\n");
+}
+
+void PrintLeftoversRemoved() {
+    if (const std::size_t removed = LeftoverTemporariesRemoved(); removed > 0)
+        PrintErr(u"dadezura-cli：已删除先前中断的运行留下的临时文件 " + FromUtf8(std::to_string(removed)) + u" 个\n");
 }

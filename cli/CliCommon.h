@@ -31,16 +31,26 @@ std::optional<std::vector<std::string>> TakeOperands(const std::vector<std::stri
 // An empty operand (an unset shell variable) is bad usage: taken as a path it
 // would name the current folder or, joined to a separator, the root.
 bool HasEmptyOperand(const std::vector<std::string>& operands);
+// The first operand that names the root of a file system ("/", what
+// "$GAME_DIR/" gives when the variable is unset), which is never walked: bad
+// usage. Nullopt when there is none.
+std::optional<std::string> RootOperand(const std::vector<std::string>& operands);
+// The usage error for such an operand.
+std::string RootOperandMessage(const std::string& operand);
 
 // Puts the PATH arguments into `files`, the work list, in the order given
 // (the first becomes the top entry): a path that passes the filter is added
 // as it is (made absolute), a folder is walked with the work list's rules. An
 // operand that does not exist, or is neither such a file nor a folder, is
-// named on standard error; returns how many were.
+// named on standard error as the user gave it, and so is a folder that could
+// not be read, in part or at all, with the cause; returns how many were.
 int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16string>& files);
 
-// Ctrl-C and SIGTERM ask the job to stop after the file in hand, which is
-// finished or discarded, never cut off. The flag for the job's stop request.
+// Ctrl-C, SIGTERM and SIGHUP ask the job to stop after the file in hand,
+// which is finished or discarded, never cut off; the request is told at once.
+// A second one stops at once: the file in hand, and what waits to be
+// written, is discarded (the files stay as they were). The flag for the
+// job's stop request.
 const std::atomic<bool>* InstallStopSignals();
 // `status`, or 128 + the signal's number once a stop signal came (130, 143).
 int StatusAfterStop(int status);
@@ -73,3 +83,7 @@ std::u16string BoxTextForConsole(const std::u16string& text);
 // and, for the compile, the characters reported out of range.
 void PrintSummary(const std::string& command, int done, std::size_t skipped, std::size_t failed,
                   std::optional<std::size_t> outOfRange = std::nullopt);
+
+// After a command: how many temporary files of earlier runs that were killed
+// the rewrites removed beside the files they replaced (nothing when none).
+void PrintLeftoversRemoved();

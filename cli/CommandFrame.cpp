@@ -63,7 +63,8 @@ std::optional<std::u16string> CommandFrame::LoadDataFile(const std::optional<std
 bool CommandFrame::FillWorkList() {
     m_passedOver = ::FillWorkList(m_operands, m_files);
     if (!m_files.empty()) return true;
-    PrintErr(u"dadezura-cli " + FromUtf8(m_name) + u": no .lngs or .infos file found\n");
+    // A folder that could not be read was named already, with its cause.
+    if (m_passedOver == 0) PrintErr(u"dadezura-cli " + FromUtf8(m_name) + u": no .lngs or .infos file found\n");
     return false;
 }
 

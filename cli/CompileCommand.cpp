@@ -61,6 +61,7 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     if (!frame.TakeOperands()) return frame.UsageError();
     if (frame.Operands().empty()) return frame.UsageError("no PATH given");
     if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
+    if (const auto root = RootOperand(frame.Operands())) return frame.UsageError(RootOperandMessage(*root));
 
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.

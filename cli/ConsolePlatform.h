@@ -20,8 +20,8 @@ int OutputCodePage();
 // The path an argument names.
 std::filesystem::path ArgumentPath(const std::string& argument);
 bool StderrIsTerminal();
-// Ctrl-C and a request to end call `handler` with the signal's number; a
-// read or write in hand goes on.
+// Ctrl-C, a request to end and a closed terminal call `handler` with the
+// signal's number; a read or write in hand goes on.
 void InstallStopHandler(void (*handler)(int));
 // The Qt platform, with its options, that draws the font pages without a
 // display and still sees the system's fonts.

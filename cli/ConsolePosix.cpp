@@ -26,6 +26,8 @@ void InstallStopHandler(void (*handler)(int)) {
     action.sa_flags = SA_RESTART;  // a read or write in hand goes on
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends the run as a request to end does.
+    ::sigaction(SIGHUP, &action, nullptr);
 }
 
 // Qt's offscreen platform finds the fonts through fontconfig.

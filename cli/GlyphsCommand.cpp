@@ -127,6 +127,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
 #endif
     if (frame.Operands().empty()) return frame.UsageError("no PATH given");
     if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
+    if (const auto root = RootOperand(frame.Operands())) return frame.UsageError(RootOperandMessage(*root));
 
     CharTable table;
     const std::optional<std::u16string> qelPath = frame.LoadDataFile(
@@ -145,7 +146,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     }
     PrintProblems(report);
 
-    bool failed = !report.skipped.empty() || !report.failures.empty();
+    bool failed = frame.PassedOver() > 0 || !report.skipped.empty() || !report.failures.empty();
     bool stillMissing = !report.missing.empty();
     if (addMissing && stillMissing) {
         const CharListAppendResult added = AppendToCharacterList(*qelPath, report.MissingChars(), limit);

@@ -43,6 +43,7 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     if (s2t == t2s) return frame.UsageError("give exactly one of --s2t and --t2s");
     if (frame.Operands().empty()) return frame.UsageError("no PATH given");
     if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
+    if (const auto root = RootOperand(frame.Operands())) return frame.UsageError(RootOperandMessage(*root));
 
     // Unlike the window, a dictionary that cannot be read stops the run: a
     // script would otherwise rewrite every file without replacing anything.

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     console::Prepare();
     InitConsoleEncoding();
     const int status = Run(console::Arguments(argc, argv));
+    PrintLeftoversRemoved();
     // A report that could not be written is lost: that is a failure, not
     // success (a full disk, >/dev/full).
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "dialog/FailureReason.h"
 #include "system/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
@@ -12,10 +13,6 @@ std::u16string WithLine(const std::u16string& reason, std::int64_t line) {
     std::u16string text = reason + u"（第 ";
     for (char c : std::to_string(line)) text.push_back(static_cast<char16_t>(c));
     return text + u" 行）";
-}
-
-std::u16string WithCause(const std::u16string& reason, const std::u16string& cause) {
-    return cause.empty() ? reason : reason + u"：" + cause;
 }
 
 }  // namespace
@@ -72,7 +69,7 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
 
     if (in.Failed()) {
         m_writer.Abandon();
-        return FileOutcome::failed(WithCause(jobtext::kReasonRead, in.ErrorText()));
+        return FileOutcome::failed(WithCause(jobtext::kReasonRead, CauseText(in.ErrorCode(), in.ErrorText())));
     }
     if (in.HadInvalidBytes()) {
         // Bytes the code page cannot decode would reach the game as
@@ -84,13 +81,23 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         return FileOutcome::failed(jobtext::kReasonInvalidEncoding);
     }
     in.Close();
-    if (!m_writer.Finish()) return FileOutcome::failed(jobtext::kReasonWrite);
+    if (!m_writer.Finish()) {
+        const int code = m_writer.ErrorCode();
+        // A full disk: what waits in the batch is committed (the old compiled
+        // files' space comes free) and this file is compiled once more.
+        if (m_rewrites && m_rewrites->MakeRoom(code)) {
+            out.Discard();
+            m_outOfRange.Truncate(reportedBefore);
+            return CompileFile(path);
+        }
+        return FileOutcome::failed(WithCause(jobtext::kReasonWrite, CauseText(code)));
+    }
     if (m_rewrites) {
         // Done unless its commit fails; that is told by the job's late failures.
         m_rewrites->Add(std::move(rewrite), path);
         return FileOutcome::done();
     }
-    if (const IoResult committed = out.Commit(); !committed) return FileOutcome::failed(CommitFailureReason(committed));
+    if (const IoResult committed = out.Commit(); !committed) return FileOutcome::failed(WriteFailureReason(committed));
     return FileOutcome::done();
 }
 

@@ -1,5 +1,6 @@
 #include "compile/CompiledWriter.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "system/Paths.h"
@@ -16,10 +17,12 @@ CompiledWriter::~CompiledWriter() { Abandon(); }
 bool CompiledWriter::Open(const std::u16string& path) {
     Abandon();
     m_failed = false;
+    m_errorCode = 0;
     m_len = 0;
     // Binary: the line ends are written as CR LF here, on every platform.
     std::u16string error;
     m_file = platform::OpenForWriting(ToFsPath(path), error);
+    if (!m_file) m_errorCode = errno;
     // Our own buffer is the only one: the stream's would copy every byte again.
     if (m_file) std::setvbuf(m_file, nullptr, _IONBF, 0);
     return m_file != nullptr;
@@ -43,17 +46,22 @@ void CompiledWriter::Write(std::u16string_view piece) {
 
 void CompiledWriter::Flush() {
     if (!m_file || m_len == 0) return;
-    if (std::fwrite(m_buf.data(), 1, m_len, m_file) != m_len) m_failed = true;
+    if (std::fwrite(m_buf.data(), 1, m_len, m_file) != m_len) Fail(errno);
     m_len = 0;
 }
 
 bool CompiledWriter::Finish() {
     if (!m_file) return false;
     Flush();
-    if (std::fflush(m_file) != 0) m_failed = true;
-    if (std::fclose(m_file) != 0) m_failed = true;
+    if (std::fflush(m_file) != 0) Fail(errno);
+    if (std::fclose(m_file) != 0) Fail(errno);
     m_file = nullptr;
     return !m_failed;
+}
+
+void CompiledWriter::Fail(int code) {
+    if (!m_failed) m_errorCode = code;
+    m_failed = true;
 }
 
 void CompiledWriter::Abandon() {

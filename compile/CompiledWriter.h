@@ -47,6 +47,8 @@ public:
     // Closes without caring for errors (the file is about to be discarded).
     void Abandon();
     bool Failed() const { return m_failed; }
+    // The system's error number of the first failure; 0 when unknown.
+    int ErrorCode() const { return m_errorCode; }
 
 private:
     void Flush();
@@ -56,4 +58,6 @@ private:
     std::vector<char> m_buf;
     std::size_t m_len = 0;
     bool m_failed = false;
+    int m_errorCode = 0;
+    void Fail(int code);
 };

@@ -1,5 +1,8 @@
 #include "dialog/JobFrame.h"
 
+#include "system/Utf.h"
+#include "textfile/Leftovers.h"
+
 JobFrame::JobFrame(JobContext& context, const std::vector<std::u16string>& files)
     : m_context(context), m_files(files) {}
 
@@ -7,6 +10,7 @@ std::int32_t JobFrame::BeginJob() {
     m_count = static_cast<std::int32_t>(m_files.size());
     m_progress = 0;
     m_tally = JobTally{};
+    m_leftoversBefore = LeftoverTemporariesRemoved();
     // N * 20 can exceed 65535: the range is a full 32-bit one.
     m_context.SetProgressRange(0, m_count * kProgressStepsPerFile);
     m_context.SetProgressPos(0);
@@ -28,7 +32,13 @@ void JobFrame::SkipFile() {
 void JobFrame::EndJob() {
     m_context.SetProgressPos(m_count * kProgressStepsPerFile);
     m_context.SetBusy(false);
-    m_context.SetStatusText(jobtext::kDone);
+    std::u16string status = jobtext::kDone;
+    if (const std::size_t removed = LeftoverTemporariesRemoved() - m_leftoversBefore; removed > 0) {
+        std::u16string told = jobtext::kLeftoversRemoved;
+        told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(removed)));
+        status += told;
+    }
+    m_context.SetStatusText(status);
     m_context.Beep();
 }
 

@@ -67,6 +67,7 @@ private:
     std::int32_t m_count = 0;
     std::int32_t m_progress = 0;
     JobTally m_tally;
+    std::size_t m_leftoversBefore = 0;  // leftovers of killed runs removed before this job
 };
 
 // The tally once files counted as done turned out to have failed (their
@@ -91,4 +92,6 @@ inline const std::u16string kReasonTooComplex = u"文本行过于复杂，无法
 inline const std::u16string kReasonNotRegular = u"不是普通文件，未读取";
 inline const std::u16string kReasonOddByte = u"UTF-16 文件末尾有一个多余的字节，改写会丢失它";
 inline const std::u16string kReasonChanged = u"处理期间已被其他程序修改，保留其他程序的版本";
+// Told after "转换完毕。" when the job removed temporary files that killed runs had left.
+inline const std::u16string kLeftoversRemoved = u"已删除先前中断的运行留下的临时文件 %1 个。";
 }  // namespace jobtext

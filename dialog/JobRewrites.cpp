@@ -1,5 +1,7 @@
 #include "dialog/JobRewrites.h"
 
+#include "dialog/FailureReason.h"
+
 std::unique_ptr<SafeRewrite> JobRewrites::NewRewrite() {
     auto rewrite = std::make_unique<SafeRewrite>();
     rewrite->DeferFolderSync(&m_folders);
@@ -12,16 +14,11 @@ void JobRewrites::CommitBefore(const std::u16string& target) {
 
 void JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath) {
     m_batch.Add(std::move(rewrite), [this, workListPath](const IoResult& committed) {
-        if (!committed) m_lateFailures.push_back({workListPath, CommitFailureReason(committed)});
+        if (!committed) m_lateFailures.push_back({workListPath, WriteFailureReason(committed)});
     });
 }
 
 void JobRewrites::Finish() {
     m_batch.Commit();
     m_folders.SyncAll();
-}
-
-std::u16string CommitFailureReason(const IoResult& result) {
-    if (result.error == IoError::Changed) return jobtext::kReasonChanged;
-    return result.detail.empty() ? jobtext::kReasonWrite : jobtext::kReasonWrite + u"：" + result.detail;
 }

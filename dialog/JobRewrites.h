@@ -8,6 +8,7 @@
 // The rules every rewrite keeps (temporary file beside the target, the
 // target still the file that was read, links) are SafeRewrite's; this class
 // only decides when the rewrites of one job are committed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ public:
     // that file is done unless this commit fails; it is then named by
     // LateFailures().
     void Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath);
+    // A full disk (`code` is the write's error number): what waits is
+    // committed so that the old files' space comes free, and from then on the
+    // batch holds fewer files; true when the write is worth trying again.
+    bool MakeRoom(int code) { return m_batch.MakeRoom(code); }
+    // `write` run once, and once more after MakeRoom when the disk was full.
+    IoResult WriteMakingRoom(const std::function<IoResult()>& write) { return m_batch.WriteMakingRoom(write); }
     // Commits what waits and syncs every folder once. Call after the walk
     // (also when it was stopped: the files in hand are finished).
     void Finish();
@@ -43,8 +50,3 @@ private:
     RewriteBatch m_batch;
     std::vector<FailedFile> m_lateFailures;
 };
-
-// Why a rewrite could not be written or committed, for the list of failed
-// files: the target changed meanwhile, or the write failed with the system's
-// cause ("写入文件时出错：rename: Permission denied").
-std::u16string CommitFailureReason(const IoResult& result);

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
 
 #include <unicode/uchar.h>
 #include <boost/regex/icu.hpp>
 
 #include "dialog/DialogOps.h"
+#include "dialog/FailureReason.h"
+#include "dialog/JobFrame.h"
 #include "system/Paths.h"
 #include "textfile/MatchSubject.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
+#include "textfile/WalkedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -30,6 +35,18 @@ const boost::u32regex& Filter() {
 }
 }  // namespace
 
+bool IsFileSystemRoot(const std::u16string& folder) {
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(ToFsPath(folder), ec);
+    if (ec || !fs::is_directory(resolved, ec)) return false;
+    // "/" or "C:\"; a share's root "\\server\share" has one name after its root.
+    const fs::path rest = resolved.relative_path();
+    if (rest.empty()) return true;
+    const std::u16string rootName = FromFsPath(resolved.root_name());
+    return rootName.size() > 2 && IsPathSeparator(rootName[0]) && IsPathSeparator(rootName[1]) &&
+           std::distance(rest.begin(), rest.end()) == 1;
+}
+
 bool PassesWorkListFilter(const std::u16string& path) {
     // A project line or a file name may hold a lone surrogate (a name byte the
     // locale could not decode is kept as one), which the engine would throw on.
@@ -44,25 +61,49 @@ std::u16string WorkListAdder::KeyOf(const std::u16string& path) {
     return key;
 }
 
-WorkListAdder::WorkListAdder(DialogOps& ops) : m_ops(ops) {
+WorkListAdder::WorkListAdder(DialogOps& ops, RootTest isRoot) : m_ops(ops), m_isRoot(std::move(isRoot)) {
     const int count = ops.ListCount();
     m_keys.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) m_keys.insert(KeyOf(ops.ListText(i)));
 }
 
-bool WorkListAdder::Add(const std::u16string& path) {
+bool WorkListAdder::Insert(const std::u16string& path) {
     if (!m_keys.insert(KeyOf(path)).second) return false;
     m_ops.ListAppend(path);
     return true;
 }
 
+bool WorkListAdder::Add(const std::u16string& path) {
+    // Named by the user: a link at this path is followed, even if a walk found it before.
+    ForgetWalked(path);
+    return Insert(path);
+}
+
 void WorkListAdder::AddFolderFiles(const std::u16string& folder) {
+    if (m_isRoot && m_isRoot(folder)) {
+        m_problems.push_back({folder, worklisttext::kCauseRoot});
+        return;
+    }
+    Walk(folder);
+}
+
+void WorkListAdder::Walk(const std::u16string& folder) {
     std::u16string base = folder;
     if (base.empty() || !IsPathSeparator(base.back())) base += kPathSeparator;
-    if (base.size() + 1 > kMaxSearchPattern) return;
+    if (base.size() + 1 > kMaxSearchPattern) {
+        m_problems.push_back({folder, WithCause(worklisttext::kCauseUnreadable, jobtext::kCauseNameTooLong)});
+        return;
+    }
     std::error_code ec;
     fs::directory_iterator it(ToFsPath(base), ec);
-    if (ec) return;
+    if (ec) {
+        // A path that is no folder (a dropped file of another type) or no
+        // longer there has nothing to walk; anything else is told.
+        const std::error_condition condition = ec.default_error_condition();
+        if (condition != std::errc::not_a_directory && condition != std::errc::no_such_file_or_directory)
+            m_problems.push_back({folder, WithCause(worklisttext::kCauseUnreadable, CauseText(ec))});
+        return;
+    }
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec) break;
         const std::u16string name = FromFsPath(it->path().filename());
@@ -73,17 +114,26 @@ void WorkListAdder::AddFolderFiles(const std::u16string& folder) {
         if (it->is_symlink(typeError) || typeError) continue;
         const std::u16string full = base + name;
         if (it->is_directory(typeError)) {
-            AddFolderFiles(full);
-        } else if (PassesWorkListFilter(full)) {
-            Add(full);
+            Walk(full);
+        } else if (PassesWorkListFilter(full) && Insert(full)) {
+            MarkWalked(full);
         }
     }
+    // The listing broke off: the rest of this folder is not in the list.
+    if (ec) m_problems.push_back({folder, WithCause(worklisttext::kCauseUnreadable, CauseText(ec))});
 }
 
 void AddFolderFiles(DialogOps& ops, const std::u16string& folder) { WorkListAdder(ops).AddFolderFiles(folder); }
 
-void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths) {
-    WorkListAdder adder(ops);
+std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems) {
+    std::u16string text = worklisttext::kWalkProblemsHeader;
+    for (const WalkProblem& p : problems) text += u"\r\n" + p.path + u"：" + p.cause;
+    return text;
+}
+
+std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths,
+                                         WorkListAdder::RootTest isRoot) {
+    WorkListAdder adder(ops, std::move(isRoot));
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         const std::u16string& path = *it;
         if (path.size() < kMinPathLength) continue;
@@ -93,6 +143,7 @@ void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths) {
             adder.AddFolderFiles(path);
     }
     UpdateListExtent(ops);
+    return adder.Problems();
 }
 
 void DeleteSelectedEntry(DialogOps& ops) {

@@ -3,6 +3,7 @@
 // jobs process. Entries get in by drops and by loading the project file, and
 // leave by the Delete key. The list box is the only store; these procedures
 // work on it through DialogOps.
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -12,6 +13,18 @@ class DialogOps;
 // The file-name filter ".*\.(infos|lngs)$", case-insensitive, whole path.
 bool PassesWorkListFilter(const std::u16string& path);
 
+// True when `folder` is the root of a file system ("/", "C:\", a share's root),
+// links resolved: such a folder is never walked. It is what "$GAME_DIR/"
+// gives when the variable is unset, and a walk would reach every game text
+// file on the disk.
+bool IsFileSystemRoot(const std::u16string& folder);
+
+// A folder the walk could not take in whole, and why (in the user's words).
+struct WalkProblem {
+    std::u16string path;
+    std::u16string cause;
+};
+
 // Adds entries to the list, keeping out a path that is already an entry: the
 // same path exactly, or compared without case where the file system ignores
 // case (Windows). The entries are indexed once, when the adder is made, so a
@@ -19,20 +32,31 @@ bool PassesWorkListFilter(const std::u16string& path);
 // another procedure changes the list.
 class WorkListAdder {
 public:
-    explicit WorkListAdder(DialogOps& ops);
-    // False when the path is already an entry.
+    using RootTest = std::function<bool(const std::u16string& folder)>;
+    // `isRoot` tells a file system's root (tests put their own folders in its place).
+    explicit WorkListAdder(DialogOps& ops, RootTest isRoot = IsFileSystemRoot);
+    // A path the user named. False when it is already an entry.
     bool Add(const std::u16string& path);
     // Adds every file below `folder`, at any depth, that passes the filter,
     // depth first in the order the file system lists names. No symbolic link
     // is taken: a link to a folder could make the walk endless, and a link to
-    // a file could lead out of the tree.
+    // a file could lead out of the tree; the files found are opened later
+    // without following a link (WalkedFiles.h). A root is not walked, and a
+    // folder that cannot be read, in part or at all, is noted in Problems().
     void AddFolderFiles(const std::u16string& folder);
+
+    // The folders passed over or cut short so far, in the order met.
+    const std::vector<WalkProblem>& Problems() const { return m_problems; }
 
 private:
     static std::u16string KeyOf(const std::u16string& path);
+    bool Insert(const std::u16string& path);
+    void Walk(const std::u16string& folder);
 
     DialogOps& m_ops;
+    RootTest m_isRoot;
     std::unordered_set<std::u16string> m_keys;
+    std::vector<WalkProblem> m_problems;
 };
 
 // One folder walk as a batch of its own.
@@ -41,7 +65,13 @@ void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
 // A drop of files and folders: visited from the last item to the first; a path
 // shorter than 6 characters is passed over; a path that passes the filter is
 // added, anything else is walked as a folder. Ends with UpdateListExtent.
-void AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths);
+// Returns a root that was not walked and the folders that could not be read,
+// for the window to name in one warning box (WalkProblemsText).
+std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths,
+                     WorkListAdder::RootTest isRoot = IsFileSystemRoot);
+
+// The text that names the walk's problems, one "path：cause" a line.
+std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems);
 
 // The Delete key: removes the selected entry and selects the entry that took
 // its place, or the new last one. Does nothing while the list is disabled.
@@ -60,4 +90,9 @@ inline const std::u16string kSaveFailed = u"无法创建文件，保存失败。
 inline const std::u16string kSaved = u"保存完毕。";
 inline const std::u16string kLoadFailed = u"文件不存在或无法读取。";
 inline const std::u16string kLoaded = u"读取完毕。";
+// What the walk could not take in.
+inline const std::u16string kWalkProblemsHeader = u"以下文件夹未能完整读取，其中的文件未加入工作列表：";
+inline const std::u16string kWalkProblemsCaption = u"警告";
+inline const std::u16string kCauseRoot = u"这是文件系统的根目录，不会遍历整个磁盘";
+inline const std::u16string kCauseUnreadable = u"无法读取文件夹";
 }  // namespace worklisttext

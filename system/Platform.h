@@ -16,9 +16,10 @@ namespace platform {
 
 // Opens a regular file for binary reading and records its identity. Null when
 // it cannot be opened (`error` says why) or is not a regular file (a folder,
-// FIFO or device; `notRegular` is then set).
+// FIFO or device; `notRegular` is then set). With `followLinks` false a
+// symbolic link at `path` is not opened: it counts as no regular file.
 std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity& identity, bool& notRegular,
-                                 std::u16string& error);
+                                 std::u16string& error, bool followLinks = true);
 // Creates or truncates a file for binary writing; null with `error` set on failure.
 std::FILE* OpenForWriting(const std::filesystem::path& path, std::u16string& error);
 // 64-bit positions: files may be larger than 2 GB.
@@ -63,16 +64,23 @@ bool SyncDescriptor(int fd);
 bool SyncFileSystemOf(int fd);
 // True where SyncFileSystemOf() exists.
 bool CanSyncFileSystems();
-// Which file system holds `fd` (0 when unknown): one sync serves each.
-std::uint64_t DeviceOf(int fd);
+// Which file system holds `fd` (0 when unknown): one sync serves each. With
+// `size`, the file's size too, from the same look.
+std::uint64_t DeviceOf(int fd, std::uint64_t* size = nullptr);
 void CloseDescriptor(int fd);
 unsigned long ProcessId();
+// False only when no process with this id runs now (one that runs but is not
+// ours to see counts as running).
+bool ProcessMayBeRunning(unsigned long id);
+// True when the file seen in `state` belongs to the user this process runs
+// as (always on Windows, where a folder's leftovers are the user's own).
+bool OwnedByThisUser(const PathState& state);
 // Makes the renames in `folder` durable where the system needs a separate step for it.
 void SyncFolder(const std::filesystem::path& folder);
 // Puts the finished temporary file in the target's place in one step. The new
 // file keeps what the old one had (`old`: permission bits and owner, or
 // attributes) or, when there was none (null), gets a new file's ordinary ones.
-// False with `error` ("rename: ...") when the target is left as it was.
+// False with `error` ("rename: ...") and errno set when the target is left as it was.
 bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::path& target, const PathState* old,
                    std::u16string& error);
 

@@ -2,11 +2,13 @@
 // page comes from the locale's code set. (File names: FileNamesPosix.cpp.)
 #include <fcntl.h>
 #include <langinfo.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <limits>
 
 #include "system/Platform.h"
 #include "system/Utf.h"
@@ -38,13 +40,17 @@ mode_t CreationMask() {
 namespace platform {
 
 std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity& identity, bool& notRegular,
-                                 std::u16string& error) {
+                                 std::u16string& error, bool followLinks) {
     notRegular = false;
     // Without blocking: a FIFO would otherwise wait for a writer before the
     // check below could turn it away.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
-        error = ErrnoText("open", errno);
+        const int err = errno;
+        // ELOOP with O_NOFOLLOW: a link stands there, which is not taken.
+        notRegular = !followLinks && err == ELOOP;
+        error = ErrnoText("open", err);
+        errno = err;
         return nullptr;
     }
     struct stat st {};
@@ -129,9 +135,11 @@ bool CanSyncFileSystems() {
 #endif
 }
 
-std::uint64_t DeviceOf(int fd) {
+std::uint64_t DeviceOf(int fd, std::uint64_t* size) {
     struct stat st {};
-    return ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_dev) : 0;
+    if (::fstat(fd, &st) != 0) return 0;
+    if (size) *size = static_cast<std::uint64_t>(st.st_size);
+    return static_cast<std::uint64_t>(st.st_dev);
 }
 
 void CloseDescriptor(int fd) { ::close(fd); }
@@ -141,6 +149,13 @@ unsigned long ProcessId() {
     static const unsigned long id = static_cast<unsigned long>(::getpid());
     return id;
 }
+
+bool ProcessMayBeRunning(unsigned long id) {
+    if (id == 0 || id > static_cast<unsigned long>(std::numeric_limits<pid_t>::max())) return false;
+    return ::kill(static_cast<pid_t>(id), 0) == 0 || errno != ESRCH;
+}
+
+bool OwnedByThisUser(const PathState& state) { return state.owner == static_cast<std::uint32_t>(::geteuid()); }
 
 void SyncFolder(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -162,7 +177,9 @@ bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::pat
         ::chmod(temp.c_str(), 0666 & ~CreationMask());
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
-        error = ErrnoText("rename", errno);
+        const int err = errno;
+        error = ErrnoText("rename", err);
+        errno = err;
         return false;
     }
     return true;

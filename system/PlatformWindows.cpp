@@ -28,6 +28,34 @@ std::u16string LastErrorText(const char* what, DWORD code) {
     return FromUtf8(std::string(what) + ": ") + AsU16(message);
 }
 
+// The C library's number for the system errors a user is told about by name.
+int ErrnoOfSystemError(DWORD code) {
+    switch (code) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_BUFFER_OVERFLOW:
+            return ENAMETOOLONG;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        default:
+            return EIO;
+    }
+}
+
 std::int64_t FileTimeTo100ns(const FILETIME& t) {
     return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
 }
@@ -53,7 +81,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 namespace platform {
 
 std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity& identity, bool& notRegular,
-                                 std::u16string& error) {
+                                 std::u16string& error, bool followLinks) {
     notRegular = false;
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
@@ -61,11 +89,23 @@ std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity
         error = ErrnoText("open", EISDIR);
         return nullptr;
     }
-    HANDLE h =
-        ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD flags = FILE_ATTRIBUTE_NORMAL | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        error = LastErrorText("open", ::GetLastError());
+        const DWORD err = ::GetLastError();
+        error = LastErrorText("open", err);
+        errno = ErrnoOfSystemError(err);
         return nullptr;
+    }
+    if (!followLinks) {
+        // The handle is the link itself when one stands there: it is not taken.
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            ::CloseHandle(h);
+            notRegular = true;
+            error = ErrnoText("open", ELOOP);
+            return nullptr;
+        }
     }
     // A console, pipe or device name (CON, NUL, \\.\pipe\...) is no text file.
     if (::GetFileType(h) != FILE_TYPE_DISK) {
@@ -148,11 +188,28 @@ bool SyncFileSystemOf(int) { return false; }
 
 bool CanSyncFileSystems() { return false; }
 
-std::uint64_t DeviceOf(int) { return 0; }
+std::uint64_t DeviceOf(int fd, std::uint64_t* size) {
+    if (size) {
+        const __int64 length = ::_filelengthi64(fd);
+        *size = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    }
+    return 0;
+}
 
 void CloseDescriptor(int fd) { ::_close(fd); }
 
 unsigned long ProcessId() { return ::GetCurrentProcessId(); }
+
+bool ProcessMayBeRunning(unsigned long id) {
+    if (id == 0) return false;
+    HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (!h) return ::GetLastError() != ERROR_INVALID_PARAMETER;  // no such process; else not ours to see
+    const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(h);
+    return running;
+}
+
+bool OwnedByThisUser(const PathState&) { return true; }
 
 void SyncFolder(const std::filesystem::path&) {}  // MOVEFILE_WRITE_THROUGH made the rename durable
 
@@ -166,7 +223,9 @@ bool ReplaceTarget(const std::filesystem::path& temp, const std::filesystem::pat
         if (old->keep & kept) ::SetFileAttributesW(temp.c_str(), old->keep & kept);
     }
     if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = LastErrorText("rename", ::GetLastError());
+        const DWORD err = ::GetLastError();
+        error = LastErrorText("rename", err);
+        errno = ErrnoOfSystemError(err);
         return false;
     }
     return true;

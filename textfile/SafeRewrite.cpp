@@ -14,6 +14,8 @@
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
+#include "textfile/Leftovers.h"
+#include "textfile/WalkedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +57,62 @@ constexpr std::size_t kFilesPerCommitThread = 16;
 
 const std::u16string kChangedDetail = u"rename: the target was changed by another program";
 
+// The longest file name the file systems take (bytes on POSIX, UTF-16 units on
+// Windows): a temporary name is cut to fit, so a long target name never keeps
+// its rewrite from being made.
+constexpr std::size_t kMaxFileName = 255;
+
+// The temporary file's name for target file `name`, `suffix` included; the
+// target's part is cut (never inside a surrogate pair) until it fits.
+std::u16string TemporaryName(std::u16string name, const std::u16string& suffix) {
+    auto length = [](const std::u16string& n) { return ToFsPath(n).native().size(); };
+    // Nothing to measure for a short name: 3 bytes per unit at most.
+    if ((name.size() + suffix.size() + 1) * 3 <= kMaxFileName) return u"." + name + suffix;
+    while (!name.empty() && length(u"." + name + suffix) > kMaxFileName) {
+        name.pop_back();
+        if (!name.empty() && name.back() >= 0xD800 && name.back() <= 0xDBFF) name.pop_back();
+    }
+    return u"." + name + suffix;
+}
+
+// The temporary files not yet committed or discarded, for an immediate stop.
+struct Uncommitted {
+    std::mutex mutex;
+    std::set<std::u16string> temps;
+};
+
+Uncommitted& TheUncommitted() {
+    static Uncommitted uncommitted;
+    return uncommitted;
+}
+
+void NoteUncommitted(const std::u16string& temp) {
+    Uncommitted& u = TheUncommitted();
+    std::lock_guard<std::mutex> lock(u.mutex);
+    u.temps.insert(temp);
+}
+
+void NoteGone(const std::u16string& temp) {
+    Uncommitted& u = TheUncommitted();
+    std::lock_guard<std::mutex> lock(u.mutex);
+    u.temps.erase(temp);
+}
+
 }  // namespace
+
+std::size_t DiscardUncommittedRewrites() {
+    Uncommitted& u = TheUncommitted();
+    // Held to the end: a rewrite that is not committed yet cannot be any more.
+    // (One whose rename won the race is complete: its temporary is gone.)
+    u.mutex.lock();
+    std::size_t removed = 0;
+    for (const std::u16string& temp : u.temps) {
+        std::error_code ec;
+        removed += fs::remove(ToFsPath(temp), ec) ? 1 : 0;
+    }
+    u.temps.clear();
+    return removed;
+}
 
 std::u16string ResolveRewriteTarget(const std::u16string& target) {
     const fs::path p = ToFsPath(target);
@@ -78,6 +135,9 @@ void FolderSyncBatch::SyncAll() {
 
 IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const FileIdentity* readAs) {
     Discard();
+    // A file a folder walk found is never written through a link that another
+    // program put in its place after the walk.
+    if (links == LinkPolicy::Follow && WasWalked(target)) links = LinkPolicy::Replace;
     m_links = links;
     const fs::path asGiven = ToFsPath(target);
     fs::path resolved = asGiven;
@@ -94,19 +154,22 @@ IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const
     static std::atomic<unsigned> counter{0};
     const std::u16string folder = FolderOf(m_target);
     const std::u16string name = m_target.substr(folder.size());
+    RemoveLeftoverTemporaries(folder);
     const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (;;) {
         const std::string suffix = ".dz" + std::to_string(platform::ProcessId()) + "-" +
                                    std::to_string(stamp % 1000000) + "-" + std::to_string(counter++) + ".tmp";
-        const std::u16string candidate = folder + u"." + name + FromUtf8(suffix);
+        const std::u16string candidate = folder + TemporaryName(name, FromUtf8(suffix));
         // Created exclusively: a file or link that appeared under this name is never written through.
         const int fd = platform::CreateExclusive(ToFsPath(candidate));
         if (fd >= 0) {
             m_temp = candidate;
             m_fd = fd;
+            NoteUncommitted(m_temp);
             return IoResult::Ok();
         }
-        if (errno != EEXIST) return IoResult::Fail(IoError::Create, platform::ErrnoText("open", errno));
+        const int err = errno;
+        if (err != EEXIST) return IoResult::Fail(IoError::Create, platform::ErrnoText("open", err), err);
     }
 }
 
@@ -129,7 +192,7 @@ IoResult SafeRewrite::Commit() {
         platform::CloseDescriptor(fd);
     }
     if (!synced) {
-        const IoResult failed = IoResult::Fail(IoError::Write, platform::ErrnoText("sync", syncErrno));
+        const IoResult failed = IoResult::Fail(IoError::Write, platform::ErrnoText("sync", syncErrno), syncErrno);
         Discard();
         return failed;
     }
@@ -152,9 +215,11 @@ IoResult SafeRewrite::Commit() {
     }
     std::u16string renameError;
     if (!platform::ReplaceTarget(tmp, dst, state.exists && !state.isLink ? &state : nullptr, renameError)) {
+        const int err = errno;
         Discard();
-        return IoResult::Fail(IoError::Rename, renameError);
+        return IoResult::Fail(IoError::Rename, renameError, err);
     }
+    NoteGone(m_temp);
     m_temp.clear();
     // Make the rename itself durable, now or with the job's other renames.
     if (m_batch)
@@ -171,6 +236,7 @@ void SafeRewrite::Discard() {
     if (m_temp.empty()) return;
     std::error_code ec;
     fs::remove(ToFsPath(m_temp), ec);
+    NoteGone(m_temp);
     m_temp.clear();
 }
 
@@ -179,7 +245,10 @@ void RewriteBatch::Add(std::unique_ptr<SafeRewrite> rewrite, Report report) {
     if (const FileIdentity& id = rewrite->ExpectedTarget(); id.valid) m_files.insert({id.device, id.inode});
     Pending pending{std::move(rewrite), std::move(report), 0};
     const int fd = pending.rewrite->TempDescriptor();
-    const std::uint64_t device = platform::CanSyncFileSystems() && fd >= 0 ? platform::DeviceOf(fd) : 0;
+    std::uint64_t size = 0;
+    const std::uint64_t seenOn = fd >= 0 ? platform::DeviceOf(fd, &size) : 0;
+    const std::uint64_t device = platform::CanSyncFileSystems() ? seenOn : 0;
+    m_bytes += size;
     if (device == 0) {
         m_fileSync = true;
     } else if (m_syncThrough.emplace(device, pending.rewrite.get()).second) {
@@ -189,7 +258,28 @@ void RewriteBatch::Add(std::unique_ptr<SafeRewrite> rewrite, Report report) {
         pending.rewrite->CloseTempDescriptor();
     }
     m_pending.push_back(std::move(pending));
-    if (m_pending.size() >= (m_fileSync ? std::min(m_limit, kLimitWithFileSync) : m_limit)) Commit();
+    if (m_pending.size() >= (m_fileSync ? std::min(m_limit, kLimitWithFileSync) : m_limit) || m_bytes >= m_byteLimit)
+        Commit();
+}
+
+IoResult RewriteBatch::WriteMakingRoom(const std::function<IoResult()>& write) {
+    for (;;) {
+        IoResult written = write();
+        if (written || !MakeRoom(written.code)) return written;
+    }
+}
+
+bool RewriteBatch::MakeRoom(int code) {
+    bool full = code == ENOSPC;
+#ifdef EDQUOT
+    full = full || code == EDQUOT;
+#endif
+    if (!full || m_pending.empty()) return false;
+    // Half as much waits from now on: the disk has less room than the batch assumed.
+    m_limit = std::max<std::size_t>(1, m_limit / 2);
+    m_byteLimit /= 2;
+    Commit();
+    return true;
 }
 
 bool RewriteBatch::Holds(const std::u16string& path) const {
@@ -212,6 +302,7 @@ void RewriteBatch::Commit() {
     std::map<std::uint64_t, SafeRewrite*> syncThrough;
     syncThrough.swap(m_syncThrough);
     m_fileSync = false;
+    m_bytes = 0;
     m_targets.clear();
     m_files.clear();
     // One sync per file system the temporary files are on. Where it fails,

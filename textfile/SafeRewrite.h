@@ -6,6 +6,7 @@
 // Commit() the object owns the temporary file; its destructor (or Discard())
 // removes it, so an early return can never leave one behind. Every step
 // reports through one result type, IoResult, which says what failed and why.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,10 +57,16 @@ struct IoResult {
     IoError error = IoError::None;
     // The cause as the system reported it ("rename: Permission denied"); may be empty.
     std::u16string detail;
+    // The system's error number (an errno value; Windows errors are mapped to
+    // the same numbers), 0 when unknown: what tells a full disk from a name
+    // too long when the user is told why.
+    int code = 0;
 
     explicit operator bool() const { return error == IoError::None; }
     static IoResult Ok() { return {}; }
-    static IoResult Fail(IoError error, std::u16string detail = {}) { return {error, std::move(detail)}; }
+    static IoResult Fail(IoError error, std::u16string detail = {}, int code = 0) {
+        return {error, std::move(detail), code};
+    }
 };
 
 // The file that is really replaced: `target` with symbolic links resolved.
@@ -117,6 +124,12 @@ private:
     int m_fd = -1;  // the temporary file, open until Commit or Discard
 };
 
+// For a stop that cannot wait (a second Ctrl-C): removes the temporary file of
+// every rewrite not yet committed, so each target stays its old or its new
+// complete self, and holds back every rewrite from then on. Call it only
+// right before the process ends. Returns how many were removed.
+std::size_t DiscardUncommittedRewrites();
+
 // Commits many rewrites together, for a job over many files: the data of all
 // their temporary files is synced at once (one sync of each file system they
 // are on, where the system has one; one per file elsewhere), then each is
@@ -124,7 +137,9 @@ private:
 // sync of a whole file system also waits for what other programs wrote there,
 // so the fewer, the better; the promise of a single rewrite stays: no rename
 // happens before its file's data is on the disk. Rewrites wait until the
-// batch is full or Commit() is called; the destructor discards what waits.
+// batch is full (by count, or by the bytes its temporary files hold, which
+// a killed job would leave and which take disk space beside the old files)
+// or Commit() is called; the destructor discards what waits.
 class RewriteBatch {
 public:
     using Report = std::function<void(const IoResult&)>;
@@ -133,8 +148,10 @@ public:
     // temporary file open: the batch is then kept below the descriptor limit.
     static constexpr std::size_t kLimitWithFileSystemSync = 4096;
     static constexpr std::size_t kLimitWithFileSync = 256;
+    static constexpr std::uint64_t kByteLimit = 64ull << 20;
 
-    explicit RewriteBatch(std::size_t limit = kLimitWithFileSystemSync) : m_limit(limit) {}
+    explicit RewriteBatch(std::size_t limit = kLimitWithFileSystemSync, std::uint64_t byteLimit = kByteLimit)
+        : m_limit(limit), m_byteLimit(byteLimit) {}
     ~RewriteBatch() = default;
     RewriteBatch(const RewriteBatch&) = delete;
     RewriteBatch& operator=(const RewriteBatch&) = delete;
@@ -147,6 +164,20 @@ public:
     bool Holds(const std::u16string& path) const;
     void Commit();
 
+    // Writes a rewrite's new content with `write` (which opens the temporary
+    // file afresh each time). When the disk is full and rewrites wait, they
+    // are committed first (the space of their old files comes free), `write`
+    // runs again, and the batch holds less from then on; the result is the
+    // last attempt's.
+    IoResult WriteMakingRoom(const std::function<IoResult()>& write);
+    // For a writer that cannot simply write again: after a write failed with
+    // `code`, true when the disk was full and waiting rewrites were committed
+    // to make room (the batch holds less from then on); the file may then be
+    // written once more.
+    bool MakeRoom(int code);
+
+    std::size_t Waiting() const { return m_pending.size(); }
+
 private:
     struct Pending {
         std::unique_ptr<SafeRewrite> rewrite;
@@ -154,6 +185,8 @@ private:
         std::uint64_t device = 0;  // its file system, when that is synced as a whole
     };
     std::size_t m_limit;
+    std::uint64_t m_byteLimit;
+    std::uint64_t m_bytes = 0;  // what the waiting temporary files hold
     std::vector<Pending> m_pending;
     // One waiting rewrite per file system keeps its temporary file open: the
     // descriptor through which that file system is synced.

@@ -11,6 +11,7 @@
 #include "system/Platform.h"
 #include "system/Utf.h"
 #include "textfile/CodePage.h"
+#include "textfile/WalkedFiles.h"
 
 namespace {
 constexpr std::size_t kReadChunk = 256 * 1024;
@@ -28,9 +29,10 @@ using platform::ErrnoText;
 
 CStdioFileEx::CStdioFileEx() = default;
 
-bool CStdioFileEx::OpenRegularForReading(const std::filesystem::path& fsPath, std::u16string* error) {
+bool CStdioFileEx::OpenRegularForReading(const std::filesystem::path& fsPath, bool followLinks, std::u16string* error) {
     std::u16string why;
-    m_file = platform::OpenRegularForReading(fsPath, m_identity, m_notRegular, why);
+    m_file = platform::OpenRegularForReading(fsPath, m_identity, m_notRegular, why, followLinks);
+    if (!m_file) m_errorCode = errno;
     if (!m_file && error) *error = why;
     return m_file != nullptr;
 }
@@ -40,8 +42,13 @@ CStdioFileEx::~CStdioFileEx() {
     if (m_conv) ucnv_close(m_conv);
 }
 
-void CStdioFileEx::SetError(const std::u16string& what) {
-    if (!m_failed) m_errorText = what;
+void CStdioFileEx::SetSystemError(const char* what, int code) { SetError(ErrnoText(what, code), code); }
+
+void CStdioFileEx::SetError(const std::u16string& what, int code) {
+    if (!m_failed) {
+        m_errorText = what;
+        m_errorCode = code;
+    }
     m_failed = true;
 }
 
@@ -56,6 +63,7 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_notRegular = false;
     m_identity = FileIdentity{};
     m_errorText.clear();
+    m_errorCode = 0;
     m_buf.clear();
     m_chunk = kReadChunk;
     m_bufPos = m_bufLen = 0;
@@ -72,10 +80,11 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
         std::u16string why;
         m_file = platform::OpenForWriting(fsPath, why);
         if (!m_file) {
+            m_errorCode = errno;
             if (error) *error = why;
             return false;
         }
-    } else if (!OpenRegularForReading(fsPath, error)) {
+    } else if (!OpenRegularForReading(fsPath, !WasWalked(path), error)) {
         return false;
     }
     if (!writing) {
@@ -106,7 +115,7 @@ bool CStdioFileEx::FillBuffer() {
     if (m_eof || m_failed || !m_file) return false;
     const std::size_t n = std::fread(m_buf.data() + rest, 1, m_buf.size() - rest, m_file);
     if (n == 0) {
-        if (std::ferror(m_file)) SetError(ErrnoText("read", errno));
+        if (std::ferror(m_file)) SetSystemError("read", errno);
         m_eof = true;
         return false;
     }
@@ -260,7 +269,7 @@ bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {
     if (size == 0) return true;
     const std::size_t n = std::fwrite(data, 1, size, m_file);
     if (n != size || std::fflush(m_file) != 0) {
-        SetError(ErrnoText("write", errno));
+        SetSystemError("write", errno);
         return false;
     }
     m_writePos += static_cast<std::int64_t>(n);
@@ -315,7 +324,7 @@ std::int64_t CStdioFileEx::Seek(std::int64_t offset, SeekOrigin origin) {
     const std::int64_t target = origin == current ? Tell() + offset : offset;
     const int whence = origin == current ? SEEK_SET : static_cast<int>(origin);
     if (!platform::Seek(m_file, target, whence)) {
-        SetError(ErrnoText("seek", errno));
+        SetSystemError("seek", errno);
         return -1;
     }
     const std::int64_t pos = platform::Tell(m_file);
@@ -329,11 +338,11 @@ std::int64_t CStdioFileEx::Seek(std::int64_t offset, SeekOrigin origin) {
 bool CStdioFileEx::Sync() {
     if (!m_file) return false;
     if (std::fflush(m_file) != 0) {
-        SetError(ErrnoText("flush", errno));
+        SetSystemError("flush", errno);
         return false;
     }
     if (!platform::SyncToDisk(m_file)) {
-        SetError(ErrnoText("sync", errno));
+        SetSystemError("sync", errno);
         return false;
     }
     return true;
@@ -343,6 +352,6 @@ bool CStdioFileEx::Close() {
     if (!m_file) return true;
     const bool ok = std::fclose(m_file) == 0;
     m_file = nullptr;
-    if (!ok) SetError(ErrnoText("close", errno));
+    if (!ok) SetSystemError("close", errno);
     return ok && !m_failed;
 }

@@ -54,6 +54,8 @@ public:
     bool IsOpen() const { return m_file != nullptr; }
     bool Failed() const { return m_failed; }
     const std::u16string& ErrorText() const { return m_errorText; }
+    // The system's error number of that first error (or of a failed Open); 0 when unknown.
+    int ErrorCode() const { return m_errorCode; }
     // An ANSI line held bytes that are not valid in the code page (they were
     // decoded as U+FFFD). Rewriting such a file would destroy its text.
     bool HadInvalidBytes() const { return m_invalidBytes; }
@@ -75,14 +77,15 @@ public:
     bool m_bSkipBom = true;
 
 private:
-    bool OpenRegularForReading(const std::filesystem::path& fsPath, std::u16string* error);
+    bool OpenRegularForReading(const std::filesystem::path& fsPath, bool followLinks, std::u16string* error);
     // The next line's bytes without the line feed, valid until the next read.
     bool ReadRawLine(const char*& data, std::size_t& size);
     bool FillBuffer();
     bool WriteBytes(const char* data, std::size_t size);
     UConverter* Converter(int codePage);
     std::int64_t Tell() const;
-    void SetError(const std::u16string& what);
+    void SetError(const std::u16string& what, int code = 0);
+    void SetSystemError(const char* what, int code);  // `code` read from errno at once
 
     std::FILE* m_file = nullptr;
     std::u16string m_path;
@@ -104,4 +107,5 @@ private:
     bool m_notRegular = false;
     FileIdentity m_identity;
     std::u16string m_errorText;
+    int m_errorCode = 0;
 };

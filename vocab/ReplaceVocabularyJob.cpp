@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
 #include "dialog/JobRewrites.h"
 #include "textfile/SafeRewrite.h"
@@ -52,8 +53,10 @@ ReadResult ReadWholeText(const std::u16string& path) {
 // Writes `text` as UTF-16LE with its mark to the rewrite's temporary file.
 IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
     CStdioFileEx out;
-    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16))
-        return IoResult::Fail(IoError::Create);
+    std::u16string why;
+    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16,
+                  &why))
+        return IoResult::Fail(IoError::Create, why, out.ErrorCode());
     bool written = false;
     try {
         written = out.WriteString(text);
@@ -61,7 +64,7 @@ IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
         written = false;
     }
     written = out.Close() && written;
-    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText());
+    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText(), out.ErrorCode());
     return IoResult::Ok();
 }
 
@@ -80,14 +83,14 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
     SafeRewrite& rewrite = *owned;
     if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
         if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
-        if (opened.error == IoError::Changed) return FileOutcome::failed(jobtext::kReasonChanged);
-        return FileOutcome::failed(jobtext::kReasonWrite);
+        return FileOutcome::failed(WriteFailureReason(opened));
     }
 
     std::u16string text = replacer.Apply(read.text);
     read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    if (const IoResult written = WriteUtf16(rewrite, text); !written)
-        return FileOutcome::failed(CommitFailureReason(written));
+    // A full disk first commits what waits in the batch, then tries again.
+    if (const IoResult written = rewrites.WriteMakingRoom([&] { return WriteUtf16(rewrite, text); }); !written)
+        return FileOutcome::failed(WriteFailureReason(written));
     rewrites.Add(std::move(owned), path);
     return FileOutcome::done();
 }

@@ -266,7 +266,10 @@ void CZUDezevorDlg::OnPathsDropped(const QStringList& paths) {
     std::vector<std::u16string> dropped;
     dropped.reserve(paths.size());
     for (const QString& path : paths) dropped.push_back(QDir::toNativeSeparators(path).toStdU16String());
-    AddDroppedPaths(*this, dropped);
+    const std::vector<WalkProblem> problems = AddDroppedPaths(*this, dropped);
+    if (!problems.empty())
+        ShowMessageBox(WalkProblemsText(problems), worklisttext::kWalkProblemsCaption, MsgButtons::Ok,
+                       MsgIcon::Warning);
 }
 
 bool CZUDezevorDlg::eventFilter(QObject* watched, QEvent* event) {

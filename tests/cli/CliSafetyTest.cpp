@@ -9,7 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -155,10 +159,10 @@ TEST(CliSafety, AFileNameTheLocaleCannotDecodeStillWorks) {
     EXPECT_EQ(dir.Read(latin1).substr(0, 2), "\xFF\xFE");
 }
 
-// SIGTERM or Ctrl-C in the middle of a job: the file in hand is finished,
+// SIGTERM, Ctrl-C or a closed terminal (SIGHUP) in the middle of a job: the file in hand is finished,
 // no temporary file stays, the status tells which signal it was.
 TEST(CliSafety, AStopSignalEndsTheJobCleanly) {
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         TempDir dir;
         const std::string qel = Qel(dir);
         fs::create_directories(dir.File("pack"));
@@ -195,6 +199,218 @@ TEST(CliSafety, AStopSignalEndsTheJobCleanly) {
         for (const auto& e : fs::directory_iterator(dir.File("pack"))) compiled += e.path().extension() == ".lng";
         EXPECT_LT(compiled, kFiles) << "the job did not stop";
     }
+}
+
+// Starts the companion with `args` in `cwd`, standard error to `errFile`;
+// `prepare` runs in the child first. Returns its process id.
+template <typename Prepare>
+pid_t StartCli(const std::vector<std::string>& args, const fs::path& cwd, const fs::path& errFile, Prepare prepare) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        prepare();
+        if (::chdir(cwd.c_str()) != 0) ::_exit(99);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(err, 2);
+        ::dup2(null, 1);
+        std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv{exe.data()};
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(98);
+    }
+    return pid;
+}
+
+// The exit status (or 128 + the signal) once the process ends within
+// `seconds`; -1 (and the process killed) when it does not.
+int WaitFor(pid_t pid, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    int raw = 0;
+    while (::waitpid(pid, &raw, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &raw, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+int CountTemporaryFiles(const fs::path& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) n += e.path().extension() == ".tmp";
+    return n;
+}
+
+// "/" (what "$GAME_DIR/" gives when the variable is unset), and anything that
+// leads there, is bad usage in every command that walks, before any walk.
+// The runs can write nothing (a file size limit of 0) and are cut short, so
+// that a regression could not rewrite the machine's files.
+TEST(CliSafety, TheRootOfTheFileSystemIsBadUsage) {
+    TempDir dir;
+    const std::string qel = Qel(dir);
+    const std::string dict = Dict(dir);
+    fs::create_directory_symlink("/", dir.File("up"));
+    const std::vector<std::vector<std::string>> runs = {
+        {"replace", "--s2t", "--dict", dict, "/"},
+        {"compile", "--qel", qel, dir.File("up").string()},
+        {"glyphs", "--qel", qel, "//"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0]);
+        const bool writes = args[0] != "glyphs";
+        const pid_t pid = StartCli(args, dir.path(), dir.File("err"), [writes] {
+            if (!writes) return;
+            const rlimit nothing{0, 0};  // standard error included: only the status is seen
+            ::setrlimit(RLIMIT_FSIZE, &nothing);
+            std::signal(SIGXFSZ, SIG_IGN);
+        });
+        EXPECT_EQ(WaitFor(pid, 10), 2);
+        if (!writes) {
+            EXPECT_NE(dir.Read("err").find("root of a file system"), std::string::npos) << dir.Read("err");
+        }
+    }
+}
+
+// A folder that cannot be read is named with its cause and the run ends with
+// status 1: below a folder named (the rest is still done) and named itself
+// (not "no .lngs or .infos file found"). Run as an ordinary user.
+TEST(CliSafety, AFolderThatCannotBeReadIsNamedWithItsCause) {
+    TempDir dir;
+    const std::string qel = Qel(dir);
+    fs::create_directories(dir.File("pack/locked"));
+    dir.Write("pack/a.lngs", "\"k\" \"A\"\r\n");
+    dir.Write("pack/locked/b.lngs", "\"k\" \"A\"\r\n");
+    fs::permissions(dir.path(), fs::perms::all);
+    fs::permissions(dir.File("pack"), fs::perms::all);
+    fs::permissions(dir.File("pack/locked"), fs::perms::none);
+    auto asOrdinaryUser = [] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(97);
+    };
+    const fs::path err = dir.File("err");
+    EXPECT_EQ(WaitFor(StartCli({"compile", "--qel", qel, "pack"}, dir.path(), err, asOrdinaryUser), 30), 1);
+    std::string said = dir.Read("err");
+    EXPECT_NE(said.find("无法读取文件夹：没有权限"), std::string::npos) << said;
+    EXPECT_NE(said.find("pack/locked"), std::string::npos) << said;
+    EXPECT_TRUE(fs::exists(dir.File("pack/a.lng")));
+
+    EXPECT_EQ(WaitFor(StartCli({"compile", "--qel", qel, "pack/locked"}, dir.path(), err, asOrdinaryUser), 30), 1);
+    said = dir.Read("err");
+    EXPECT_NE(said.find("无法读取文件夹：没有权限"), std::string::npos) << said;
+    EXPECT_EQ(said.find("no .lngs or .infos file found"), std::string::npos) << said;
+    fs::permissions(dir.File("pack/locked"), fs::perms::owner_all);
+}
+
+// A skip message names the operand as the user wrote it: "sub/../t.lngs"
+// with no "sub" names no file, though "t.lngs" exists; that file is left alone.
+TEST(CliSafety, ASkipMessageNamesThePathAsGiven) {
+    TempDir dir;
+    dir.Write("t.lngs", "\"k\" \"A\"\r\n");
+    const CliRun run = Cli({"replace", "--s2t", "--dict", Dict(dir), "sub/../t.lngs"}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("已跳过（不存在）：sub/../t.lngs"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.Read("t.lngs"), "\"k\" \"A\"\r\n");
+}
+
+// A stop during a slow file is told at once and waits for that file; a second
+// one discards the file in hand and ends the run at once, the file as it was.
+TEST(CliSafety, ASecondCtrlCStopsAtOnceAndKeepsTheFileInHand) {
+    TempDir dir;
+    // Every pair fires over the whole line: each costs the line's length.
+    std::string dict;
+    for (int i = 0; i < 20000; ++i) dict += i % 2 ? "b;a\n" : "a;b\n";
+    dir.Write("dict.db", dict);
+    fs::create_directories(dir.File("game"));
+    const std::string slow = "\"" + std::string(200000, 'a') + "\"\r\n";
+    dir.Write("game/slow.lngs", slow);
+    const pid_t pid =
+        StartCli({"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), "game/slow.lngs"},
+                 dir.path(), dir.File("err"), [] {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CountTemporaryFiles(dir.File("game")) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(pid, SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, WNOHANG), 0) << "the slow file was done before the first stop";
+    EXPECT_NE(dir.Read("err").find("再按一次 Ctrl-C 立即停止"), std::string::npos) << dir.Read("err");
+    ::kill(pid, SIGINT);
+    EXPECT_EQ(WaitFor(pid, 3), 130);
+    EXPECT_EQ(CountTemporaryFiles(dir.File("game")), 0);
+    EXPECT_EQ(dir.Read("game/slow.lngs"), slow);
+}
+
+// A run killed outright leaves its temporary files; the next run over the
+// same files removes them and says how many.
+TEST(CliSafety, TheNextRunRemovesWhatAKilledRunLeft) {
+    TempDir dir;
+    dir.Write("dict.db", "a;b\n");
+    fs::create_directories(dir.File("game"));
+    const std::string big = "\"" + std::string(400000, 'a') + "\"\r\n";
+    for (int i = 0; i < 60; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", big);
+    const std::vector<std::string> args{
+        "replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), "game"};
+    const pid_t pid = StartCli(args, dir.path(), dir.File("err"), [] {});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (CountTemporaryFiles(dir.File("game")) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const int left = CountTemporaryFiles(dir.File("game"));
+    ASSERT_GT(left, 0);
+
+    const CliRun again = Cli(args, dir.path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("已删除先前中断的运行留下的临时文件 " + std::to_string(left) + " 个"), std::string::npos)
+        << again.err;
+    EXPECT_EQ(CountTemporaryFiles(dir.File("game")), 0);
+}
+
+// Five 3 MB files with room for little more than one new file beside them:
+// the batch commits what it holds when the disk is full and goes on, so every
+// file is done; the same for a compile over its earlier compiled files. (A
+// small file system of its own: needs the right to mount.)
+TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
+    if (::geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs a mount namespace of its own";
+    TempDir dir;
+    dir.Write("dict.db", "a;b\n");
+    // UTF-16 text: each new file is as large as the old one.
+    const std::size_t units = (3 << 20) / 2;
+    dir.Write("template.lngs", Utf16File(u"\"" + std::u16string(units, u'a') + u"\"\r\n"));
+    Qel(dir);
+    std::string lines;
+    for (int i = 0; i < 15000; ++i) lines += "\"k\" \"" + std::string(100, 'A') + "\"\r\n";
+    dir.Write("compile.lngs", lines);
+    fs::create_directories(dir.File("disk"));
+    fs::create_directories(dir.File("out"));
+    const std::string d = dir.path().string();
+    dir.Write("run.sh", "cd '" + d +
+                            "' && mount -t tmpfs -o size=20m tmpfs disk || exit 1\n"
+                            "for i in 1 2 3 4 5; do cp template.lngs disk/f$i.lngs; done\n'" +
+                            std::string(DZ_BIN_DIR) +
+                            "/dadezura-cli' replace --s2t --codepage 65001 --dict dict.db disk 2>err\n"
+                            "echo $? > status\n"
+                            "cp disk/*.lngs out/\n"
+                            // The compile, run twice: the second needs room beside the first's files.
+                            "rm disk/*; for i in 1 2 3 4 5; do cp compile.lngs disk/c$i.lngs; done\n'" +
+                            std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>/dev/null\n'" +
+                            std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>err2\n"
+                            "echo $? > status2\n");
+    ASSERT_EQ(std::system(("unshare -m --propagation private sh '" + d + "/run.sh'").c_str()), 0);
+    EXPECT_EQ(dir.Read("status"), "0\n") << dir.Read("err");
+    const std::string converted = Utf16File(u"\"" + std::u16string(units, u'b') + u"\"\r\n");
+    for (int i = 1; i <= 5; ++i) {
+        const std::string name = "out/f" + std::to_string(i) + ".lngs";
+        EXPECT_TRUE(dir.Read(name) == converted) << name << " was not converted";
+    }
+    EXPECT_EQ(dir.Read("status2"), "0\n") << dir.Read("err2");
+    EXPECT_NE(dir.Read("err2").find("完成 5 个文件"), std::string::npos) << dir.Read("err2");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 
+#include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
 #include "dialog/JobRewrites.h"
 #include "tests/support/RecordingJobContext.h"
@@ -100,9 +101,9 @@ TEST(JobFrame, FailedFilesAreNamedOnceAfterTheJob) {
 
 // One reason for a rewrite that failed, in every job: the system's cause is
 // kept; a target that another program changed keeps that program's version.
-TEST(JobRewrites, CommitFailureReasonKeepsTheCause) {
-    EXPECT_EQ(CommitFailureReason(IoResult::Fail(IoError::Rename, u"rename: Permission denied")),
+TEST(JobRewrites, WriteFailureReasonKeepsTheCause) {
+    EXPECT_EQ(WriteFailureReason(IoResult::Fail(IoError::Rename, u"rename: Permission denied")),
               jobtext::kReasonWrite + u"：rename: Permission denied");
-    EXPECT_EQ(CommitFailureReason(IoResult::Fail(IoError::Write)), jobtext::kReasonWrite);
-    EXPECT_EQ(CommitFailureReason(IoResult::Fail(IoError::Changed, u"ignored")), jobtext::kReasonChanged);
+    EXPECT_EQ(WriteFailureReason(IoResult::Fail(IoError::Write)), jobtext::kReasonWrite);
+    EXPECT_EQ(WriteFailureReason(IoResult::Fail(IoError::Changed, u"ignored")), jobtext::kReasonChanged);
 }

@@ -12,8 +12,13 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "dialog/JobFrame.h"
+#include "dialog/WorkList.h"
+#include "system/Paths.h"
+#include "system/Utf.h"
+#include "tests/support/RecordingDialogOps.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
@@ -122,6 +127,66 @@ TEST_F(ReplaceJob, ALinkStaysALinkAndTheFileItNamesIsRewritten) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.lngs")));
     EXPECT_EQ(dir.Read("real.lngs"), Utf16File(u"漢\r\n"));
     EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// Another program puts links in the place of walked files while the job runs
+// (the walk itself took no link): no file outside the tree is read or
+// rewritten through them, and each file so replaced is named.
+TEST_F(ReplaceJob, ALinkSwappedInAfterTheWalkIsNotFollowed) {
+    DZ_SKIP_ON_WINDOWS("only administrators may make symbolic links");
+    namespace fs = std::filesystem;
+    constexpr int kFiles = 400;
+    fs::create_directories(dir.File("pack"));
+    fs::create_directories(dir.File("home"));
+    for (int i = 0; i < kFiles; ++i) {
+        dir.Write("pack/f" + std::to_string(i) + ".lngs", Utf16File(u"汉"));
+        dir.Write("home/o" + std::to_string(i), Utf16File(u"汉"));
+    }
+    RecordingDialogOps list;
+    AddFolderFiles(list, dir.U16("pack"));
+    ASSERT_EQ(list.ListCount(), kFiles);
+    std::vector<fs::path> entries;
+    for (int i = 0; i < kFiles; ++i) entries.push_back(ToFsPath(list.ListText(i)));
+
+    // The entries the job reaches last are swapped first: most swaps come
+    // before the job's turn.
+    std::thread swapper([&] {
+        for (int i = 0; i < kFiles; ++i) {
+            fs::path link = entries[static_cast<std::size_t>(i)];
+            link += ".new";
+            std::error_code ec;
+            fs::create_symlink(dir.File("home/o" + std::to_string(i)), link, ec);
+            fs::rename(link, entries[static_cast<std::size_t>(i)], ec);
+        }
+    });
+    summary = ReplaceVocabularyJob(ReplaceRequest{list.list, ReplaceDirection::SimplifiedToTraditional},
+                                   HanDictionary(), ops);
+    swapper.join();
+
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(dir.Read("home/o" + std::to_string(i)), Utf16File(u"汉")) << "home/o" << i << " was written";
+    EXPECT_GT(summary.failed.size(), 0u) << "no link was swapped in before the job's turn";
+    // Swapped before the file was read: not read; after: not replaced.
+    for (const FailedFile& f : summary.failed)
+        EXPECT_TRUE(f.reason == jobtext::kReasonNotRegular || f.reason == jobtext::kReasonChanged) << ToUtf8(f.reason);
+    EXPECT_EQ(summary.done + static_cast<int>(summary.failed.size()), kFiles);
+}
+
+// The temporary files a killed run left beside a file are removed by the
+// job that rewrites it, and the status line says how many.
+TEST_F(ReplaceJob, LeftoversOfAKilledRunAreRemovedAndCounted) {
+    DZ_SKIP_ON_WINDOWS("a process that is surely gone is made with fork");
+#ifndef _WIN32
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string left = ".a.lngs.dz" + std::to_string(child) + "-1-1.tmp";
+    dir.Write(left, "half");
+    dir.Write("a.lngs", Utf16File(u"汉"));
+    Run({dir.U16("a.lngs")}, HanDictionary());
+    EXPECT_FALSE(std::filesystem::exists(dir.File(left)));
+    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。已删除先前中断的运行留下的临时文件 1 个。");
+#endif
 }
 
 TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {

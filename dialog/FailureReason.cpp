@@ -1,0 +1,52 @@
+#include "dialog/FailureReason.h"
+
+#include <cerrno>
+
+#include "dialog/JobFrame.h"
+#include "system/Utf.h"
+#include "textfile/SafeRewrite.h"
+
+std::u16string CauseText(int code, const std::u16string& detail) {
+    switch (code) {
+        case ENOSPC:
+            return jobtext::kCauseNoSpace;
+#ifdef EDQUOT
+        case EDQUOT:
+            return jobtext::kCauseQuota;
+#endif
+        case ENAMETOOLONG:
+            return jobtext::kCauseNameTooLong;
+        case EACCES:
+        case EPERM:
+            return jobtext::kCauseNoPermission;
+        case EROFS:
+            return jobtext::kCauseReadOnlyFileSystem;
+        case EMFILE:
+        case ENFILE:
+            return jobtext::kCauseTooManyOpenFiles;
+        case ENOENT:
+            return jobtext::kCauseNotFound;
+        case ENOMEM:
+            return jobtext::kCauseNoMemory;
+        case EIO:
+            return jobtext::kCauseDiskError;
+        default:
+            return detail;
+    }
+}
+
+std::u16string CauseText(const std::error_code& error) {
+    // The system's own numbers (Windows) are compared as the C library's.
+    const std::error_condition condition = error.default_error_condition();
+    const int code = condition.category() == std::generic_category() ? condition.value() : 0;
+    return CauseText(code, FromUtf8(error.message()));
+}
+
+std::u16string WithCause(const std::u16string& reason, const std::u16string& cause) {
+    return cause.empty() ? reason : reason + u"：" + cause;
+}
+
+std::u16string WriteFailureReason(const IoResult& result) {
+    if (result.error == IoError::Changed) return jobtext::kReasonChanged;
+    return WithCause(jobtext::kReasonWrite, CauseText(result.code, result.detail));
+}

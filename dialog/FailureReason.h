@@ -1,0 +1,31 @@
+#pragma once
+// Why a file could not be written, in the words the user is shown: the job's
+// reason followed by the system's cause ("写入文件时出错：磁盘空间不足"), so a
+// full disk, a name too long and a missing permission are told apart.
+#include <string>
+#include <system_error>
+
+struct IoResult;
+
+// The cause of a system error number in the user's words; the system's own
+// text `detail` for a number without words of its own (empty when neither).
+std::u16string CauseText(int code, const std::u16string& detail = {});
+// The same for an error of the standard library's file functions.
+std::u16string CauseText(const std::error_code& error);
+// `reason` and the cause, "reason：cause", or `reason` alone when no cause is known.
+std::u16string WithCause(const std::u16string& reason, const std::u16string& cause);
+// The reason of a failed write, open or commit of a rewrite.
+std::u16string WriteFailureReason(const IoResult& result);
+
+namespace jobtext {
+// The causes named after a reason.
+inline const std::u16string kCauseNoSpace = u"磁盘空间不足";
+inline const std::u16string kCauseQuota = u"超出磁盘配额";
+inline const std::u16string kCauseNameTooLong = u"文件名或路径过长";
+inline const std::u16string kCauseNoPermission = u"没有权限";
+inline const std::u16string kCauseReadOnlyFileSystem = u"文件系统是只读的";
+inline const std::u16string kCauseTooManyOpenFiles = u"打开的文件过多";
+inline const std::u16string kCauseNotFound = u"文件或文件夹不存在";
+inline const std::u16string kCauseNoMemory = u"内存不足";
+inline const std::u16string kCauseDiskError = u"磁盘读写错误";
+}  // namespace jobtext
