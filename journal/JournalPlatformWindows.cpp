@@ -50,7 +50,7 @@ FileIdentity IdentityAtPath(const fs::path& path, DWORD* links = nullptr) {
 fs::path LocalAppData() {
     PWSTR known = nullptr;
     if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &known)) && known) {
-        fs::path folder(std::wstring(known));
+        const fs::path folder{std::wstring(known)};
         ::CoTaskMemFree(known);
         return folder;
     }
