@@ -12,6 +12,10 @@
 //     rewrite.Commit()           // the rename
 //     ...
 //     entry.Finish()             // marks the job finished, drops the oldest jobs
+//
+// With a RewriteBatch, Keep() goes with each Add() (the temporary file is
+// complete then) and Seal() runs once per batch, after its data sync and
+// before its first rename. An entry is used from one thread.
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -139,8 +139,10 @@ bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
     for (const JobSummary& job : jobs) {
         if (count <= limits.maxJobs && bytes <= limits.maxBytes) break;
         // The job just made is kept even when it alone is over the limit:
-        // it is the one a user who has just made a mistake wants back.
-        if (job.id == keep) continue;
+        // it is the one a user who has just made a mistake wants back. A job
+        // newer than it (one that ran beside it and finished first) is not
+        // dropped for it either: the next job's end drops what is still over.
+        if (job.id == keep) break;
         if (!DropJob(m_folder / job.id)) continue;  // in use by another job or restore
         --count;
         bytes -= job.bytes;

@@ -122,6 +122,8 @@ inline const std::u16string kChanged = u"作业之后已被修改，保持原样
 inline const std::u16string kMissing = u"作业之后已被删除或移走，未恢复";
 inline const std::u16string kKeptDamaged = u"日志中保存的旧版本已损坏，未恢复";
 inline const std::u16string kFailed = u"恢复时出错，保持原样";
+// For a job whose Keep() failed: the file is not replaced.
+inline const std::u16string kReasonNotKept = u"无法在撤销日志中保存旧版本，未改写";
 }  // namespace journaltext
 
 // The text of a file's outcome (journaltext::).

@@ -179,6 +179,32 @@ TEST(UndoJournal, TheLimitsDropTheOldestJobFirst) {
     EXPECT_FALSE(jobs[0].overLimit);
 }
 
+TEST(UndoJournal, AJobInUseIsNeverDropped) {
+    // A long job still running while a short one ends: its kept files are
+    // needed by a restore after a crash, so the limits pass it over.
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{1, 1000}, KeepPolicy::LinkOrCopy});
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    IoResult begun;
+    auto running = journal.Begin(JobKind::Compile, begun);
+    ASSERT_TRUE(running);
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*running, rewrite, {a, "new a"}));
+    ASSERT_TRUE(running->Seal());
+    const std::string later = RunJob(journal, JobKind::Replace, {{b, "new b"}});
+    ASSERT_EQ(journal.List().size(), 2u);
+    ASSERT_TRUE(rewrite.Commit());
+    ASSERT_TRUE(running->Finish());
+    // The older job, now finished, does not push out the newer one.
+    ASSERT_EQ(journal.List().size(), 2u);
+    EXPECT_EQ(journal.List()[0].id, later);
+    // The next job's end drops the oldest ones.
+    const std::string last = RunJob(journal, JobKind::Replace, {{b, "newer b"}});
+    ASSERT_EQ(journal.List().size(), 1u);
+    EXPECT_EQ(journal.List()[0].id, last);
+}
+
 TEST(UndoJournal, NamesWithAnyBytesComeBack) {
     DZ_SKIP_ON_WINDOWS("file names of raw bytes and newlines");
     TempDir dir;
