@@ -78,7 +78,10 @@ IoResult JournalEntry::Keep(const std::u16string& target, const FileIdentity& ol
         if (state.isLink) return IoResult::Ok();
         bool changed = false;
         std::u16string error;
-        if (!journal_platform::CopyKept(targetPath, keptPath, seen, changed, error))
+        // Where a file system can be synced as a whole, the copies wait for
+        // one sync at the next Seal() instead of one each.
+        const bool syncEach = !platform::CanSyncFileSystems();
+        if (!journal_platform::CopyKept(targetPath, keptPath, syncEach, seen, changed, error))
             return changed ? IoResult::Fail(IoError::Changed, kChangedDetail) : JournalFailure(error);
     }
     // The kept version must be the file the new content was made from: a
@@ -90,6 +93,7 @@ IoResult JournalEntry::Keep(const std::u16string& target, const FileIdentity& ol
         return IoResult::Fail(IoError::Changed, kChangedDetail);
     }
     kept.keptBy = linked ? KeptBy::Link : KeptBy::Copy;
+    if (!linked && platform::CanSyncFileSystems()) m_copiesToSync = true;
     m_index.emplace(kept.path, m_manifest.files.size());
     m_manifest.files.push_back(std::move(kept));
     m_dirty = true;
@@ -113,6 +117,9 @@ IoResult JournalEntry::Seal() {
     // The new manifest replaces the old one in one step, and the folder's
     // sync that makes the rename durable also makes the kept files' links durable.
     std::u16string error;
+    if (m_copiesToSync && !journal_platform::SyncFileSystemOf(m_folder))
+        return JournalFailure(u"sync: the kept copies cannot be put on the disk");
+    m_copiesToSync = false;
     if (!journal_platform::WriteSynced(m_folder / kManifestTemp, SerializeManifest(m_manifest), error) ||
         !journal_platform::RenameDurably(m_folder / kManifestTemp, m_folder / kManifestName, error))
         return JournalFailure(error);

@@ -73,5 +73,6 @@ private:
     std::map<std::filesystem::path::string_type, std::size_t> m_index;  // path -> file
     std::uint64_t m_nextKept = 0;                                       // the number of the next kept file
     bool m_dirty = true;
+    bool m_copiesToSync = false;  // copies kept since the last Seal() wait for one sync of their file system
     bool m_finished = false;
 };

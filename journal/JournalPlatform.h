@@ -34,11 +34,18 @@ enum class LinkOutcome {
 LinkOutcome LinkFile(const std::filesystem::path& from, const std::filesystem::path& to, FileIdentity& identity);
 
 // Copies `from` to the new file `to` (private to the user) with its
-// modification time, and syncs it. `identity` is `from`'s, the same before and
-// after the copy (otherwise the copy fails with IoError-like text in `error`
-// and `changed` set: the file was written while it was copied).
-bool CopyKept(const std::filesystem::path& from, const std::filesystem::path& to, FileIdentity& identity, bool& changed,
-              std::u16string& error);
+// modification time, and syncs it unless `syncNow` is false (the caller then
+// syncs the whole file system at once: SyncFileSystemOf). `identity` is
+// `from`'s, the same before and after the copy; otherwise the copy fails with
+// `changed` set (the file was written while it was copied). Other failures
+// say why in `error`.
+bool CopyKept(const std::filesystem::path& from, const std::filesystem::path& to, bool syncNow, FileIdentity& identity,
+              bool& changed, std::u16string& error);
+
+// Puts everything written on the file system that holds `folder` on the disk
+// in one step. False where the system has no such call
+// (platform::CanSyncFileSystems()) or it failed.
+bool SyncFileSystemOf(const std::filesystem::path& folder);
 
 // Writes `bytes` to the file `to` (created private, or truncated) and syncs it.
 bool WriteSynced(const std::filesystem::path& to, const std::string& bytes, std::u16string& error);

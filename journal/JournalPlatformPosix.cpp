@@ -83,7 +83,8 @@ LinkOutcome LinkFile(const fs::path& from, const fs::path& to, FileIdentity& ide
     return LinkOutcome::Linked;
 }
 
-bool CopyKept(const fs::path& from, const fs::path& to, FileIdentity& identity, bool& changed, std::u16string& error) {
+bool CopyKept(const fs::path& from, const fs::path& to, bool syncNow, FileIdentity& identity, bool& changed,
+              std::u16string& error) {
     changed = false;
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) {
@@ -123,7 +124,7 @@ bool CopyKept(const fs::path& from, const fs::path& to, FileIdentity& identity, 
         error = platform::ErrnoText("utime", errno);
         ok = false;
     }
-    if (ok && ::fsync(out) != 0) {
+    if (ok && syncNow && ::fsync(out) != 0) {
         error = platform::ErrnoText("sync", errno);
         ok = false;
     }
@@ -144,6 +145,15 @@ bool CopyKept(const fs::path& from, const fs::path& to, FileIdentity& identity, 
     }
     identity = IdentityOf(before);
     return true;
+}
+
+bool SyncFileSystemOf(const fs::path& folder) {
+    if (!platform::CanSyncFileSystems()) return false;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = platform::SyncFileSystemOf(fd);
+    ::close(fd);
+    return synced;
 }
 
 bool WriteSynced(const fs::path& to, const std::string& bytes, std::u16string& error) {

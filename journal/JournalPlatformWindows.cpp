@@ -101,7 +101,8 @@ LinkOutcome LinkFile(const fs::path& from, const fs::path& to, FileIdentity& ide
     return LinkOutcome::Linked;
 }
 
-bool CopyKept(const fs::path& from, const fs::path& to, FileIdentity& identity, bool& changed, std::u16string& error) {
+bool CopyKept(const fs::path& from, const fs::path& to, bool syncNow, FileIdentity& identity, bool& changed,
+              std::u16string& error) {
     changed = false;
     const FileIdentity before = IdentityAtPath(from);
     if (!before.valid) {
@@ -116,7 +117,7 @@ bool CopyKept(const fs::path& from, const fs::path& to, FileIdentity& identity, 
     // The copy must not carry the read-only mark into the journal: it could not be dropped later.
     ::SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE h = ::CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool synced = h != INVALID_HANDLE_VALUE && ::FlushFileBuffers(h);
+    const bool synced = h != INVALID_HANDLE_VALUE && (!syncNow || ::FlushFileBuffers(h));
     const DWORD syncError = ::GetLastError();
     if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     const FileIdentity after = IdentityAtPath(from);
@@ -129,6 +130,9 @@ bool CopyKept(const fs::path& from, const fs::path& to, FileIdentity& identity, 
     identity = before;
     return true;
 }
+
+// No file-system-wide sync: each copy syncs itself.
+bool SyncFileSystemOf(const fs::path&) { return false; }
 
 bool WriteSynced(const fs::path& to, const std::string& bytes, std::u16string& error) {
     HANDLE h = ::CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,7 +1,9 @@
 // Taking a job back: each file's kept old version goes back through a safe
 // rewrite, as a job of its own (kind "undo") that keeps what it replaces.
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "journal/JournalFolder.h"
@@ -13,9 +15,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Rewrites wait in groups this large for one seal of the undo job's manifest
-// before their renames; each holds its temporary file open meanwhile.
-constexpr std::size_t kGroup = 256;
+// Rewrites wait in groups for one sync of their data and one seal of the
+// undo job's manifest before their renames. Where a file system is synced as
+// a whole, one temporary file per file system stays open for it; elsewhere
+// each stays open to sync itself, and the group is kept below the
+// descriptor limit.
+std::size_t GroupSize() { return platform::CanSyncFileSystems() ? 4096 : 256; }
+
+// Syncs the data of every rewrite of a group: one sync of each file system
+// through the temporary file that `syncThrough` kept open for it. A rewrite
+// whose file system was synced need not sync its own file at Commit().
+void SyncGroup(std::vector<std::unique_ptr<SafeRewrite>>& rewrites, std::map<std::uint64_t, SafeRewrite*>& syncThrough,
+               const std::vector<std::uint64_t>& devices) {
+    std::set<std::uint64_t> synced;
+    for (const auto& [device, rewrite] : syncThrough)
+        if (platform::SyncFileSystemOf(rewrite->TempDescriptor())) synced.insert(device);
+    for (std::size_t i = 0; i < rewrites.size(); ++i)
+        if (rewrites[i] && devices[i] != 0 && synced.count(devices[i])) rewrites[i]->DataIsSynced();
+    syncThrough.clear();
+}
 
 // Whether the kept file is still the old version the job kept: a link is the
 // old file itself; a copy has its size and modification time.
@@ -112,9 +130,12 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
     }
 
     report.files.resize(manifest->files.size());
-    for (std::size_t start = 0; start < manifest->files.size(); start += kGroup) {
-        const std::size_t end = std::min(manifest->files.size(), start + kGroup);
+    const std::size_t group = GroupSize();
+    for (std::size_t start = 0; start < manifest->files.size(); start += group) {
+        const std::size_t end = std::min(manifest->files.size(), start + group);
         std::vector<std::unique_ptr<SafeRewrite>> rewrites(end - start);
+        std::vector<std::uint64_t> devices(end - start, 0);
+        std::map<std::uint64_t, SafeRewrite*> syncThrough;
         FolderSyncBatch folders;
         for (std::size_t i = start; i < end; ++i) {
             const KeptFile& file = manifest->files[i];
@@ -152,8 +173,14 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
                 continue;
             }
             rewrite->DeferFolderSync(&folders);
+            if (const int fd = rewrite->TempDescriptor(); platform::CanSyncFileSystems() && fd >= 0) {
+                const std::uint64_t device = platform::DeviceOf(fd);
+                if (device != 0 && !syncThrough.emplace(device, rewrite.get()).second) rewrite->CloseTempDescriptor();
+                devices[i - start] = device;
+            }
             rewrites[i - start] = std::move(rewrite);
         }
+        SyncGroup(rewrites, syncThrough, devices);
         // The undo job's manifest is on the disk before any of its renames.
         const IoResult sealed = undo->Seal();
         for (std::size_t i = start; i < end; ++i) {
