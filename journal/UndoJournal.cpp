@@ -167,3 +167,20 @@ const std::u16string& RestoreStatusText(RestoreStatus status) {
     }
     return journaltext::kFailed;
 }
+
+const std::u16string& RestoreErrorText(RestoreError error) {
+    static const std::u16string kNone;
+    switch (error) {
+        case RestoreError::None:
+            break;
+        case RestoreError::NoJob:
+            return journaltext::kNoJob;
+        case RestoreError::Damaged:
+            return journaltext::kDamagedJob;
+        case RestoreError::InUse:
+            return journaltext::kJobInUse;
+        case RestoreError::Journal:
+            return journaltext::kJournalUnavailable;
+    }
+    return kNone;
+}

@@ -122,9 +122,15 @@ inline const std::u16string kChanged = u"作业之后已被修改，保持原样
 inline const std::u16string kMissing = u"作业之后已被删除或移走，未恢复";
 inline const std::u16string kKeptDamaged = u"日志中保存的旧版本已损坏，未恢复";
 inline const std::u16string kFailed = u"恢复时出错，保持原样";
+// Why a restore as a whole did nothing.
+inline const std::u16string kNoJob = u"撤销日志中没有可撤销的作业";
+inline const std::u16string kDamagedJob = u"该作业的撤销记录已损坏，未做任何改动";
+inline const std::u16string kJobInUse = u"该作业正在进行或正被撤销，请稍后再试";
+inline const std::u16string kJournalUnavailable = u"无法写入撤销日志，未做任何改动";
 // For a job whose Keep() failed: the file is not replaced.
 inline const std::u16string kReasonNotKept = u"无法在撤销日志中保存旧版本，未改写";
 }  // namespace journaltext
 
-// The text of a file's outcome (journaltext::).
+// The text of a file's outcome, and of a restore that did nothing (journaltext::).
 const std::u16string& RestoreStatusText(RestoreStatus status);
+const std::u16string& RestoreErrorText(RestoreError error);  // empty for None

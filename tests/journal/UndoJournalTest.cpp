@@ -192,6 +192,8 @@ TEST(UndoJournal, AJobInUseIsNeverDropped) {
     SafeRewrite rewrite;
     ASSERT_TRUE(PrepareRewrite(*running, rewrite, {a, "new a"}));
     ASSERT_TRUE(running->Seal());
+    // Nor is it taken back while it runs.
+    EXPECT_EQ(journal.Restore(running->Id()).error, RestoreError::InUse);
     const std::string later = RunJob(journal, JobKind::Replace, {{b, "new b"}});
     ASSERT_EQ(journal.List().size(), 2u);
     ASSERT_TRUE(rewrite.Commit());
