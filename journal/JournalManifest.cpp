@@ -130,7 +130,10 @@ public:
         if (!m_ok) return value;
         const bool negative = std::numeric_limits<T>::is_signed && field[0] == '-';
         const std::string_view digits = field.substr(negative ? 1 : 0);
-        if (digits.empty() || (digits.size() > 1 && digits[0] == '0') || digits[0] < '0' || digits[0] > '9')
+        // One spelling per number ("-0" and "007" are not), so a manifest
+        // that parses is exactly what the writer makes of it.
+        if (digits.empty() || (digits.size() > 1 && digits[0] == '0') || (negative && digits == "0") ||
+            digits[0] < '0' || digits[0] > '9')
             return Fail(), value;
         const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), value);
         if (ec != std::errc() || end != field.data() + field.size()) Fail();
