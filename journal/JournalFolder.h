@@ -1,0 +1,26 @@
+#pragma once
+// The files of one job's folder in the journal, shared by the entry that
+// writes it, the listing and the restore that read it.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "journal/JournalManifest.h"
+
+inline constexpr const char* kManifestName = "manifest";
+inline constexpr const char* kManifestTemp = "manifest.tmp";
+
+// A name the journal gives its job folders ("20261214-183155-1"): letters,
+// digits and "-". Anything else in the journal's folder is not the journal's.
+bool IsJobFolderName(std::string_view name);
+// The job id a folder's name is; empty when the name is none the journal gives.
+std::string JobIdOfFolder(const std::filesystem::path& folder);
+
+// The manifest of the job in `folder`, when it is whole, undamaged and names
+// this folder's job; nothing otherwise.
+std::optional<JournalManifest> ReadManifest(const std::filesystem::path& folder);
+
+// The bytes of the files in `folder` (for a job whose manifest cannot be read).
+std::uint64_t FolderBytes(const std::filesystem::path& folder);

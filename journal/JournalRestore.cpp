@@ -1,0 +1,206 @@
+// Taking a job back: each file's kept old version goes back through a safe
+// rewrite, as a job of its own (kind "undo") that keeps what it replaces.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "journal/JournalFolder.h"
+#include "journal/UndoJournal.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rewrites wait in groups for one sync of their data and one seal of the
+// undo job's manifest before their renames. Where a file system is synced as
+// a whole, one temporary file per file system stays open for it; elsewhere
+// each stays open to sync itself, and the group is kept below the
+// descriptor limit.
+std::size_t GroupSize() { return platform::CanSyncFileSystems() ? 4096 : 256; }
+
+// Syncs the data of every rewrite of a group: one sync of each file system
+// through the temporary file that `syncThrough` kept open for it. A rewrite
+// whose file system was synced need not sync its own file at Commit().
+void SyncGroup(std::vector<std::unique_ptr<SafeRewrite>>& rewrites, std::map<std::uint64_t, SafeRewrite*>& syncThrough,
+               const std::vector<std::uint64_t>& devices) {
+    std::set<std::uint64_t> synced;
+    for (const auto& [device, rewrite] : syncThrough)
+        if (platform::SyncFileSystemOf(rewrite->TempDescriptor())) synced.insert(device);
+    for (std::size_t i = 0; i < rewrites.size(); ++i)
+        if (rewrites[i] && devices[i] != 0 && synced.count(devices[i])) rewrites[i]->DataIsSynced();
+    syncThrough.clear();
+}
+
+// Whether the kept file is still the old version the job kept: a link is the
+// old file itself; a copy has its size and modification time.
+bool IsKeptVersion(const KeptFile& file, const FileIdentity& seen) {
+    if (!seen.valid || seen.size != file.oldIdentity.size || seen.mtimeNs != file.oldIdentity.mtimeNs) return false;
+    return file.keptBy == KeptBy::Copy ||
+           (seen.device == file.oldIdentity.device && seen.inode == file.oldIdentity.inode);
+}
+
+// Copies the kept file into the rewrite's temporary file; false with `error`.
+// `damaged` is set when the kept file is not the old version.
+bool CopyKeptInto(const fs::path& kept, const KeptFile& file, const std::u16string& temp, bool& damaged,
+                  std::u16string& error) {
+    damaged = false;
+    FileIdentity seen;
+    bool notRegular = false;
+    std::FILE* in = platform::OpenRegularForReading(kept, seen, notRegular, error);
+    if (!in || !IsKeptVersion(file, seen)) {
+        if (in) std::fclose(in);
+        damaged = true;
+        return false;
+    }
+    std::FILE* out = platform::OpenForWriting(ToFsPath(temp), error);
+    if (!out) {
+        std::fclose(in);
+        return false;
+    }
+    std::vector<char> buffer(1 << 20);
+    std::int64_t total = 0;
+    bool ok = true;
+    for (std::size_t n; ok && (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
+        ok = std::fwrite(buffer.data(), 1, n, out) == n;
+        total += static_cast<std::int64_t>(n);
+    }
+    if (std::ferror(in)) {
+        ok = false;
+        error = u"read: the kept old version cannot be read";
+    } else if (!ok) {
+        error = u"write: the restored content cannot be written";
+    }
+    std::fclose(in);
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        error = u"write: the restored content cannot be written";
+    }
+    // A kept file that grew or shrank while it was read is not the old version.
+    if (ok && total != file.oldIdentity.size) {
+        damaged = true;
+        return false;
+    }
+    return ok;
+}
+
+RestoreStatus StatusOf(const IoResult& result) {
+    return result.error == IoError::Changed ? RestoreStatus::Changed : RestoreStatus::Failed;
+}
+
+}  // namespace
+
+RestoreReport UndoJournal::Restore(std::string_view jobId) {
+    RestoreReport report;
+    const std::vector<JobSummary> jobs = List();
+    const JobSummary* job = nullptr;
+    for (const JobSummary& j : jobs) {
+        // The newest job that replaced anything, unless one is named.
+        if (jobId.empty() ? !j.damaged && j.files > 0 : j.id == jobId) {
+            job = &j;
+            break;
+        }
+    }
+    if (!job) {
+        report.error = RestoreError::NoJob;
+        return report;
+    }
+    report.jobId = job->id;
+    const fs::path folder = m_folder / job->id;
+    journal_platform::FolderLock lock;
+    if (!lock.TryLock(folder)) {
+        report.error = job->damaged ? RestoreError::Damaged : RestoreError::InUse;
+        return report;
+    }
+    // Read again under the lock: what was listed may have changed meanwhile.
+    const auto manifest = ReadManifest(folder);
+    if (!manifest) {
+        report.error = RestoreError::Damaged;
+        return report;
+    }
+    IoResult begun;
+    std::unique_ptr<JournalEntry> undo = Begin(JobKind::Undo, begun);
+    if (!undo) {
+        report.error = RestoreError::Journal;
+        report.detail = begun.detail;
+        return report;
+    }
+
+    report.files.resize(manifest->files.size());
+    const std::size_t group = GroupSize();
+    for (std::size_t start = 0; start < manifest->files.size(); start += group) {
+        const std::size_t end = std::min(manifest->files.size(), start + group);
+        std::vector<std::unique_ptr<SafeRewrite>> rewrites(end - start);
+        std::vector<std::uint64_t> devices(end - start, 0);
+        std::map<std::uint64_t, SafeRewrite*> syncThrough;
+        FolderSyncBatch folders;
+        for (std::size_t i = start; i < end; ++i) {
+            const KeptFile& file = manifest->files[i];
+            RestoreOutcome& outcome = report.files[i];
+            const fs::path path(file.path);
+            outcome.path = FromFsPath(path);
+            // The path itself, not what a link there names: the job replaced
+            // what stood at this path, and a link standing there now is a change.
+            const FileIdentity now = platform::IdentityAt(path, false);
+            if (!now.valid) {
+                outcome.status = RestoreStatus::Missing;
+                continue;
+            }
+            if (now != file.newIdentity) {
+                outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
+                continue;
+            }
+            auto rewrite = std::make_unique<SafeRewrite>();
+            if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
+                outcome.status = StatusOf(opened);
+                outcome.detail = opened.detail;
+                continue;
+            }
+            bool damaged = false;
+            if (!CopyKeptInto(folder / KeptFileName(file.keptNumber), file, rewrite->TempPath(), damaged,
+                              outcome.detail)) {
+                outcome.status = damaged ? RestoreStatus::KeptDamaged : RestoreStatus::Failed;
+                if (damaged) outcome.detail.clear();
+                continue;
+            }
+            // What the job left there is kept in turn: the restore can be taken back.
+            if (IoResult kept = undo->Keep(*rewrite); !kept) {
+                outcome.status = StatusOf(kept);
+                outcome.detail = kept.detail;
+                continue;
+            }
+            rewrite->DeferFolderSync(&folders);
+            if (const int fd = rewrite->TempDescriptor(); platform::CanSyncFileSystems() && fd >= 0) {
+                const std::uint64_t device = platform::DeviceOf(fd);
+                if (device != 0 && !syncThrough.emplace(device, rewrite.get()).second) rewrite->CloseTempDescriptor();
+                devices[i - start] = device;
+            }
+            rewrites[i - start] = std::move(rewrite);
+        }
+        SyncGroup(rewrites, syncThrough, devices);
+        // The undo job's manifest is on the disk before any of its renames.
+        const IoResult sealed = undo->Seal();
+        for (std::size_t i = start; i < end; ++i) {
+            auto& rewrite = rewrites[i - start];
+            if (!rewrite) continue;
+            RestoreOutcome& outcome = report.files[i];
+            const IoResult committed = sealed ? rewrite->Commit() : sealed;
+            if (committed) {
+                outcome.status = RestoreStatus::Restored;
+                continue;
+            }
+            rewrite->Discard();
+            undo->Forget(outcome.path);
+            outcome.status = StatusOf(committed);
+            outcome.detail = committed.detail;
+        }
+        folders.SyncAll();
+    }
+    lock.Release();  // the undo job may drop the job it took back, should the limits say so
+    undo->Finish();
+    if (!undo->Manifest().files.empty()) report.undoJobId = undo->Id();
+    return report;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The undo journal: every job that replaces existing files of the user keeps
+// their old versions here, one folder per job, so that the job can be taken
+// back. It lives in the user's state folder (JournalPlatform.h), keeps the
+// last 10 jobs and at most 1 GiB by default, and drops the oldest job first.
+//
+// On disk: <folder>/<job id>/manifest (JournalManifest.h), the kept old
+// versions "kept-<n>" beside it, and "lock" while a process uses the job.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "journal/JournalEntry.h"
+#include "journal/JournalManifest.h"
+#include "textfile/SafeRewrite.h"
+
+struct JournalLimits {
+    std::size_t maxJobs = 10;
+    std::uint64_t maxBytes = std::uint64_t(1) << 30;
+};
+
+enum class KeepPolicy {
+    LinkOrCopy,  // a link where the file system allows, a copy otherwise
+    CopyAlways,  // always a copy (tests; a journal on a file system whose links mislead)
+};
+
+struct JournalOptions {
+    JournalLimits limits;
+    KeepPolicy keep = KeepPolicy::LinkOrCopy;
+};
+
+// One job as the listing shows it.
+struct JobSummary {
+    std::string id;
+    JobKind kind = JobKind::Replace;
+    std::int64_t timeNs = 0;
+    std::size_t files = 0;
+    std::uint64_t bytes = 0;  // the old versions kept
+    bool finished = false;    // false: the job was interrupted (or still runs)
+    bool overLimit = false;   // the job alone holds more than the byte limit
+    // The manifest is missing, damaged or foreign: the job cannot be
+    // restored. Only `id` and `bytes` (what its folder holds) are known.
+    bool damaged = false;
+};
+
+// What became of one file of a restore.
+enum class RestoreStatus {
+    Restored,     // the old version is back in place
+    AlreadyOld,   // the old version still stands: the job never replaced it (it broke off first)
+    Changed,      // the file was changed since the job: left as it is
+    Missing,      // the file was removed or moved since the job: nothing put there
+    KeptDamaged,  // the kept old version is no longer what the job kept: not used
+    Failed,       // the rewrite failed (`detail` says why): the file is as it was
+};
+
+struct RestoreOutcome {
+    std::u16string path;
+    RestoreStatus status = RestoreStatus::Failed;
+    std::u16string detail;  // the system's cause, for Failed
+};
+
+enum class RestoreError {
+    None,
+    NoJob,    // the journal holds no such job (or none at all)
+    Damaged,  // the job's manifest is damaged or foreign: nothing was touched
+    InUse,    // another process is writing or restoring the job
+    Journal,  // the undo job itself could not be begun (`detail` says why)
+};
+
+struct RestoreReport {
+    RestoreError error = RestoreError::None;
+    std::u16string detail;
+    std::string jobId;      // the job taken back
+    std::string undoJobId;  // the restore's own job, empty when it replaced nothing
+    std::vector<RestoreOutcome> files;
+};
+
+class UndoJournal {
+public:
+    // The journal in `folder` (created private to the user when first needed).
+    explicit UndoJournal(std::filesystem::path folder, JournalOptions options = {});
+
+    // The journal of this user: "journal" in the state folder. Empty when the
+    // system names no state folder.
+    static std::filesystem::path DefaultFolder();
+
+    const std::filesystem::path& Folder() const { return m_folder; }
+    const JournalOptions& Options() const { return m_options; }
+    void SetLimits(const JournalLimits& limits) { m_options.limits = limits; }
+
+    // Opens the entry of a new job; null with `error` when the journal cannot
+    // be written (the job must then not replace anything it cannot keep).
+    std::unique_ptr<JournalEntry> Begin(JobKind kind, IoResult& error);
+
+    // The jobs, newest first.
+    std::vector<JobSummary> List() const;
+
+    // Puts back the old version of every file of `jobId` (empty: the newest
+    // job), each through a safe rewrite that replaces only the file the job
+    // left there. The restore is itself a job of kind "undo", so it can be
+    // taken back in turn.
+    RestoreReport Restore(std::string_view jobId = {});
+
+private:
+    friend class JournalEntry;
+    // Drops the oldest jobs beyond the limits, never `keep` nor a job in use.
+    // Returns whether `keep` alone is over the byte limit.
+    bool Prune(const std::string& keep, std::uint64_t keepBytes);
+
+    std::filesystem::path m_folder;
+    JournalOptions m_options;
+};
+
+// Texts of the restore, shared with the companion, the window and the tests.
+namespace journaltext {
+inline const std::u16string kRestored = u"已恢复";
+inline const std::u16string kAlreadyOld = u"作业未改写此文件，无需恢复";
+inline const std::u16string kChanged = u"作业之后已被修改，保持原样";
+inline const std::u16string kMissing = u"作业之后已被删除或移走，未恢复";
+inline const std::u16string kKeptDamaged = u"日志中保存的旧版本已损坏，未恢复";
+inline const std::u16string kFailed = u"恢复时出错，保持原样";
+// Why a restore as a whole did nothing.
+inline const std::u16string kNoJob = u"撤销日志中没有可撤销的作业";
+inline const std::u16string kDamagedJob = u"该作业的撤销记录已损坏，未做任何改动";
+inline const std::u16string kJobInUse = u"该作业正在进行或正被撤销，请稍后再试";
+inline const std::u16string kJournalUnavailable = u"无法写入撤销日志，未做任何改动";
+// For a job whose Keep() failed: the file is not replaced.
+inline const std::u16string kReasonNotKept = u"无法在撤销日志中保存旧版本，未改写";
+}  // namespace journaltext
+
+// The text of a file's outcome, and of a restore that did nothing (journaltext::).
+const std::u16string& RestoreStatusText(RestoreStatus status);
+const std::u16string& RestoreErrorText(RestoreError error);  // empty for None

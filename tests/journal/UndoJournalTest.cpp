@@ -1,0 +1,304 @@
+// The undo journal: a job's replaced files come back byte for byte, from a
+// link or a copy; a file changed since is left alone; the limits drop the
+// oldest job; an undo can be undone; names with any bytes survive; a damaged
+// manifest is never used.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "journal/UndoJournal.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "system/Utf.h"
+#include "tests/journal/JournalTestSupport.h"
+#include "tests/support/TargetChecks.h"
+#include "tests/support/Skip.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path JobFolder(const UndoJournal& journal, const std::string& id) { return journal.Folder() / id; }
+
+// The kept files of a job, as the manifest names them.
+std::vector<fs::path> KeptFiles(const UndoJournal& journal, const std::string& id) {
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(JobFolder(journal, id)))
+        if (entry.path().filename().string().rfind("kept-", 0) == 0) kept.push_back(entry.path());
+    return kept;
+}
+
+class UndoJournalByPolicy : public ::testing::TestWithParam<KeepPolicy> {};
+
+}  // namespace
+
+TEST_P(UndoJournalByPolicy, KeepsTheOldVersionsAndRestoresThem) {
+    TempDir dir;
+    UndoJournal journal(dir.File("state/journal"), {JournalLimits{}, GetParam()});
+    const std::u16string a = dir.Write("a.txt", "old a\r\n");
+    const std::u16string b = dir.Write("sub b.lng", std::string("old b\0\xff", 7));
+    const FileIdentity oldA = CurrentIdentity(a);
+    const std::string id = RunJob(journal, JobKind::Replace, {{a, "new a\r\n"}, {b, "new b"}});
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(dir.Read("a.txt"), "new a\r\n");
+
+    const std::vector<JobSummary> jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].id, id);
+    EXPECT_EQ(jobs[0].kind, JobKind::Replace);
+    EXPECT_EQ(jobs[0].files, 2u);
+    EXPECT_EQ(jobs[0].bytes, 7u + 7u);
+    EXPECT_TRUE(jobs[0].finished);
+    EXPECT_FALSE(jobs[0].damaged);
+
+    // A link is the old file itself (no data copied); a copy is a file of its own.
+    bool sawOldA = false;
+    for (const fs::path& kept : KeptFiles(journal, id)) {
+        const FileIdentity k = platform::IdentityAt(kept, false);
+        const bool sameFile = k.device == oldA.device && k.inode == oldA.inode;
+        sawOldA = sawOldA || sameFile;
+        if (ReadBytes(kept) == "old a\r\n") {
+            EXPECT_EQ(k.mtimeNs, oldA.mtimeNs);
+        }
+    }
+    EXPECT_EQ(sawOldA, GetParam() == KeepPolicy::LinkOrCopy);
+
+    const RestoreReport report = journal.Restore();
+    EXPECT_EQ(report.error, RestoreError::None);
+    EXPECT_EQ(report.jobId, id);
+    ASSERT_EQ(report.files.size(), 2u);
+    for (const RestoreOutcome& o : report.files) EXPECT_EQ(o.status, RestoreStatus::Restored) << ToUtf8(o.detail);
+    EXPECT_EQ(dir.Read("a.txt"), "old a\r\n");
+    EXPECT_EQ(dir.Read("sub b.lng"), std::string("old b\0\xff", 7));
+    // The restore is a job of its own, now the newest.
+    EXPECT_FALSE(report.undoJobId.empty());
+    ASSERT_EQ(journal.List().size(), 2u);
+    EXPECT_EQ(journal.List()[0].kind, JobKind::Undo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, UndoJournalByPolicy,
+                         ::testing::Values(KeepPolicy::LinkOrCopy, KeepPolicy::CopyAlways),
+                         [](const auto& info) { return info.param == KeepPolicy::LinkOrCopy ? "Link" : "Copy"; });
+
+TEST(UndoJournal, AFileWithAnotherNameIsCopiedNotLinked) {
+    // A link would share its data with the other name, through which a
+    // program may still write: the kept version must not change with it.
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old");
+    std::error_code ec;
+    fs::create_hard_link(dir.File("a.txt"), dir.File("other-name.txt"), ec);
+    if (ec) GTEST_SKIP() << "no hard links here: " << ec.message();
+    const std::string id = RunJob(journal, JobKind::Merge, {{a, "new"}});
+    for (const fs::path& kept : KeptFiles(journal, id))
+        EXPECT_NE(platform::IdentityAt(kept, false).inode,
+                  platform::IdentityAt(dir.File("other-name.txt"), false).inode);
+    std::ofstream(dir.File("other-name.txt"), std::ios::trunc) << "edited through the other name";
+    journal.Restore(id);
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+}
+
+TEST(UndoJournal, AFileChangedOrRemovedSinceTheJobIsLeftAloneAndNamed) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    const std::u16string c = dir.Write("c.txt", "old c");
+    const std::string id = RunJob(journal, JobKind::Compile, {{a, "new a"}, {b, "new b"}, {c, "new c"}});
+    dir.Write("b.txt", "the user's later edit");
+    fs::remove(dir.File("c.txt"));
+
+    const RestoreReport report = journal.Restore(id);
+    ASSERT_EQ(report.error, RestoreError::None);
+    EXPECT_EQ(OutcomeFor(report, a)->status, RestoreStatus::Restored);
+    EXPECT_EQ(OutcomeFor(report, b)->status, RestoreStatus::Changed);
+    EXPECT_EQ(OutcomeFor(report, c)->status, RestoreStatus::Missing);
+    EXPECT_EQ(RestoreStatusText(RestoreStatus::Changed), journaltext::kChanged);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
+    EXPECT_EQ(dir.Read("b.txt"), "the user's later edit");
+    EXPECT_FALSE(fs::exists(dir.File("c.txt")));
+    // Taken back once, the job's files are the user's again: a second restore changes nothing.
+    const RestoreReport again = journal.Restore(id);
+    EXPECT_EQ(OutcomeFor(again, a)->status, RestoreStatus::Changed);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
+}
+
+TEST(UndoJournal, AnUndoCanBeUndone) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "simplified");
+    RunJob(journal, JobKind::Replace, {{a, "traditional"}});
+    const RestoreReport undo = journal.Restore();
+    ASSERT_EQ(dir.Read("a.txt"), "simplified");
+    const RestoreReport redo = journal.Restore();  // the newest job is the undo
+    EXPECT_EQ(redo.jobId, undo.undoJobId);
+    ASSERT_EQ(redo.files.size(), 1u);
+    EXPECT_EQ(redo.files[0].status, RestoreStatus::Restored);
+    EXPECT_EQ(dir.Read("a.txt"), "traditional");
+    const RestoreReport third = journal.Restore();
+    EXPECT_EQ(third.jobId, redo.undoJobId);
+    EXPECT_EQ(dir.Read("a.txt"), "simplified");
+}
+
+TEST(UndoJournal, TheLimitsDropTheOldestJobFirst) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{3, 1000}, KeepPolicy::LinkOrCopy});
+    const std::u16string a = dir.Write("a.txt", std::string(100, 'x'));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(RunJob(journal, JobKind::Replace, {{a, std::string(100 + i, 'y')}}));
+    std::vector<JobSummary> jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_EQ(jobs[0].id, ids[4]);
+    EXPECT_EQ(jobs[2].id, ids[2]);
+    EXPECT_FALSE(fs::exists(JobFolder(journal, ids[1])));
+
+    // By bytes: 850 bytes kept push the older jobs out, oldest first, until
+    // the rest fit (850 + 103 <= 1000; with 102 more they would not).
+    const std::u16string big = dir.Write("big.txt", std::string(850, 'b'));
+    const std::string bigId = RunJob(journal, JobKind::Merge, {{big, "small"}});
+    jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].id, bigId);
+    EXPECT_EQ(jobs[1].id, ids[4]);
+
+    // A job larger than the limit alone stays, as the newest, and says so.
+    const std::u16string huge = dir.Write("huge.txt", std::string(1500, 'h'));
+    const std::string hugeId = RunJob(journal, JobKind::GlyphAppend, {{huge, "h"}});
+    jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].id, hugeId);
+    EXPECT_TRUE(jobs[0].overLimit);
+    // The next job drops it: the two together are over the limit.
+    RunJob(journal, JobKind::Replace, {{a, "z"}});
+    jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].id, hugeId);
+    EXPECT_FALSE(jobs[0].overLimit);
+}
+
+TEST(UndoJournal, AJobInUseIsNeverDropped) {
+    // A long job still running while a short one ends: its kept files are
+    // needed by a restore after a crash, so the limits pass it over.
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{1, 1000}, KeepPolicy::LinkOrCopy});
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    IoResult begun;
+    auto running = journal.Begin(JobKind::Compile, begun);
+    ASSERT_TRUE(running);
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*running, rewrite, {a, "new a"}));
+    ASSERT_TRUE(running->Seal());
+    // Nor is it taken back while it runs.
+    EXPECT_EQ(journal.Restore(running->Id()).error, RestoreError::InUse);
+    const std::string later = RunJob(journal, JobKind::Replace, {{b, "new b"}});
+    ASSERT_EQ(journal.List().size(), 2u);
+    ASSERT_TRUE(rewrite.Commit());
+    ASSERT_TRUE(running->Finish());
+    // The older job, now finished, does not push out the newer one.
+    ASSERT_EQ(journal.List().size(), 2u);
+    EXPECT_EQ(journal.List()[0].id, later);
+    // The next job's end drops the oldest ones.
+    const std::string last = RunJob(journal, JobKind::Replace, {{b, "newer b"}});
+    ASSERT_EQ(journal.List().size(), 1u);
+    EXPECT_EQ(journal.List()[0].id, last);
+}
+
+TEST(UndoJournal, NamesWithAnyBytesComeBack) {
+    DZ_SKIP_ON_WINDOWS("file names of raw bytes and newlines");
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    std::vector<NewContent> files;
+    std::vector<fs::path> paths;
+    for (const std::string& name : {std::string("line\nbreak.txt"), std::string("\xff\xfe raw\x01.lng"),
+                                    std::string("kept-0"), std::string(" lead and trail ")}) {
+        const fs::path p = dir.path() / name;
+        std::ofstream(p, std::ios::binary) << "old " << name;
+        paths.push_back(p);
+        files.push_back({FromFsPath(p), "new"});
+    }
+    RunJob(journal, JobKind::Replace, files);
+    const RestoreReport report = journal.Restore();
+    ASSERT_EQ(report.files.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(report.files[i].status, RestoreStatus::Restored);
+        EXPECT_EQ(ToFsPath(report.files[i].path), paths[i]);
+        EXPECT_EQ(ReadBytes(paths[i]), "old " + paths[i].filename().string());
+    }
+}
+
+TEST(UndoJournal, ADamagedManifestIsNeverUsed) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old");
+    const std::string id = RunJob(journal, JobKind::Replace, {{a, "new"}});
+    const fs::path manifest = JobFolder(journal, id) / "manifest";
+    std::string bytes = ReadBytes(manifest);
+    bytes[bytes.find("new ") + 4] ^= 1;  // the recorded identity of the new file
+    std::ofstream(manifest, std::ios::binary | std::ios::trunc) << bytes;
+    // A folder that is no job of the journal's is not listed at all.
+    fs::create_directory(journal.Folder() / "not a job");
+
+    const std::vector<JobSummary> jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_TRUE(jobs[0].damaged);
+    EXPECT_EQ(journal.Restore().error, RestoreError::NoJob);
+    const RestoreReport report = journal.Restore(id);
+    EXPECT_EQ(report.error, RestoreError::Damaged);
+    EXPECT_TRUE(report.files.empty());
+    EXPECT_EQ(dir.Read("a.txt"), "new");
+}
+
+TEST(UndoJournal, AKeptVersionChangedSinceIsNotRestored) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{}, KeepPolicy::CopyAlways});
+    const std::u16string a = dir.Write("a.txt", "old");
+    const std::string id = RunJob(journal, JobKind::Replace, {{a, "new"}});
+    const std::vector<fs::path> kept = KeptFiles(journal, id);
+    ASSERT_EQ(kept.size(), 1u);
+    std::ofstream(kept[0], std::ios::binary | std::ios::app) << "!";
+    const RestoreReport report = journal.Restore(id);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files[0].status, RestoreStatus::KeptDamaged);
+    EXPECT_EQ(dir.Read("a.txt"), "new");
+    EXPECT_TRUE(report.undoJobId.empty());  // it replaced nothing
+}
+
+TEST(UndoJournal, AJobThatReplacesNothingLeavesNoTrace) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    // A new file replaces no one's work.
+    RunJob(journal, JobKind::Compile, {{dir.U16("new.lngs"), "compiled"}});
+    EXPECT_TRUE(journal.List().empty());
+    EXPECT_EQ(journal.Restore().error, RestoreError::NoJob);
+}
+
+TEST(UndoJournal, TheStateFolderIsPrivateAndWhereTheUserExpectsIt) {
+    DZ_SKIP_ON_WINDOWS("the XDG state folder and permission bits");
+#ifndef _WIN32
+    TempDir dir;
+    const char* oldXdg = std::getenv("XDG_STATE_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    ::setenv("XDG_STATE_HOME", dir.File("xdg").c_str(), 1);
+    EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("xdg") / "dadezura" / "journal");
+    ::setenv("XDG_STATE_HOME", "relative/is/ignored", 1);
+    const char* home = std::getenv("HOME");
+    if (home) {
+        EXPECT_EQ(UndoJournal::DefaultFolder(), fs::path(home) / ".local/state/dadezura/journal");
+    }
+    if (oldXdg)
+        ::setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+
+    UndoJournal journal(dir.File("made/state/journal"));
+    const std::u16string a = dir.Write("a.txt", "old");
+    RunJob(journal, JobKind::Replace, {{a, "new"}});
+    for (const fs::path& p : {dir.File("made"), dir.File("made/state"), dir.File("made/state/journal")})
+        EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all) << p;
+#endif
+}
