@@ -22,15 +22,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vocab/TermReplacer.h"
+
 struct Dictionary;
 
 // Replaces every occurrence of `oldTerm` in `text` by `newTerm`; returns the
 // number of occurrences.
 std::size_t Replace(std::u16string& text, std::u16string_view oldTerm, std::u16string_view newTerm);
 
-enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified };
-
-class VocabularyReplacer {
+class VocabularyReplacer final : public TermReplacer {
 public:
     // The pairs as they apply: `oldTerms[j]` is replaced by `newTerms[j]`,
     // the last pair first. Lists of unequal lengths give as many pairs as the
@@ -40,7 +40,7 @@ public:
 
     // The text after every pair has been applied; identical to
     // ReplaceAllPairsPlain on the same text.
-    std::u16string Apply(std::u16string_view text);
+    std::u16string Apply(std::u16string_view text) override;
 
 private:
     // Measurements turn the run cache off (reference/ReplacerProbe.h) to see
