@@ -49,22 +49,29 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
         prev[b] = a;
     };
 
-    // Occurrences, with a free list.
+    // The terms met so far, numbered densely, and their occurrences (with a
+    // free list): the hot paths index vectors, never a map.
+    struct Term {
+        std::uint32_t state;
+        std::size_t length;
+        std::vector<std::uint32_t> occs;
+        std::int64_t queued = -1;   // the pair last put on the heap for this term
+        std::int64_t checked = -1;  // the bound at which `queued` was last brought up to date
+    };
+    std::vector<Term> terms;
+    std::unordered_map<std::uint32_t, std::uint32_t> termOfState;
     struct Occ {
-        std::uint32_t node, state, nextAtNode, slot;
+        std::uint32_t node, term, nextAtNode, slot;
     };
     std::vector<Occ> occs;
     std::vector<std::uint32_t> freeOccs;
-    struct Term {
-        std::vector<std::uint32_t> occs;
-        std::int64_t queued = -1;  // the pair last put on the heap for this term
-    };
-    std::unordered_map<std::uint32_t, Term> terms;
-    std::priority_queue<std::pair<std::int64_t, std::uint32_t>> heap;
-    auto termLength = [&](std::uint32_t state) { return m_old[m_pairs[m_pairsBegin[state]]].size(); };
+    std::priority_queue<std::pair<std::int64_t, std::uint32_t>> heap;  // (pair, term)
 
     auto addOcc = [&](std::uint32_t node, std::uint32_t state) {
-        Term& term = terms[state];
+        auto [it, inserted] = termOfState.try_emplace(state, static_cast<std::uint32_t>(terms.size()));
+        if (inserted) terms.push_back({state, m_old[m_pairs[m_pairsBegin[state]]].size(), {}});
+        const std::uint32_t t = it->second;
+        Term& term = terms[t];
         std::uint32_t id;
         if (freeOccs.empty()) {
             id = static_cast<std::uint32_t>(occs.size());
@@ -73,13 +80,16 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
             id = freeOccs.back();
             freeOccs.pop_back();
         }
-        occs[id] = {node, state, occAt[node], static_cast<std::uint32_t>(term.occs.size())};
+        occs[id] = {node, t, occAt[node], static_cast<std::uint32_t>(term.occs.size())};
         occAt[node] = id;
         term.occs.push_back(id);
-        const std::int64_t pair = GreatestPairBelow(state, bound);
-        if (pair >= 0 && term.queued != pair) {
-            term.queued = pair;
-            heap.emplace(pair, state);
+        if (term.checked != bound) {
+            term.checked = bound;
+            const std::int64_t pair = GreatestPairBelow(state, bound);
+            if (pair >= 0 && term.queued != pair) {
+                term.queued = pair;
+                heap.emplace(pair, t);
+            }
         }
     };
     // Drops the occurrences that start at `node` and are longer than `minLength`.
@@ -88,12 +98,12 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
         while (*link != kNone) {
             const std::uint32_t id = *link;
             Occ& occ = occs[id];
-            if (termLength(occ.state) <= minLength) {
+            std::vector<std::uint32_t>& list = terms[occ.term].occs;
+            if (terms[occ.term].length <= minLength) {
                 link = &occ.nextAtNode;
                 continue;
             }
             *link = occ.nextAtNode;
-            std::vector<std::uint32_t>& list = terms[occ.state].occs;
             const std::uint32_t moved = list.back();
             list[occ.slot] = moved;
             occs[moved].slot = occ.slot;
@@ -121,7 +131,9 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
             }
             if (e < from) continue;  // ends before the new text
             for (std::uint32_t o = m_outputLink[state]; o != 0; o = m_outputLink[m_fail[o]]) {
-                const std::size_t length = termLength(o);
+                // A term whose pairs have all had their turn can never fire again.
+                if (m_pairs[m_pairsBegin[o]] >= bound) continue;
+                const std::size_t length = m_old[m_pairs[m_pairsBegin[o]]].size();
                 if (length > e + 1) continue;  // starts before the window
                 const std::size_t s = e + 1 - length;
                 if (s < to) addOcc(window[s], o);
@@ -144,20 +156,20 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
     std::uint32_t round = 0;
     std::vector<std::uint32_t> taken;
     while (!heap.empty()) {
-        const auto [pair, state] = heap.top();
+        const auto [pair, t] = heap.top();
         heap.pop();
         if (pair >= bound) continue;  // already applied, or a pair that was queued twice
-        Term& term = terms[state];
-        if (term.queued == pair) term.queued = -1;
-        if (term.occs.empty()) continue;  // its occurrences were destroyed
+        if (terms[t].queued == pair) terms[t].queued = terms[t].checked = -1;
+        if (terms[t].occs.empty()) continue;  // its occurrences were destroyed
         bound = pair;
         ++round;
 
         // The occurrences the pair replaces: left to right, without overlap.
-        const std::size_t m = termLength(state);
-        for (std::uint32_t id : term.occs) mark[occs[id].node] = round;
+        // (`terms` may grow below: the term is named by its number.)
+        const std::size_t m = terms[t].length;
+        for (std::uint32_t id : terms[t].occs) mark[occs[id].node] = round;
         taken.clear();
-        for (std::uint32_t id : term.occs) {
+        for (std::uint32_t id : terms[t].occs) {
             const std::uint32_t head = occs[id].node;
             bool first = true;  // no occurrence of the cluster starts before it
             std::uint32_t p = prev[head];
