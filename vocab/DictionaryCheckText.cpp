@@ -181,6 +181,11 @@ std::u16string DictionaryCheckText(const DictionaryCheckReport& r, std::size_t m
     return out;
 }
 
+std::u16string IgnoredLinesStatus(std::size_t ignoredLines) {
+    if (ignoredLines == 0) return {};
+    return u"词典中有 " + Num(ignoredLines) + u" 行不是词条，已忽略（可用\u201C检查词典…\u201D查看）。";
+}
+
 std::string DictionaryCheckJson(const DictionaryCheckReport& r) {
     std::string out = "{";
     out += "\"opened\":" + std::string(r.opened ? "true" : "false");

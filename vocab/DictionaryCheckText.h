@@ -29,5 +29,9 @@ inline const std::u16string kReasonTooComplex = u"无法解析";
 // `maxPerList` entries and then says how many more there are.
 std::u16string DictionaryCheckText(const DictionaryCheckReport& report, std::size_t maxPerList = SIZE_MAX);
 
+// The start-up status when the loaded dictionary ignored lines (empty for
+// none): "词典中有 3 行不是词条，已忽略（可用“检查词典…”查看）。"
+std::u16string IgnoredLinesStatus(std::size_t ignoredLines);
+
 // The whole report as one JSON object (UTF-8).
 std::string DictionaryCheckJson(const DictionaryCheckReport& report);

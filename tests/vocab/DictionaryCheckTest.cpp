@@ -120,6 +120,9 @@ TEST(DictionaryCheck, CleanMissingAndLoaderCount) {
     Dictionary dict;
     ASSERT_TRUE(LoadDictionaryFile(dir.Write("dict.db", Utf16File(kDict)), dict));
     EXPECT_EQ(dict.m_ignoredLines, 3u);
+    EXPECT_EQ(IgnoredLinesStatus(dict.m_ignoredLines),
+              u"词典中有 3 行不是词条，已忽略（可用\u201C检查词典…\u201D查看）。");
+    EXPECT_EQ(IgnoredLinesStatus(0), u"");
     EXPECT_EQ(dict.size(), 11u);
 }
 
