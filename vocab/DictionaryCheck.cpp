@@ -81,8 +81,10 @@ DirectionFindings CheckDirection(const std::vector<CheckedPair>& pairs, ReplaceD
     findings.direction = direction;
     const DirectionView view(pairs, direction);
 
-    // A term listed more than once with different counterparts.
-    for (const auto& [term, group] : view.Groups()) {
+    // A term listed more than once with different counterparts. (No
+    // structured binding: clang's lambdas cannot capture one.)
+    for (const auto& entry : view.Groups()) {
+        const std::vector<std::size_t>& group = entry.second;
         if (group.size() < 2) continue;
         const bool differ = std::any_of(group.begin(), group.end(),
                                         [&](std::size_t j) { return view.To(j) != view.To(group.front()); });
@@ -128,6 +130,10 @@ DirectionFindings CheckDirection(const std::vector<CheckedPair>& pairs, ReplaceD
                            });
         if (destroyed) findings.unreachable.push_back({j, by});
     }
+    // The pairs whose protection the classic order defeats first: a real
+    // dictionary holds thousands of harmless X;X lines.
+    std::stable_partition(findings.unchanged.begin(), findings.unchanged.end(),
+                          [](const UnchangedPair& u) { return u.rewritten; });
     return findings;
 }
 

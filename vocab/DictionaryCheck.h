@@ -55,7 +55,7 @@ struct DirectionFindings {
     std::vector<DuplicateTerm> duplicates;
     std::vector<ChainedPair> chains;
     std::vector<UnreachablePair> unreachable;
-    std::vector<UnchangedPair> unchanged;
+    std::vector<UnchangedPair> unchanged;  // those still rewritten first, then by line
 };
 
 struct DictionaryCheckReport {

@@ -7,8 +7,10 @@
 //     one term moving down the chain;
 //   - random dictionaries of 100k to 400k pairs of short terms (2 to 5 units,
 //     each replaced by a term of its own length, so that the text keeps its
-//     size) over an alphabet of 8 units, on a 9.6 KB text with no separators:
-//     nearly every pair fires, dozens of times.
+//     size) on a 9.6 KB text with no separators, over an alphabet of 64 units
+//     (many pairs fire, a few times each) and of 8 units (nearly every pair
+//     fires, dozens of times: the indexed form's worst case, as every unit
+//     starts several terms).
 // The rescanning form is given at most RESCAN_LIMIT seconds per case (it
 // runs in a child process that is stopped then).
 // Usage: vocab_feeding_bench [RESCAN_LIMIT]   (default 60)
@@ -51,10 +53,14 @@ Case Chain() {
     return c;
 }
 
-Case Random(std::size_t pairs) {
-    Case c{"random " + std::to_string(pairs / 1000) + "k pairs, 9.6 KB text", {}, {}, {}};
+Case Random(std::size_t pairs, char16_t letters) {
+    Case c{"random " + std::to_string(pairs / 1000) + "k pairs, " + std::to_string(letters) + " letters, 9.6 KB",
+           {},
+           {},
+           {}};
     std::mt19937 rng(static_cast<unsigned>(pairs));
-    const std::u16string alphabet = u"\u4E00\u4E01\u4E02\u4E03\u4E04\u4E05\u4E06\u4E07";
+    std::u16string alphabet;
+    for (char16_t i = 0; i < letters; ++i) alphabet += static_cast<char16_t>(0x4E00 + i);
     auto term = [&](std::size_t minLen, std::size_t maxLen) {
         std::u16string s;
         for (std::size_t n = minLen + rng() % (maxLen - minLen + 1); n > 0; --n) s += alphabet[rng() % alphabet.size()];
@@ -94,7 +100,8 @@ int main(int argc, char** argv) {
     bool same = true;
     std::vector<Case> cases;
     cases.push_back(Chain());
-    for (std::size_t pairs : {100000, 200000, 300000, 400000}) cases.push_back(Random(pairs));
+    for (std::size_t pairs : {100000, 200000, 300000, 400000}) cases.push_back(Random(pairs, 64));
+    cases.push_back(Random(100000, 8));
     for (const Case& c : cases) {
         const Run fast = Measure(c, true);
         std::printf("%-40s indexed:  %8.3f s  (%zu units out)\n", c.name.c_str(), fast.seconds, fast.units);

@@ -68,11 +68,13 @@ TEST(DictionaryCheck, FindsEachKindWithItsLines) {
     ASSERT_EQ(s2t.unreachable.size(), 1u);
     EXPECT_EQ(r.pairs[s2t.unreachable[0].pair].line, 11u);
     EXPECT_EQ(r.pairs[s2t.unreachable[0].destroyedBy].line, 14u);
+    // The ones the classic order still rewrites come first.
     EXPECT_EQ(Lines(r, s2t.unchanged, [](const UnchangedPair& u) { return u.pair; }),
-              (std::vector<std::size_t>{10, 12, 13}));
-    EXPECT_FALSE(s2t.unchanged[0].rewritten);
-    EXPECT_TRUE(s2t.unchanged[2].rewritten);
-    EXPECT_EQ(r.pairs[s2t.unchanged[2].rewrittenBy].line, 1u);
+              (std::vector<std::size_t>{12, 13, 10}));
+    EXPECT_TRUE(s2t.unchanged[0].rewritten);
+    EXPECT_EQ(r.pairs[s2t.unchanged[0].rewrittenBy].line, 14u);
+    EXPECT_EQ(r.pairs[s2t.unchanged[1].rewrittenBy].line, 1u);
+    EXPECT_FALSE(s2t.unchanged[2].rewritten);
 
     // Backwards the traditional column is the source: 發 (lines 2 and 14) and
     // 髮 give the same target 发, so only a term with two different targets counts.
