@@ -108,8 +108,15 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         // The rescanning form in a child, so that it can be stopped.
         int pipeFd[2];
-        if (pipe(pipeFd) != 0) return 2;
+        if (pipe(pipeFd) != 0) {
+            std::perror("pipe");
+            return 2;
+        }
         const pid_t child = fork();
+        if (child < 0) {
+            std::perror("fork");
+            return 2;
+        }
         if (child == 0) {
             close(pipeFd[0]);
             alarm(limit);
