@@ -8,8 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv) {
     }
     SetAnsiCodePageOverride(kCodePageUtf8);
     Dictionary dict;
-    if (!LoadDictionaryFile(FromUtf8(argv[1]), dict)) {
+    if (!LoadDictionaryFile(FromFsPath(argv[1]), dict)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }

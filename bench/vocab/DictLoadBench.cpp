@@ -15,8 +15,9 @@
 #include <random>
 #include <string>
 
+#include "system/Paths.h"
+#include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/Utf.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
 
@@ -33,7 +34,7 @@ long PeakKilobytes() {
 
 int Synthesize(const char* in, std::size_t pairs, const char* out) {
     Dictionary dict;
-    if (!LoadDictionaryFile(FromUtf8(in), dict)) return 2;
+    if (!LoadDictionaryFile(FromFsPath(in), dict)) return 2;
     std::u16string text = u"\uFEFF";
     for (std::size_t j = 0; j < dict.size(); ++j)
         text += dict.m_arrSimplified[j] + u";" + dict.m_arrTraditional[j] + u"\r\n";
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
     SetAnsiCodePageOverride(kCodePageUtf8);
     auto start = Clock::now();
     Dictionary dict;
-    if (!LoadDictionaryFile(FromUtf8(argv[1]), dict)) {
+    if (!LoadDictionaryFile(FromFsPath(argv[1]), dict)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }

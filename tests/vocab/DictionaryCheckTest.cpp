@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "system/Utf.h"
 #include "tests/support/TempDir.h"
-#include "textfile/Utf.h"
 #include "vocab/DictionaryCheckText.h"
 
 namespace {
