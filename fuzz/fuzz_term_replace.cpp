@@ -1,15 +1,20 @@
 // The dictionary replacement against the plain algorithm (one scan of the
 // whole text per pair, the last pair first): identical output for any pairs
-// and text. The input holds pair lines ("old<TAB>new") up to a NUL byte,
-// then the text, over a small alphabet so that terms overlap, nest and occur.
-// The same replacer then converts a second text, as a job converts many
-// files with one replacer, and both directions of a dictionary are tried.
+// and text, with short runs rescanned and with every run indexed. The
+// longest-match replacement against its plain form (every pair tried at every
+// position), both directions. The input holds pair lines ("old<TAB>new") up
+// to a NUL byte, then the text, over a small alphabet so that terms overlap,
+// nest and occur. The same replacer then converts a second text, as a job
+// converts many files with one replacer.
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "reference/LongestMatchPlain.h"
 #include "reference/ReplaceAllPairsPlain.h"
+#include "reference/ReplacerProbe.h"
 #include "vocab/Dictionary.h"
+#include "vocab/LongestMatch.h"
 #include "vocab/TermReplace.h"
 
 namespace {
@@ -63,5 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     VocabularyReplacer t2s(dict, ReplaceDirection::TraditionalToSimplified);
     Compare(t2s, text, dict.m_arrTraditional, dict.m_arrSimplified);
+
+    // Every run through the indexed form that long runs take.
+    VocabularyReplacer indexed(dict, ReplaceDirection::SimplifiedToTraditional);
+    ReplacerProbe::SetLongRunUnits(indexed, 0);
+    Compare(indexed, text, dict.m_arrSimplified, dict.m_arrTraditional);
+    Compare(indexed, second, dict.m_arrSimplified, dict.m_arrTraditional);
+
+    for (const ReplaceDirection direction :
+         {ReplaceDirection::SimplifiedToTraditional, ReplaceDirection::TraditionalToSimplified}) {
+        const bool forwards = direction == ReplaceDirection::SimplifiedToTraditional;
+        LongestMatchReplacer longest(dict, direction);
+        for (const std::u16string* t : {&text, &second})
+            FUZZ_CHECK(
+                longest.Apply(*t) == LongestMatchPlain(*t, forwards ? dict.m_arrSimplified : dict.m_arrTraditional,
+                                                       forwards ? dict.m_arrTraditional : dict.m_arrSimplified),
+                "the longest match differs from its plain form");
+    }
     return 0;
 }

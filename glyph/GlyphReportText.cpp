@@ -1,8 +1,7 @@
 #include "glyph/GlyphReportText.h"
 
-#include <cstdio>
-
 #include "system/Utf.h"
+#include "textfile/Json.h"
 
 namespace {
 
@@ -15,30 +14,6 @@ std::u16string Glyph(char16_t ch) {
     // A lone surrogate half or a control character would break the line.
     if (ch < 0x20 || (ch >= 0xD800 && ch <= 0xDFFF)) return u"\uFFFD";
     return std::u16string(1, ch);
-}
-
-void JsonString(std::string& out, std::u16string_view text) {
-    out += '"';
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        char buf[8];
-        if (c == u'"' || c == u'\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) {
-            // A surrogate pair stays one character; a lone half is escaped.
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-                out += ToUtf8(text.substr(i, 2));
-                ++i;
-                continue;
-            }
-            std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
-            out += buf;
-        } else {
-            out += ToUtf8(text.substr(i, 1));
-        }
-    }
-    out += '"';
 }
 
 void JsonKey(std::string& out, const char* key) {
@@ -59,7 +34,7 @@ void JsonWhere(std::string& out, const std::vector<SourceLocation>& where) {
     for (std::size_t i = 0; i < where.size(); ++i) {
         if (i) out += ',';
         out += "{\"file\":";
-        JsonString(out, where[i].path);
+        AppendJsonString(out, where[i].path);
         out += ",\"line\":" + std::to_string(where[i].line) + '}';
     }
     out += ']';
@@ -67,9 +42,9 @@ void JsonWhere(std::string& out, const std::vector<SourceLocation>& where) {
 
 void JsonUse(std::string& out, const GlyphUse& use, bool withRecord, bool withWhere, bool withFiles) {
     out += "{\"char\":";
-    JsonString(out, std::u16string_view(&use.ch, 1));
+    AppendJsonString(out, std::u16string_view(&use.ch, 1));
     out += ",\"codePoint\":";
-    JsonString(out, CodePointLabel(use.ch));
+    AppendJsonString(out, CodePointLabel(use.ch));
     out += ',';
     JsonNumber(out, "count", use.count, withFiles || withRecord || withWhere);
     if (withFiles) JsonNumber(out, "files", use.files, withRecord || withWhere);
@@ -170,7 +145,7 @@ std::string GlyphReportJson(const GlyphReport& r) {
     out += '[';
     for (std::size_t i = 0; i < r.skipped.size(); ++i) {
         if (i) out += ',';
-        JsonString(out, r.skipped[i]);
+        AppendJsonString(out, r.skipped[i]);
     }
     out += "],";
     JsonKey(out, "failed");
@@ -178,9 +153,9 @@ std::string GlyphReportJson(const GlyphReport& r) {
     for (std::size_t i = 0; i < r.failures.size(); ++i) {
         if (i) out += ',';
         out += "{\"file\":";
-        JsonString(out, r.failures[i].path);
+        AppendJsonString(out, r.failures[i].path);
         out += ",\"reason\":";
-        JsonString(out, r.failures[i].reason);
+        AppendJsonString(out, r.failures[i].reason);
         out += '}';
     }
     out += "]}\n";

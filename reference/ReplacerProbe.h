@@ -1,8 +1,13 @@
 #pragma once
-// Switches of VocabularyReplacer that only measurements use: the programs
-// always remember the results of runs.
+// Switches of VocabularyReplacer that only measurements and checks use: the
+// programs always remember the results of runs, and keep the indexed form for
+// long runs.
+#include <cstddef>
+
 #include "vocab/TermReplace.h"
 
 struct ReplacerProbe {
     static void DisableRunCache(VocabularyReplacer& replacer) { replacer.m_cacheEnabled = false; }
+    // Runs longer than `units` take the indexed form (0: every run does).
+    static void SetLongRunUnits(VocabularyReplacer& replacer, std::size_t units) { replacer.m_longRunUnits = units; }
 };

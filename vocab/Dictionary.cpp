@@ -5,43 +5,67 @@
 #include "textfile/MatchSubject.h"
 #include "textfile/StdioFileEx.h"
 
+struct DictionaryLineReader::Impl {
+    // Group 1 is greedy, so a line with several semicolons is split at its
+    // last one; white space anywhere makes the line no pair.
+    boost::u32regex pair = boost::make_u32regex(u"(\\S*(?=;))(;)(\\S*)");
+    // Why a line is no pair, asked only of lines that are none: the same
+    // engine's idea of white space as the pair pattern's \S.
+    boost::u32regex space = boost::make_u32regex(u"\\s");
+    MatchSubject subject;
+    boost::match_results<const MatchSubject::CodePoint*> m;
+};
+
+DictionaryLineReader::DictionaryLineReader() : m_impl(std::make_unique<Impl>()) {}
+DictionaryLineReader::~DictionaryLineReader() = default;
+
+DictionaryLine DictionaryLineReader::Classify(std::u16string_view line) {
+    DictionaryLine result;
+    if (line.empty()) return result;
+    Impl& d = *m_impl;
+    d.subject.Assign(line);
+    try {
+        if (boost::regex_match(d.subject.begin(), d.subject.end(), d.m, d.pair)) {
+            result.kind = DictionaryLineKind::Pair;
+            result.firstLength = static_cast<std::size_t>(d.m.length(1));
+            result.secondStart = result.firstLength + 1;
+            return result;
+        }
+        result.kind = boost::regex_search(d.subject.begin(), d.subject.end(), d.space)
+                          ? DictionaryLineKind::WhiteSpace
+                          : DictionaryLineKind::NoSemicolon;
+    } catch (const std::exception&) {
+        result.kind = DictionaryLineKind::TooComplex;  // the engine gave up on this line: not a pair
+    }
+    return result;
+}
+
 void LoadDictionary(CStdioFileEx& file, Dictionary& dict) {
     dict.m_arrSimplified.clear();
     dict.m_arrTraditional.clear();
+    dict.m_ignoredLines = 0;
 
-    // Group 1 is greedy, so a line with several semicolons is split at its
-    // last one; white space anywhere makes the line no pair.
-    static const boost::u32regex kPair = boost::make_u32regex(u"(\\S*(?=;))(;)(\\S*)");
-
+    DictionaryLineReader reader;
     std::u16string line;
-    MatchSubject subject;
-    boost::match_results<const MatchSubject::CodePoint*> m;
     while (file.ReadString(line)) {
-        subject.Assign(line);
-        bool matched = false;
-        try {
-            matched = boost::regex_match(subject.begin(), subject.end(), m, kPair);
-        } catch (const std::exception&) {
-            matched = false;  // the engine gave up on this line: not a pair
+        const DictionaryLine kind = reader.Classify(line);
+        if (kind.kind != DictionaryLineKind::Pair) {
+            if (kind.kind != DictionaryLineKind::Blank) ++dict.m_ignoredLines;
+            continue;
         }
-        if (!matched) continue;
-        const auto k = static_cast<std::size_t>(m.length(1));
-        const auto len = static_cast<std::size_t>(m.length(3));
-        dict.m_arrSimplified.push_back(line.substr(0, k));
-        dict.m_arrTraditional.push_back(line.substr(k + 1, len));
+        dict.m_arrSimplified.push_back(line.substr(0, kind.firstLength));
+        dict.m_arrTraditional.push_back(line.substr(kind.secondStart));
     }
 }
 
 bool LoadDictionaryFile(const std::u16string& path, Dictionary& dict) {
-    dict.m_arrSimplified.clear();
-    dict.m_arrTraditional.clear();
+    dict = Dictionary();
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::modeRead)) return false;
     LoadDictionary(file, dict);
     // Half a dictionary would replace some terms and silently miss others.
     if (file.Failed()) {
-        dict.m_arrSimplified.clear();
-        dict.m_arrTraditional.clear();
+        dict = Dictionary();
         return false;
     }
     return true;

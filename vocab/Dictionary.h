@@ -1,7 +1,10 @@
 #pragma once
 // The dictionary: Simplified;Traditional term pairs read from dict.db, the
 // two columns at equal indices, in file order.
+#include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CStdioFileEx;
@@ -9,14 +12,43 @@ class CStdioFileEx;
 struct Dictionary {
     std::vector<std::u16string> m_arrSimplified;
     std::vector<std::u16string> m_arrTraditional;
+    // Lines that held something but were no pair (blank lines not counted):
+    // the start-up status names them, so that a lost pair does not go unseen.
+    std::size_t m_ignoredLines = 0;
 
     std::size_t size() const { return m_arrSimplified.size(); }
     bool empty() const { return m_arrSimplified.empty(); }
 };
 
+// What one line of dict.db is. A pair line matches "(\S*(?=;))(;)(\S*)" as a
+// whole and is split at its last semicolon; every other line is ignored.
+enum class DictionaryLineKind {
+    Pair,
+    Blank,        // nothing at all: ignored, and no fault
+    WhiteSpace,   // a blank, tab or other white space anywhere in the line
+    NoSemicolon,  // no white space, but no ";" either
+    TooComplex,   // the pattern engine gave up on the line
+};
+
+struct DictionaryLine {
+    DictionaryLineKind kind = DictionaryLineKind::Blank;
+    std::size_t firstLength = 0;  // a pair: the first term is line[0, firstLength),
+    std::size_t secondStart = 0;  // the second line[secondStart, end)
+};
+
+// Reused across lines: the pattern and the match buffers are built once.
+class DictionaryLineReader {
+public:
+    DictionaryLineReader();
+    ~DictionaryLineReader();
+    DictionaryLine Classify(std::u16string_view line);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // Reads every pair line of an opened dict.db into `dict` (cleared first).
-// A pair line matches "(\S*(?=;))(;)(\S*)" as a whole; it is split at its
-// last semicolon. Other lines are ignored.
 void LoadDictionary(CStdioFileEx& file, Dictionary& dict);
 
 // Opens `path` and loads it; false (dictionary left empty) when it cannot be

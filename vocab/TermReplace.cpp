@@ -65,6 +65,7 @@ void VocabularyReplacer::BuildAutomaton() {
     std::uint32_t stateCount = 1;
     for (std::size_t j = 0; j < m_old.size(); ++j) {
         if (!CanChangeText(m_old[j], m_new[j])) continue;
+        m_longestTerm = std::max(m_longestTerm, m_old[j].size());
         for (char16_t c : m_old[j]) m_termUnits.set(c);
         for (char16_t c : m_new[j]) m_termUnits.set(c);
         std::uint32_t state = 0;
@@ -171,18 +172,19 @@ std::int64_t VocabularyReplacer::LastFiringPair(std::u16string_view text, std::i
             state = m_fail[state];
         }
         for (std::uint32_t o = m_outputLink[state]; o != 0; o = m_outputLink[m_fail[o]]) {
-            // The greatest index of this term below the bound.
-            const std::uint32_t* first = m_pairs.data() + m_pairsBegin[o];
-            const std::uint32_t* last = m_pairs.data() + m_pairsEnd[o];
-            const std::uint32_t* it = std::lower_bound(first, last, static_cast<std::uint64_t>(bound),
-                                                       [](std::uint32_t a, std::uint64_t b) { return a < b; });
-            if (it != first) {
-                best = std::max<std::int64_t>(best, *(it - 1));
-                if (best == bound - 1) return best;  // nothing can come later
-            }
+            best = std::max(best, GreatestPairBelow(o, bound));
+            if (best == bound - 1) return best;  // nothing can come later
         }
     }
     return best;
+}
+
+std::int64_t VocabularyReplacer::GreatestPairBelow(std::uint32_t state, std::int64_t bound) const {
+    const std::uint32_t* first = m_pairs.data() + m_pairsBegin[state];
+    const std::uint32_t* last = m_pairs.data() + m_pairsEnd[state];
+    const std::uint32_t* it = std::lower_bound(first, last, static_cast<std::uint64_t>(bound),
+                                               [](std::uint32_t a, std::uint64_t b) { return a < b; });
+    return it != first ? static_cast<std::int64_t>(*(it - 1)) : -1;
 }
 
 void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out) {
@@ -201,10 +203,18 @@ void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out
     // greatest pair below the last one applied whose old term occurs in the
     // current run. Scanning the current run (not the original one) is what lets
     // a pair fire on text that an earlier pair inserted.
+    // Each pair that fires costs a scan of the whole run: fine for short runs,
+    // while a run that is (or grows) long goes to the indexed form.
     std::u16string current(run);
     std::int64_t bound = static_cast<std::int64_t>(m_old.size());
-    for (std::int64_t j; (j = LastFiringPair(current, bound)) >= 0; bound = j)
+    for (std::int64_t j = 0; bound > 0; bound = j) {
+        if (current.size() > m_longRunUnits) {
+            ApplyToLongRun(current, bound);
+            break;
+        }
+        if ((j = LastFiringPair(current, bound)) < 0) break;
         Replace(current, m_old[static_cast<std::size_t>(j)], m_new[static_cast<std::size_t>(j)]);
+    }
 
     out += current;
     if (cacheable) {

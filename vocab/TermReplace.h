@@ -22,15 +22,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vocab/TermReplacer.h"
+
 struct Dictionary;
 
 // Replaces every occurrence of `oldTerm` in `text` by `newTerm`; returns the
 // number of occurrences.
 std::size_t Replace(std::u16string& text, std::u16string_view oldTerm, std::u16string_view newTerm);
 
-enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified };
-
-class VocabularyReplacer {
+class VocabularyReplacer final : public TermReplacer {
 public:
     // The pairs as they apply: `oldTerms[j]` is replaced by `newTerms[j]`,
     // the last pair first. Lists of unequal lengths give as many pairs as the
@@ -40,7 +40,7 @@ public:
 
     // The text after every pair has been applied; identical to
     // ReplaceAllPairsPlain on the same text.
-    std::u16string Apply(std::u16string_view text);
+    std::u16string Apply(std::u16string_view text) override;
 
 private:
     // Measurements turn the run cache off (reference/ReplacerProbe.h) to see
@@ -56,6 +56,17 @@ private:
 
     // The run after every pair has been applied.
     void ApplyToRun(std::u16string_view run, std::u16string& out);
+    // The pairs below `bound` applied to a long run, in place. Rescanning the
+    // whole run after each pair that fires costs (pairs fired) x (run length);
+    // this keeps the run as a linked list with every occurrence of every term
+    // indexed, and after each replacement rescans only the few units around
+    // it. Time: the run's length plus, for each occurrence replaced, the
+    // longest term's length plus the inserted term's (times the logarithm of
+    // the pairs waiting); the result is the same as pair after pair.
+    void ApplyToLongRun(std::u16string& run, std::int64_t bound) const;
+    // The greatest pair index below `bound` whose old term ends at automaton
+    // state `state`, or -1.
+    std::int64_t GreatestPairBelow(std::uint32_t state, std::int64_t bound) const;
     // The greatest pair index below `bound` whose old term occurs in `text`,
     // or -1 when none does.
     std::int64_t LastFiringPair(std::u16string_view text, std::int64_t bound) const;
@@ -80,6 +91,11 @@ private:
     std::vector<std::uint32_t> m_pairsBegin;  // per state: its pair indices (ascending) in m_pairs
     std::vector<std::uint32_t> m_pairsEnd;
     std::vector<std::uint32_t> m_pairs;
+    std::size_t m_longestTerm = 0;  // of the pairs that can fire
+
+    // Runs longer than this go to ApplyToLongRun (ReplacerProbe lowers it to
+    // check that path on small texts).
+    std::size_t m_longRunUnits = 1024;
 
     // Results of runs already seen in this job (a dictionary text repeats its
     // words); bounded so a huge text cannot grow it without limit.

@@ -1,5 +1,6 @@
 // Times the dictionary replacement on real data, all in one run:
-//   - the replacer (build and apply, with and without its cache of runs),
+//   - the classic replacer (build and apply, with and without its cache of runs),
+//   - the longest-match replacer (build and apply),
 //   - the plain algorithm, one scan of the whole text per pair (1 MB text only:
 //     it takes many seconds), checking that both give the same text,
 //   - the reference converter "opencc -c s2t.json" on the same text in UTF-8,
@@ -20,6 +21,7 @@
 #include "system/Utf.h"
 #include "textfile/CodePage.h"
 #include "vocab/Dictionary.h"
+#include "vocab/LongestMatch.h"
 #include "vocab/TermReplace.h"
 
 namespace fs = std::filesystem;
@@ -80,6 +82,11 @@ int main(int argc, char** argv) {
     VocabularyReplacer replacer(dict, ReplaceDirection::SimplifiedToTraditional);
     std::printf("replacer built in %.3f s\n\n", SecondsSince(start));
 
+    start = Clock::now();
+    LongestMatchReplacer longest(dict, ReplaceDirection::SimplifiedToTraditional);
+    const double longestBuildSeconds = SecondsSince(start);
+    std::printf("longest-match replacer built in %.3f s\n\n", longestBuildSeconds);
+
     bool allIdentical = true;
     for (const char* name : {"text-1m.lngs", "text-20m.lngs"}) {
         const fs::path file = data / name;
@@ -115,12 +122,19 @@ int main(int argc, char** argv) {
                 plainSeconds / noCacheSeconds);
         }
 
+        start = Clock::now();
+        const std::u16string longestOut = longest.Apply(text);
+        const double longestSeconds = SecondsSince(start);
+        std::printf("  longest match:                 %8.3f s   (%zu units out)\n", longestSeconds, longestOut.size());
+
         const fs::path openccOut = fs::temp_directory_path() / "dz-vocab-bench-opencc.txt";
         const double openccSeconds =
             TimeCommand("opencc -c s2t.json -i '" + file.string() + "' -o '" + openccOut.string() + "'");
         fs::remove(openccOut);
         std::printf("  opencc -c s2t.json (process): %8.3f s   replacer %.1fx faster (%.1fx without cache)\n",
                     openccSeconds, openccSeconds / fastSeconds, openccSeconds / noCacheSeconds);
+        std::printf("  longest match / opencc:        %8.2fx  (apply only); %.2fx with the replacer's build\n",
+                    longestSeconds / openccSeconds, (longestSeconds + longestBuildSeconds) / openccSeconds);
 
         if (!cli.empty()) {
             // The whole job: loading dict.db, reading, replacing, writing UTF-16.

@@ -3,8 +3,9 @@
 #   dict.db      Simplified;Traditional pairs made from the converter's own
 #                dictionaries (first candidate; characters first, then phrases
 #                by increasing length, so that the longest phrases apply first)
-#   text-1m.lngs, text-20m.lngs   real Simplified Chinese text (UTF-8), taken
-#                from the message catalogs installed on this machine
+#   corpus.txt   every distinct translated message line of the Simplified
+#                Chinese message catalogs installed on this machine (UTF-8)
+#   text-1m.lngs, text-20m.lngs   that text repeated as game text lines
 # Installs the reference converter (Debian package opencc) when it is missing.
 # Nothing here is committed: the inputs are generated at bench time.
 set -euo pipefail
@@ -44,13 +45,16 @@ if [ ! -s "$OUT/dict.db" ]; then
   rm -rf "$tmp"
 fi
 
-if [ ! -s "$OUT/text-20m.lngs" ]; then
+if [ ! -s "$OUT/corpus.txt" ]; then
   # Every translated message of the Simplified Chinese catalogs, one line each.
-  corpus=$(mktemp)
   for mo in /usr/share/locale/zh_CN/LC_MESSAGES/*.mo; do
     msgunfmt "$mo" 2>/dev/null || true
   done | awk '/^msgstr/ { sub(/^msgstr(\[[0-9]+\])? "/, ""); sub(/"$/, ""); if ($0 != "") print }' \
-       | sed 's/\\n/\n/g; s/\\t/ /g; s/\\"/"/g' | grep -v '^[[:space:]]*$' > "$corpus"
+       | sed 's/\\n/\n/g; s/\\t/ /g; s/\\"/"/g' | grep -v '^[[:space:]]*$' | awk '!seen[$0]++' > "$OUT/corpus.txt"
+fi
+
+if [ ! -s "$OUT/text-20m.lngs" ]; then
+  corpus=$OUT/corpus.txt
   # Repeat the corpus until each text reaches its size, as game text lines.
   make_text() {
     local bytes=$1 file=$2
@@ -62,6 +66,5 @@ if [ ! -s "$OUT/text-20m.lngs" ]; then
   }
   make_text 1000000 "$OUT/text-1m.lngs"
   make_text 20000000 "$OUT/text-20m.lngs"
-  rm -f "$corpus"
 fi
 ls -l "$OUT"
