@@ -10,8 +10,8 @@
 #include "cli/Commands.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
-#include "textfile/SafeRewrite.h"
 #include "system/Utf.h"
+#include "textfile/SafeRewrite.h"
 
 namespace {
 const char kMergeUsage[] =
@@ -31,7 +31,9 @@ const char kMergeUsage[] =
     "line gets its translation where it now stands.\n"
     "\n"
     "After every merge the counts of lines carried, moved, changed (written after\n"
-    "their old translation as \";...*\"), new and deleted go to standard error.\n"
+    "their old translation as \";...*\"), new and deleted go to standard error,\n"
+    "and for the default walk how many lines came out untranslated although\n"
+    "TRANSLATION has a translation for them (--align keeps those).\n"
     "  --json         print the counts as one JSON object on standard output\n"
     "  --report FILE  write one line per line of DIFFERENCE to FILE (UTF-8), tab\n"
     "                 separated: carried|moved|changed|new, its line number in\n"
@@ -119,6 +121,11 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
         PrintOut(MergeDoneText(request.mode, c) + u"\n");
     std::fprintf(stderr, "%zu carried, %zu moved, %zu changed, %zu new, %zu deleted\n", c.carried, c.moved, c.changed,
                  c.added, c.deleted);
+    // The default walk leaves lines untranslated whose translation exists
+    // (a moved block, recurring lines): say so, and what keeps them.
+    if (request.mode == MergeMode::Greedy && report.trace.notCarried > 0)
+        std::fprintf(stderr, "lines left untranslated although TRANSLATION translates them: %zu (--align keeps them)\n",
+                     report.trace.notCarried);
     bool reported = true;
     if (reportPath) {
         const std::u16string path = ArgumentAsPath(*reportPath);

@@ -1,9 +1,12 @@
 #include "dialog/WorkList.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <system_error>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -14,6 +17,7 @@
 #include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
 #include "system/Paths.h"
+#include "system/Platform.h"
 #include "textfile/MatchSubject.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
@@ -166,41 +170,119 @@ void UpdateListExtent(DialogOps& ops) {
     ops.ListSetScrollWidth(widest);
 }
 
-void SaveProject(DialogOps& ops, const std::u16string& projectPath) {
-    // The project file is written beside itself and renamed into place, so a
-    // failed save never leaves the previous project cut off.
-    SafeRewrite out;
-    bool ok = static_cast<bool>(out.Open(projectPath));
-    if (ok) {
-        CStdioFileEx file;
-        ok = file.Open(out.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite);
-        // Last entry first: loading appends in file order, so a save and a load reverse the list.
-        for (int i = ops.ListCount() - 1; i >= 0 && ok; --i) ok = file.WriteString(ops.ListText(i) + u"\r\n");
-        ok = file.Close() && ok;
-        ok = ok && out.Commit();
-    }
-    ops.SetStatusText(ok ? worklisttext::kSaved : worklisttext::kSaveFailed);
-}
+namespace {
+// Where names are bytes (POSIX), a project line is the name's own bytes, so a
+// name the code set cannot decode survives a save and a load; where names are
+// UTF-16 (Windows), the file is ANSI text as it always was.
+constexpr bool kNamesAreBytes = std::is_same_v<fs::path::value_type, char>;
 
-void LoadProject(DialogOps& ops, const std::u16string& projectPath) {
-    CStdioFileEx file;
-    if (!file.Open(projectPath, CStdioFileEx::modeRead)) {
-        ops.SetStatusText(worklisttext::kLoadFailed);
-        return;
-    }
+bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(ToFsPath(path), ec)) return false;
+    std::ifstream in(ToFsPath(path), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+}  // namespace
+
+std::optional<std::vector<std::u16string>> ReadProjectLines(const std::u16string& projectPath) {
     std::vector<std::u16string> lines;
+    if constexpr (kNamesAreBytes) {
+        std::string bytes;
+        if (!ReadWholeFile(projectPath, bytes)) return std::nullopt;
+        const bool utf16 = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+        if (!utf16) {
+            std::size_t begin = 0;
+            while (begin < bytes.size()) {
+                std::size_t end = bytes.find('\n', begin);
+                if (end == std::string::npos) end = bytes.size();
+                std::size_t stop = end;
+                if (stop > begin && bytes[stop - 1] == '\r') --stop;
+                lines.push_back(FromFsPath(fs::path(bytes.substr(begin, stop - begin))));
+                begin = end + 1;
+            }
+            return lines;
+        }
+    }
+    // A UTF-16 file (with its mark), and every file where names are UTF-16.
+    CStdioFileEx file;
+    if (!file.Open(projectPath, CStdioFileEx::modeRead)) return std::nullopt;
     std::u16string line;
     while (file.ReadString(line)) lines.push_back(line);
-    if (file.Failed()) {
-        // A file that breaks off while being read leaves the work list as it was.
-        ops.SetStatusText(worklisttext::kLoadFailed);
-        return;
+    // A file that breaks off while being read is not taken in part.
+    if (file.Failed()) return std::nullopt;
+    file.Close();
+    return lines;
+}
+
+IoResult WriteProjectLines(const std::u16string& projectPath, const std::vector<std::u16string>& lines) {
+    // Written beside itself and renamed into place, so a failed save never
+    // leaves the previous project cut off.
+    SafeRewrite out;
+    if (IoResult opened = out.Open(projectPath); !opened) return opened;
+    bool ok = true;
+    if constexpr (kNamesAreBytes) {
+        std::u16string error;
+        std::FILE* f = platform::OpenForWriting(ToFsPath(out.TempPath()), error);
+        if (!f) return IoResult::Fail(IoError::Create, error);
+        for (const std::u16string& line : lines) {
+            const std::string bytes = ToFsPath(line).native() + "\r\n";
+            if (ok) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        }
+        ok = std::fflush(f) == 0 && ok;
+        ok = std::fclose(f) == 0 && ok;
+    } else {
+        CStdioFileEx file;
+        ok = file.Open(out.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite);
+        for (std::size_t i = 0; i < lines.size() && ok; ++i) ok = file.WriteString(lines[i] + u"\r\n");
+        ok = file.Close() && ok;
     }
+    if (!ok) return IoResult::Fail(IoError::Write);
+    return out.Commit();
+}
+
+std::vector<std::u16string> ProjectLinesOf(DialogOps& ops) {
+    // Last entry first, the form the file has always had.
+    std::vector<std::u16string> lines;
+    for (int i = ops.ListCount() - 1; i >= 0; --i) lines.push_back(ops.ListText(i));
+    return lines;
+}
+
+std::size_t FillFromProjectLines(DialogOps& ops, const std::vector<std::u16string>& lines) {
     for (int i = ops.ListCount() - 1; i >= 0; --i) ops.ListDelete(i);
     WorkListAdder adder(ops);
-    for (const std::u16string& entry : lines)
-        if (entry.size() >= kMinPathLength && PassesWorkListFilter(entry)) adder.Add(entry);
+    std::size_t passedOver = 0;
+    // The file lists the last entry first: read from its end, a save and a
+    // load give back the list in its own order.
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+        const std::u16string& entry = *it;
+        if (entry.empty()) continue;
+        if (entry.size() < kMinPathLength || !PassesWorkListFilter(entry) || !adder.Add(entry)) ++passedOver;
+    }
     UpdateListExtent(ops);
-    file.Close();
-    ops.SetStatusText(worklisttext::kLoaded);
+    return passedOver;
+}
+
+std::u16string LoadedText(std::size_t passedOver) {
+    if (passedOver == 0) return worklisttext::kLoaded;
+    const std::string n = std::to_string(passedOver);
+    return worklisttext::kLoaded + u"略过 " + std::u16string(n.begin(), n.end()) + u" 行。";
+}
+
+bool SaveProject(DialogOps& ops, const std::u16string& projectPath) {
+    const bool ok = static_cast<bool>(WriteProjectLines(projectPath, ProjectLinesOf(ops)));
+    ops.SetStatusText(ok ? worklisttext::kSaved : worklisttext::kSaveFailed);
+    return ok;
+}
+
+bool LoadProject(DialogOps& ops, const std::u16string& projectPath) {
+    const std::optional<std::vector<std::u16string>> lines = ReadProjectLines(projectPath);
+    if (!lines) {
+        // The work list stays as it was.
+        ops.SetStatusText(worklisttext::kLoadFailed);
+        return false;
+    }
+    ops.SetStatusText(LoadedText(FillFromProjectLines(ops, *lines)));
+    return true;
 }

@@ -4,9 +4,12 @@
 // leave by the Delete key. The list box is the only store; these procedures
 // work on it through DialogOps.
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "textfile/SafeRewrite.h"
 
 class DialogOps;
 
@@ -68,7 +71,7 @@ void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
 // Returns a root that was not walked and the folders that could not be read,
 // for the window to name in one warning box (WalkProblemsText).
 std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths,
-                     WorkListAdder::RootTest isRoot = IsFileSystemRoot);
+                                         WorkListAdder::RootTest isRoot = IsFileSystemRoot);
 
 // The text that names the walk's problems, one "path：cause" a line.
 std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems);
@@ -80,10 +83,29 @@ void DeleteSelectedEntry(DialogOps& ops);
 // Sets the list's horizontal scroll width to the widest entry.
 void UpdateListExtent(DialogOps& ops);
 
-// project.ini in the current directory (or `projectPath` when given).
+// The project file: one path a line, each ended by "\r\n", the work list's
+// last entry first. Where file names are bytes (POSIX) each line holds the
+// name's own bytes, so a name the code set cannot decode is kept; elsewhere
+// the file is ANSI text. A file with the mark FF FE is read as UTF-16.
+// The lines in file order; nullopt when the file cannot be read whole.
+std::optional<std::vector<std::u16string>> ReadProjectLines(const std::u16string& projectPath);
+// Replaces the file through the safe rewrite.
+IoResult WriteProjectLines(const std::u16string& projectPath, const std::vector<std::u16string>& lines);
+// The lines a save writes: the entries from the last to the first.
+std::vector<std::u16string> ProjectLinesOf(DialogOps& ops);
+// Replaces the work list by the lines of a project file, read from the file's
+// end so that the list comes back in the order it was saved in. Returns how
+// many lines were passed over (too short, not a game text file, a duplicate;
+// empty lines are not counted).
+std::size_t FillFromProjectLines(DialogOps& ops, const std::vector<std::u16string>& lines);
+// "读取完毕。", and how many lines were passed over when there were any.
+std::u16string LoadedText(std::size_t passedOver);
+
+// project.ini in the current directory (or `projectPath` when given). The
+// outcome goes to the status line; true when the file was written or read.
 inline const std::u16string kProjectFileName = u"project.ini";
-void SaveProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
-void LoadProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
+bool SaveProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
+bool LoadProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
 
 namespace worklisttext {
 inline const std::u16string kSaveFailed = u"无法创建文件，保存失败。";

@@ -1,6 +1,8 @@
 #include "glyph/CharListAppend.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +18,8 @@
 #include "textfile/SafeRewrite.h"
 
 namespace {
+
+constexpr unsigned kMaxBackups = 100000;
 
 bool ReadBytes(const std::u16string& path, std::string& bytes) {
     std::ifstream in(ToFsPath(path), std::ios::binary);
@@ -49,6 +53,46 @@ bool RewriteWhole(const std::u16string& target, const std::string& bytes, std::u
     return static_cast<bool>(committed);
 }
 
+// The backup goes to a name where nothing stands yet, created exclusively
+// (a file or link that appears there is never written through nor replaced):
+// every earlier backup, the one of the original list first, is kept.
+bool WriteNumberedBackup(const std::u16string& listPath, const std::string& bytes, std::u16string* backupPath,
+                         std::u16string* error) {
+    for (unsigned n = 0; n < kMaxBackups; ++n) {
+        const std::u16string candidate = BackupPathNumbered(listPath, n);
+        const std::filesystem::path fsPath = ToFsPath(candidate);
+        const int fd = platform::CreateExclusive(fsPath);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            *error = platform::ErrnoText("open", errno);
+            return false;
+        }
+        platform::CloseDescriptor(fd);
+        // The name is ours now; the content goes in through the safe rewrite,
+        // which replaces only the empty file just made.
+        const FileIdentity reserved = platform::IdentityAt(fsPath, false);
+        SafeRewrite rewrite;
+        IoResult done = rewrite.Open(candidate, LinkPolicy::Replace, &reserved);
+        if (done) {
+            std::u16string openError;
+            std::FILE* f = platform::OpenForWriting(ToFsPath(rewrite.TempPath()), openError);
+            bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
+            if (f) written = (std::fclose(f) == 0) && written;
+            done = written ? rewrite.Commit() : IoResult::Fail(IoError::Write, u"写入文件时出错");
+        }
+        if (!done) {
+            std::error_code ec;
+            std::filesystem::remove(fsPath, ec);
+            *error = done.detail.empty() ? u"无法创建备份文件" : done.detail;
+            return false;
+        }
+        *backupPath = candidate;
+        return true;
+    }
+    *error = u"备份文件过多";
+    return false;
+}
+
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
@@ -75,6 +119,21 @@ void AppendUtf16Le(std::string& out, std::u16string_view text) {
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 }  // namespace
+
+std::u16string BackupPathNumbered(const std::u16string& listPath, unsigned n) {
+    if (n == 0) return listPath + u".bak";
+    const std::string number = std::to_string(n);
+    return listPath + u".bak." + std::u16string(number.begin(), number.end());
+}
+
+std::u16string NextBackupPath(const std::u16string& listPath) {
+    for (unsigned n = 0; n < kMaxBackups; ++n) {
+        const std::u16string candidate = BackupPathNumbered(listPath, n);
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(ToFsPath(candidate), ec))) return candidate;
+    }
+    return BackupPathNumbered(listPath, kMaxBackups);
+}
 
 std::u16string CharListLine(char16_t ch, bool withGlyph) {
     char hex[16];
@@ -162,9 +221,8 @@ CharListAppendResult AppendToCharacterList(const std::u16string& listPath, std::
         after += piece;
     }
 
-    result.backupPath = listPath + u".bak";
     std::u16string error;
-    if (!RewriteWhole(result.backupPath, before, &error)) {
+    if (!WriteNumberedBackup(listPath, before, &result.backupPath, &error)) {
         result.error = u"无法写入备份文件：" + error;
         result.added.clear();
         return result;

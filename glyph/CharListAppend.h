@@ -2,7 +2,9 @@
 // Appending characters to the character list file (QEL.db): new lines at the
 // end, in the file's own encoding, line ends and "0x4E00 一" form, so every
 // character already listed keeps its slot, page and code. The old file is kept
-// beside it as "<name>.bak" and the list is replaced through the safe rewrite.
+// beside it as a numbered backup ("<name>.bak", then "<name>.bak.1", ...: an
+// append never overwrites an earlier backup) and the list is replaced through
+// the safe rewrite.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -29,6 +31,11 @@ std::u16string CharsToList(std::u16string_view missing, const CharTable& table);
 // added (ok, empty `added`).
 CharListAppendResult AppendToCharacterList(const std::u16string& listPath, std::u16string_view missing,
                                            std::size_t limit);
+
+// The n-th backup name of the list: "<list>.bak" for 0, "<list>.bak.<n>" after.
+std::u16string BackupPathNumbered(const std::u16string& listPath, unsigned n);
+// The backup name the next append would take (the first where nothing stands).
+std::u16string NextBackupPath(const std::u16string& listPath);
 
 // The line that lists `ch`: "0x4E00 一"; without the glyph when `withGlyph` is false.
 std::u16string CharListLine(char16_t ch, bool withGlyph);

@@ -116,6 +116,28 @@ void GlyphCounter::CountLine(std::u16string& line, std::int64_t lineNo) {
     MetCopied(parts.rest, lineNo);
 }
 
+namespace {
+// The order of the report's lists and the room left in the list's pages.
+void SortAndBudget(GlyphReport& report, const CharTable& table) {
+    // Most frequent first; among equals the one met first (the stable sort
+    // keeps the order of meeting).
+    std::stable_sort(report.missing.begin(), report.missing.end(),
+                     [](const GlyphUse& a, const GlyphUse& b) { return a.count > b.count; });
+    std::stable_sort(report.unconverted.begin(), report.unconverted.end(),
+                     [](const GlyphUse& a, const GlyphUse& b) { return a.count > b.count; });
+    std::stable_sort(report.used.begin(), report.used.end(), [](const GlyphUse& a, const GlyphUse& b) {
+        const int pa = PageIndexOf(a.record.page), pb = PageIndexOf(b.record.page);
+        if ((pa < 0) != (pb < 0)) return pb < 0;  // listed ones first
+        if (pa < 0) return a.ch < b.ch;
+        if (pa != pb) return pa < pb;
+        return a.record.code < b.record.code;
+    });
+    report.budget = ComputeGlyphBudget(static_cast<unsigned>(table.slotChars().size()),
+                                       static_cast<unsigned>(report.missing.size()));
+    report.budget.unnamed = static_cast<unsigned>(table.unnamed());
+}
+}  // namespace
+
 GlyphReport GlyphCounter::Report() const {
     GlyphReport report;
     report.converted = m_converted;
@@ -134,22 +156,24 @@ GlyphReport GlyphCounter::Report() const {
             report.unconverted.push_back(std::move(use));
         }
     }
-    // Most frequent first; among equals the one met first (the stable sort
-    // keeps the order of meeting).
-    std::stable_sort(report.missing.begin(), report.missing.end(),
-                     [](const GlyphUse& a, const GlyphUse& b) { return a.count > b.count; });
-    std::stable_sort(report.unconverted.begin(), report.unconverted.end(),
-                     [](const GlyphUse& a, const GlyphUse& b) { return a.count > b.count; });
-    std::stable_sort(report.used.begin(), report.used.end(), [](const GlyphUse& a, const GlyphUse& b) {
-        const int pa = PageIndexOf(a.record.page), pb = PageIndexOf(b.record.page);
-        if ((pa < 0) != (pb < 0)) return pb < 0;  // listed ones first
-        if (pa < 0) return a.ch < b.ch;
-        if (pa != pb) return pa < pb;
-        return a.record.code < b.record.code;
-    });
-    report.budget = ComputeGlyphBudget(static_cast<unsigned>(m_table.slotChars().size()),
-                                       static_cast<unsigned>(report.missing.size()));
-    report.budget.unnamed = static_cast<unsigned>(m_table.unnamed());
+    SortAndBudget(report, m_table);
+    return report;
+}
+
+GlyphReport ReassessGlyphReport(GlyphReport report, const CharTable& table) {
+    std::vector<GlyphUse> stillMissing;
+    for (GlyphUse& use : report.missing) {
+        use.record = table.LookupChar(use.ch);
+        if (use.record.page == 0) stillMissing.push_back(std::move(use));
+    }
+    // Their order among themselves stays: most frequent first, then as met.
+    report.missing = std::move(stillMissing);
+    for (GlyphUse& use : report.used) {
+        use.record = table.LookupChar(use.ch);
+        if (use.record.page != 0) use.where.clear();  // places are kept for missing characters only
+    }
+    for (GlyphUse& use : report.unconverted) use.record = table.LookupChar(use.ch);
+    SortAndBudget(report, table);
     return report;
 }
 

@@ -95,6 +95,12 @@ private:
     int m_filesRead = 0;
 };
 
+// The report of a count against `table` instead of the list it was made
+// with (the list after an append): the same characters and figures, with
+// their pages and codes, the missing ones and the room as the table has them.
+// No file is read again.
+GlyphReport ReassessGlyphReport(GlyphReport report, const CharTable& table);
+
 // What a glyph count is asked to do, fixed when it starts.
 struct GlyphCountRequest {
     std::vector<std::u16string> files;  // the work list, index 0 the top entry (counted last)

@@ -172,6 +172,17 @@ std::u16string MergeDoneText(MergeMode mode, const MergeCounts& counts) {
     return mode == MergeMode::Aligned ? u"合并完毕。" + FormatMergeCounts(counts) : std::u16string(u"合并完毕。");
 }
 
+std::u16string NotCarriedText(std::size_t notCarried) {
+    const std::string n = std::to_string(notCarried);
+    return u"有 " + std::u16string(n.begin(), n.end()) + u" 行已有译文未沿用，勾选“对齐合并”可保留。";
+}
+
+std::u16string MergeStatusText(MergeMode mode, const MergeTrace& trace) {
+    std::u16string text = MergeDoneText(mode, trace.counts);
+    if (mode == MergeMode::Greedy && trace.notCarried > 0) text += NotCarriedText(trace.notCarried);
+    return text;
+}
+
 MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, MergeReport* report) {
     const std::u16string& source = request.source;
     const std::u16string& translation = request.translation;
@@ -200,8 +211,12 @@ MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, M
             WriteMergedFile(ComposeMergedPath(difference, request.mergedName), *S, *T, *D, garbled, mode, &trace);
         !written)
         return Fail(context, MergeOutcome::CannotCreate, written.detail);
-    if (perLine) report->diffLines = std::move(*D);
-    context.SetStatusText(MergeDoneText(mode, trace.counts));
+    if (perLine) {
+        report->diffLines = std::move(*D);
+        report->sourceLines = std::move(*S);
+        report->translationLines = std::move(*T);
+    }
+    context.SetStatusText(MergeStatusText(mode, trace));
     context.Beep();
     return MergeOutcome::Done;
 }

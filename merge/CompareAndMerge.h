@@ -48,6 +48,8 @@ struct MergeReport {
     std::vector<std::size_t> sourceLineNumbers;  // per effective line of the source text
     std::vector<std::size_t> diffLineNumbers;    // per effective line of the difference file
     LineList diffLines;
+    LineList sourceLines;       // the source text's effective lines
+    LineList translationLines;  // the translation's, paired with them
 };
 
 // "保留 N，移动 N，修改 N，新增 N，删除 N": the counts as the merge status shows
@@ -67,6 +69,13 @@ struct MergeRequest {
 // followed by the counts in the aligned mode.
 std::u16string MergeDoneText(MergeMode mode, const MergeCounts& counts);
 
+// After "合并完毕。" in the greedy mode, when it left lines untranslated that
+// had a translation: how many, and that the aligned merge keeps them.
+std::u16string NotCarriedText(std::size_t notCarried);
+// The merge status after a merge that succeeded: MergeDoneText, and in the
+// greedy mode NotCarriedText when any translation was not carried.
+std::u16string MergeStatusText(MergeMode mode, const MergeTrace& trace);
+
 // Runs the whole command.
 // Nothing is written unless every input was read and the counts of effective
 // lines of source and translation agree; the merged file then goes through a
@@ -75,5 +84,5 @@ std::u16string MergeDoneText(MergeMode mode, const MergeCounts& counts);
 // held bytes its code page cannot decode is never replaced by the merged file.
 // The box of a failure to create the merged file carries the cause as detail.
 // The outcome goes to `context`: a box and the status "合并失败！", or the
-// status MergeDoneText and a beep.
+// status MergeStatusText and a beep.
 MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, MergeReport* report = nullptr);

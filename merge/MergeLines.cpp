@@ -92,6 +92,7 @@ void Walk(const LineList& S, const LineList& T, const LineList& D, std::size_t n
             for (; j < m; ++j) {
                 emit(D[j]);
                 record.Line(LineFate::New);
+                if (ix.diffId[j] != kNone) record.NotCarried();
             }
             emit(T[k]);
             record.Line(LineFate::Carried, k);
@@ -103,17 +104,19 @@ void Walk(const LineList& S, const LineList& T, const LineList& D, std::size_t n
                 emit(SupersededLine(T[k]));
                 emit(D[j]);
                 record.Line(LineFate::Changed, k);
+                if (here != kNone) record.NotCarried();
                 ++j;
             } else {
-                record.Deleted();
+                record.Deleted(k);
             }
         }
         ++k;
     }
-    record.Deleted(n - k);
+    record.Deleted(k, n - k);
     for (; j < D.size(); ++j) {
         emit(D[j]);
         record.Line(LineFate::New);
+        if (ix.diffId[j] != kNone) record.NotCarried();
     }
 }
 

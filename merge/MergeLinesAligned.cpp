@@ -90,7 +90,7 @@ void AlignedWalk(const LineList& S, const LineList& T, const LineList& D, std::s
             }
         }
         for (; r < k1; ++r)
-            if (replaceable(r)) record.Deleted();
+            if (replaceable(r)) record.Deleted(r);
         if (k1 < n) {
             emit(T[k1]);
             record.Line(LineFate::Carried, k1);

@@ -35,6 +35,13 @@ inline constexpr std::size_t kNoSource = std::numeric_limits<std::size_t>::max()
 struct MergeTrace {
     bool perLine = false;
     MergeCounts counts;
+    // Lines of D written untranslated (new or changed) although a source line
+    // has their key: a translation existed and was not carried. The greedy
+    // walk leaves such lines where a block moved or lines recur; the aligned
+    // merge moves every one of them.
+    std::size_t notCarried = 0;
     std::vector<LineFate> fate;
     std::vector<std::size_t> source;
+    // The source lines deleted (counts.deleted of them), ascending; only with `perLine`.
+    std::vector<std::size_t> deleted;
 };

@@ -12,6 +12,8 @@ public:
         m_trace->counts = {};
         m_trace->fate.clear();
         m_trace->source.clear();
+        m_trace->deleted.clear();
+        m_trace->notCarried = 0;
         if (m_trace->perLine) {
             m_trace->fate.reserve(diffLines);
             m_trace->source.reserve(diffLines);
@@ -39,8 +41,16 @@ public:
             m_trace->source.push_back(source);
         }
     }
-    void Deleted(std::size_t lines = 1) {
-        if (m_trace) m_trace->counts.deleted += lines;
+    // The source lines first .. first + lines - 1 were deleted.
+    void Deleted(std::size_t first, std::size_t lines = 1) {
+        if (!m_trace) return;
+        m_trace->counts.deleted += lines;
+        if (m_trace->perLine)
+            for (std::size_t k = first; k < first + lines; ++k) m_trace->deleted.push_back(k);
+    }
+    // The D line just recorded as new or changed has a key some source line has.
+    void NotCarried() {
+        if (m_trace) ++m_trace->notCarried;
     }
 
 private:

@@ -13,7 +13,23 @@ namespace settingskey {
 inline constexpr char kAlignedMerge[] = "merge/aligned";
 // The folder a file was last chosen from in a browse dialog.
 inline constexpr char kLastBrowseFolder[] = "browse/lastFolder";
+// The project files last opened or saved, the latest first.
+inline constexpr char kRecentProjects[] = "projects/recent";
+// The merge panel's texts when the window last closed (UTF-8 bytes, a name
+// byte the code set cannot decode kept as itself).
+inline constexpr char kSessionSource[] = "session/source";
+inline constexpr char kSessionTranslation[] = "session/translation";
+inline constexpr char kSessionDifference[] = "session/difference";
+inline constexpr char kSessionMergedName[] = "session/mergedName";
 }  // namespace settingskey
+
+// The folder for what the window keeps between runs besides the settings
+// (the work list of the last session): the user's state folder.
+QString StateFolder();
+
+// Tests: the store becomes an ini file in `folder`, and the state folder is
+// `folder` too, so a test run never touches the user's own.
+void SetSettingsFolderForTesting(const QString& folder);
 
 // The folder a file was last chosen from; empty when none was. Versions
 // before the one store kept it in a store of its own (dadezura.ini in the

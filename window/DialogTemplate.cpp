@@ -33,18 +33,20 @@ const ControlDef kMainControls[] = {
     {ids::kDifferencePath, K::Edit, u"", 258, 72, 90, 12},
     {ids::kBrowseDifference, K::PushButton, u"...", 348, 72, 18, 12},
     {kNoId, K::Label, u"合并后文件名：", 258, 85, 102, 12},
-    {ids::kAutoName, K::CheckBox, u"自动", 258, 96, 102, 12},
+    {ids::kAutoName, K::CheckBox, u"自动", 258, 96, 40, 12},
+    {ids::kAlignedMerge, K::CheckBox, u"对齐合并", 300, 96, 60, 12},
     {ids::kMergedName, K::Edit, u"", 258, 108, 102, 12},
-    {ids::kMergeStatus, K::Label, u"", 258, 126, 102, 12},
-    {ids::kAlignedMerge, K::CheckBox, u"对齐合并", 258, 138, 102, 12},
+    // Three lines: the counts of a merge are read without hovering.
+    {ids::kMergeStatus, K::Label, u"", 258, 122, 102, 27},
+    {ids::kReviewMerge, K::PushButton, u"审阅…", 258, 150, 44, 12},
     {ids::kMerge, K::PushButton, u"比对并合并", 306, 150, 54, 12},
 };
 
 const int kTabOrder[] = {
     ids::kCompileAll,   ids::kWorkList,        ids::kSaveProject,       ids::kLoadProject,    ids::kSourcePath,
     ids::kBrowseSource, ids::kTranslationPath, ids::kBrowseTranslation, ids::kDifferencePath, ids::kBrowseDifference,
-    ids::kAutoName,     ids::kMergedName,      ids::kAlignedMerge,      ids::kMerge,          ids::kReplaceAll,
-    ids::kVorrin,
+    ids::kAutoName,     ids::kAlignedMerge,    ids::kMergedName,        ids::kReviewMerge,    ids::kMerge,
+    ids::kReplaceAll,   ids::kVorrin,
 };
 
 }  // namespace

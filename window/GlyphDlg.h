@@ -2,7 +2,8 @@
 // The glyph budget of the work list: a summary, the missing characters in a
 // sortable table, the fonts' pages with used, missing and free cells, and
 // buttons that copy the missing characters or append them to the character
-// list. Opened from the work list's context menu once the count has run.
+// list. Opened from the work list's context menu once the count has run; after
+// an append it shows the figures against the new list.
 #include <QDialog>
 
 #include <functional>
@@ -13,6 +14,7 @@
 #include "glyph/GlyphPageModel.h"
 
 class QLabel;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 
@@ -27,8 +29,12 @@ public:
     const GlyphReport& report() const { return m_report; }
 
 private:
+    // Fills the summary, the table and the pages from m_report and m_model.
+    void ShowReport();
     void ShowPage(int pageNumber);
     void CopyMissing();
+    // Appends the missing characters, then shows the figures against the new
+    // list in place (the dialog stays open).
     void AppendMissing();
 
     JobContext& m_ops;
@@ -36,6 +42,11 @@ private:
     GlyphPageModel m_model;
     QString m_listPath;
     std::function<void()> m_onAppended;
+    QLabel* m_summary = nullptr;
+    QTableWidget* m_table = nullptr;
     QLabel* m_pageView = nullptr;
+    QLabel* m_pageCount = nullptr;
     QSpinBox* m_page = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_append = nullptr;
 };

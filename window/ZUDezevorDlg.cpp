@@ -35,6 +35,9 @@
 #include "window/DialogUnits.h"
 #include "window/FreedMemory.h"
 #include "window/GlyphDlg.h"
+#include "window/MergeReviewDlg.h"
+#include "window/ProjectMenu.h"
+#include "window/Session.h"
 #include "window/StatusLabel.h"
 #include "window/SystemMenu.h"
 #include "window/WorkListBox.h"
@@ -57,7 +60,8 @@ QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
         case Kind::GroupBox:
             return new QGroupBox(text, parent);
         case Kind::Label: {
-            if (def.id == ids::kStatus) return new CStatusLabel(parent);
+            // The status lines break after punctuation and show all they can.
+            if (def.id == ids::kStatus || def.id == ids::kMergeStatus) return new CStatusLabel(parent);
             auto* label = new QLabel(text, parent);
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             label->setWordWrap(true);
@@ -147,7 +151,6 @@ void CZUDezevorDlg::CreateControls() {
     m_status = static_cast<QLabel*>(m_controls.value(ids::kStatus));
     m_mergeStatus = static_cast<QLabel*>(m_controls.value(ids::kMergeStatus));
     m_progress = static_cast<QProgressBar*>(m_controls.value(ids::kProgress));
-    m_mergeStatus->setWordWrap(false);
     // The status line ends above the row below it, with a pixel between.
     for (QWidget* other : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect own = m_status->geometry();
@@ -172,8 +175,14 @@ void CZUDezevorDlg::ConnectHandlers() {
     connect(m_workList, &QWidget::customContextMenuRequested, this, &CZUDezevorDlg::ShowWorkListMenu);
     connect(button(ids::kCompileAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::Compile); });
     connect(button(ids::kReplaceAll), &QAbstractButton::clicked, this, [this] { StartJob(Job::ReplaceVocabulary); });
-    connect(button(ids::kSaveProject), &QAbstractButton::clicked, this, guarded([this] { SaveProject(*this); }));
-    connect(button(ids::kLoadProject), &QAbstractButton::clicked, this, guarded([this] { LoadProject(*this); }));
+    // project.ini in the current folder; a file written or read is remembered with the others.
+    const auto currentProject = [] { return QDir::current().absoluteFilePath(QStringLiteral("project.ini")); };
+    connect(button(ids::kSaveProject), &QAbstractButton::clicked, this, guarded([this, currentProject] {
+                if (SaveProject(*this)) RememberProject(currentProject());
+            }));
+    connect(button(ids::kLoadProject), &QAbstractButton::clicked, this, guarded([this, currentProject] {
+                if (LoadProject(*this)) RememberProject(currentProject());
+            }));
     connect(button(ids::kBrowseSource), &QAbstractButton::clicked, this,
             guarded([this] { BrowseInto(ids::kSourcePath); }));
     connect(button(ids::kBrowseTranslation), &QAbstractButton::clicked, this,
@@ -184,6 +193,7 @@ void CZUDezevorDlg::ConnectHandlers() {
     connect(button(ids::kAlignedMerge), &QAbstractButton::clicked, this,
             [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kAlignedMerge), checked); });
     connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(); }));
+    connect(button(ids::kReviewMerge), &QAbstractButton::clicked, this, guarded([this] { ShowMergeReview(); }));
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
             guarded([this] { OnDifferencePathChanged(); }));
     connect(m_workList, &CWorkListBox::PathsDropped, this,
@@ -224,14 +234,19 @@ bool CZUDezevorDlg::OnInitDialog() {
     CheckButton(ids::kSimpToTrad, 1);
     EnableControl(ids::kMergedName, IsChecked(ids::kAutoName) != 1);
     // The one choice of the panel that outlives a run: the translator picks a
-    // merge mode once, not before every merge.
+    // merge mode once, not before every merge. The first start offers the
+    // merge that keeps every translation it can.
     CheckButton(ids::kAlignedMerge,
-                AppSettings().value(QLatin1String(settingskey::kAlignedMerge), false).toBool() ? 1 : 0);
+                AppSettings().value(QLatin1String(settingskey::kAlignedMerge), true).toBool() ? 1 : 0);
+    EnableControl(ids::kReviewMerge, false);
 
     LoadDataFile(QStringLiteral("QEL.db"), kMissingCharacterList,
                  [this](const std::u16string& path) { return LoadCharacterListFile(path, m_charTable); });
     LoadDataFile(QStringLiteral("dict.db"), kMissingDictionary,
                  [this](const std::u16string& path) { return LoadDictionaryFile(path, m_dictionary); });
+
+    // The work list and the merge panel's paths of the last session.
+    RunGuarded([this] { RestoreSession(*this); });
 
     // The focus goes to the first control that takes it.
     if (QWidget* first = Control(dlgtemplate::MainDialogTabOrder().front())) first->setFocus();
@@ -263,9 +278,18 @@ bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& miss
 // ---- The work list ----
 
 void CZUDezevorDlg::OnPathsDropped(const QStringList& paths) {
+    // A project file in the drop is opened (the first one), which replaces
+    // the list; the rest of the drop is added to what it loaded.
     std::vector<std::u16string> dropped;
     dropped.reserve(paths.size());
-    for (const QString& path : paths) dropped.push_back(QDir::toNativeSeparators(path).toStdU16String());
+    bool projectOpened = false;
+    for (const QString& path : paths) {
+        if (IsProjectFile(path)) {
+            if (!projectOpened) projectOpened = OpenProject(*this, path);
+            continue;
+        }
+        dropped.push_back(QDir::toNativeSeparators(path).toStdU16String());
+    }
     const std::vector<WalkProblem> problems = AddDroppedPaths(*this, dropped);
     if (!problems.empty())
         ShowMessageBox(WalkProblemsText(problems), worklisttext::kWalkProblemsCaption, MsgButtons::Ok,
@@ -306,13 +330,19 @@ void CZUDezevorDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CZUDezevorDlg::done(int result) {
+    // However the window closes (Escape and Enter included), the work list
+    // and the merge panel's paths are there at the next start.
     if (m_jobs.Running()) {
         // The window stays until the job has finished the file in hand; a
         // file rewritten in place is never cut off.
-        m_jobs.CloseWhenEnded([this, result] { QDialog::done(result); });
+        m_jobs.CloseWhenEnded([this, result] {
+            RunGuarded([this] { SaveSession(*this); });
+            QDialog::done(result);
+        });
         m_status->setText(QString::fromStdU16String(kClosingAfterFile));
         return;
     }
+    RunGuarded([this] { SaveSession(*this); });
     QDialog::done(result);
 }
 
@@ -387,6 +417,8 @@ void CZUDezevorDlg::ShowWorkListMenu(const QPoint& pos) {
     QAction* count = menu.addAction(QStringLiteral("字符统计…"), this, &CZUDezevorDlg::StartGlyphCount);
     count->setObjectName(QStringLiteral("glyphCountAction"));
     count->setEnabled(!m_jobs.Running() && m_workList->count() > 0);
+    menu.addSeparator();
+    AddProjectItems(menu, *this, !m_jobs.Running());
     menu.exec(m_workList->viewport()->mapToGlobal(pos));
 }
 
@@ -438,7 +470,22 @@ void CZUDezevorDlg::OnMergeClicked() {
     request.difference = GetText(ids::kDifferencePath);
     request.mergedName = GetText(ids::kMergedName);
     request.mode = IsChecked(ids::kAlignedMerge) == 1 ? MergeMode::Aligned : MergeMode::Greedy;
-    CompareAndMerge(request, m_mergeContext);
+    // The review of an earlier run must not pass for this one's.
+    m_reviewRows.clear();
+    EnableControl(ids::kReviewMerge, false);
+    MergeReport report;
+    report.perLine = true;
+    if (CompareAndMerge(request, m_mergeContext, &report) != MergeOutcome::Done) return;
+    // Only the rows are kept: the three files' lines go with the report.
+    m_reviewRows = ReviewRows(report);
+    m_reviewSummary = QString::fromStdU16String(MergeStatusText(request.mode, report.trace));
+    EnableControl(ids::kReviewMerge, true);
+}
+
+void CZUDezevorDlg::ShowMergeReview() {
+    auto* review = new CMergeReviewDlg(m_reviewRows, m_reviewSummary, this);
+    review->setAttribute(Qt::WA_DeleteOnClose);
+    review->show();
 }
 
 void CZUDezevorDlg::BrowseInto(int editId) {

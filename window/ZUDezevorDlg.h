@@ -16,6 +16,7 @@
 #include "dialog/DialogOps.h"
 #include "dialog/JobContext.h"
 #include "glyph/GlyphCount.h"
+#include "merge/MergeReview.h"
 #include "vocab/Dictionary.h"
 #include "window/JobThread.h"
 #include "window/WindowJobContext.h"
@@ -116,6 +117,8 @@ private:
     void OnAutoNameClicked();
     void OnDifferencePathChanged();
     void OnMergeClicked();
+    // The review of the last merge ("审阅…"), a window of its own.
+    void ShowMergeReview();
     void ReportUnexpectedError();
     void BrowseInto(int editId);
     void OnPathsDropped(const QStringList& paths);
@@ -144,6 +147,8 @@ private:
     CJobThread m_jobs{this};
     CWindowJobContext m_jobContext{*this, CWindowJobContext::StatusLine::Jobs, &m_jobs.StopFlag()};
     CWindowJobContext m_mergeContext{*this, CWindowJobContext::StatusLine::Merge, nullptr};
-    bool m_reloadCharacterList = false;  // characters were appended while a job ran
-    GlyphReport m_glyphReport;           // written by the count's worker, read once it has ended
+    bool m_reloadCharacterList = false;   // characters were appended while a job ran
+    GlyphReport m_glyphReport;            // written by the count's worker, read once it has ended
+    std::vector<ReviewRow> m_reviewRows;  // of the last merge that succeeded
+    QString m_reviewSummary;
 };

@@ -98,6 +98,9 @@ TEST_F(GlyphsCli, AddMissingThenNothingIsMissing) {
 
     EXPECT_EQ(Glyphs("--add-missing --qel " + m_qel + " " + a).status, 0);
     EXPECT_EQ(m_dir.Read("QEL.db"), "0x20\n0x61 a\n0x4F60 你\n0x597D 好\n0x5417 吗\n");
+    // The second run keeps the first one's backup, the original list.
+    EXPECT_EQ(m_dir.Read("QEL.db.bak"), "0x20\n0x61 a\n0x4F60 你\n");
+    EXPECT_EQ(m_dir.Read("QEL.db.bak.1"), "0x20\n0x61 a\n0x4F60 你\n0x597D 好\n");
     EXPECT_EQ(Glyphs("--qel " + m_qel + " " + a).status, 0);
 }
 

@@ -83,7 +83,11 @@ TEST_F(MergeCli, AlignedMergeWithReportAndCounts) {
     EXPECT_EQ(greedy.status, 0) << greedy.err;
     EXPECT_EQ(greedy.out, "合并完毕。\n");
     // The counts, then the closing summary line.
-    EXPECT_EQ(greedy.err, "3 carried, 0 moved, 0 changed, 3 new, 2 deleted\n" + kMergeSummary);
+    // "b" came out untranslated: the walk says so, and what keeps it.
+    EXPECT_EQ(greedy.err,
+              "3 carried, 0 moved, 0 changed, 3 new, 2 deleted\n"
+              "lines left untranslated although TRANSLATION translates them: 1 (--align keeps them)\n" +
+                  kMergeSummary);
     EXPECT_EQ(dir.Read("greedy.txt"), "A\r\nx\r\nb\r\nR1\r\nC\r\nn\r\n");
 
     const RunResult aligned =

@@ -3,6 +3,7 @@
 
 #include "dialog/WorkList.h"
 #include "system/Paths.h"
+#include "system/Utf.h"
 #include "tests/support/RecordingDialogOps.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
@@ -142,17 +143,35 @@ protected:
     TempDir dir;
 };
 
-TEST_F(ProjectFileTest, SaveWritesLastEntryFirstAndLoadReversesTheOrder) {
+TEST_F(ProjectFileTest, SaveWritesLastEntryFirstAndLoadKeepsTheOrder) {
     RecordingDialogOps ops;
     ops.list = {u"/p/A.lngs", u"/p/B.lngs", u"/p/C.lngs"};
-    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_TRUE(SaveProject(ops, dir.U16("project.ini")));
     EXPECT_EQ(ops.statusTexts.back(), u"保存完毕。");
     EXPECT_EQ(dir.Read("project.ini"), "/p/C.lngs\r\n/p/B.lngs\r\n/p/A.lngs\r\n");
 
     ops.list = {u"/other.lngs"};
-    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_TRUE(LoadProject(ops, dir.U16("project.ini")));
     EXPECT_EQ(ops.statusTexts.back(), u"读取完毕。");
-    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/C.lngs", u"/p/B.lngs", u"/p/A.lngs"}));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/A.lngs", u"/p/B.lngs", u"/p/C.lngs"}));
+    // A second round changes nothing.
+    SaveProject(ops, dir.U16("project.ini"));
+    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/A.lngs", u"/p/B.lngs", u"/p/C.lngs"}));
+}
+
+TEST_F(ProjectFileTest, NamesTheCodeSetCannotDecodeSurviveASaveAndALoad) {
+    DZ_SKIP_ON_WINDOWS("file names are UTF-16 there");
+    // Latin-1 bytes in a UTF-8 system: each byte is kept as U+DC00 + byte.
+    const std::u16string latin1 = std::u16string(u"/p/caf") + ByteEscape(0xE9) + u".lngs";
+    const std::u16string gbk = std::u16string(u"/p/") + ByteEscape(0xC4) + ByteEscape(0xE3) + u".lngs";
+    RecordingDialogOps ops;
+    ops.list = {latin1, u"/p/你好.lngs", gbk};
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(dir.Read("project.ini"), "/p/\xC4\xE3.lngs\r\n/p/你好.lngs\r\n/p/caf\xE9.lngs\r\n");
+    ops.list.clear();
+    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{latin1, u"/p/你好.lngs", gbk}));
 }
 
 TEST_F(ProjectFileTest, OneEntryAndEmptyListsAreSavedAsTheyAre) {
@@ -167,10 +186,13 @@ TEST_F(ProjectFileTest, OneEntryAndEmptyListsAreSavedAsTheyAre) {
 }
 
 TEST_F(ProjectFileTest, LoadFiltersShortAndForeignLines) {
-    dir.Write("project.ini", "readme.txt\r\n.lngs\r\nx.lngs\r\n/y.infos\r\nx.lngs\r\n");
+    // Read from the end: the last x.lngs is the top entry, the first one a duplicate.
+    dir.Write("project.ini", "readme.txt\r\n.lngs\r\nx.lngs\r\n\r\n/y.infos\r\nx.lngs\r\n");
     RecordingDialogOps ops;
     LoadProject(ops, dir.U16("project.ini"));
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"x.lngs", u"/y.infos"}));
+    // The empty line is not counted among those passed over.
+    EXPECT_EQ(ops.statusTexts.back(), u"读取完毕。略过 3 行。");
 }
 
 // A UTF-16 project file can hold any unit; the filter used to throw on a lone
@@ -181,7 +203,7 @@ TEST_F(ProjectFileTest, LoneSurrogatesInLinesAreFilteredLikeAnyCharacter) {
     dir.Write("project.ini", Utf16File(lone + u"\r\n" + loneLow + u"\r\n/p/\U0001F600.lngs\r\n"));
     RecordingDialogOps ops;
     LoadProject(ops, dir.U16("project.ini"));
-    EXPECT_EQ(ops.list, (std::vector<std::u16string>{lone, u"/p/\U0001F600.lngs"}));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/\U0001F600.lngs", lone}));
 }
 
 TEST_F(ProjectFileTest, MissingFileKeepsTheListAndUnwritableSaveSaysSo) {

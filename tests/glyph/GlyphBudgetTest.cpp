@@ -247,6 +247,26 @@ TEST(CharListAppend, LimitAndNoRoom) {
     EXPECT_EQ(Load(full).LookupChar(u'\uFF01').page, 255);
 }
 
+TEST(CharListAppend, EachAppendKeepsItsOwnBackup) {
+    TempDir dir;
+    const std::u16string qel = dir.Write("QEL.db", "0x4F60\n");
+    EXPECT_EQ(NextBackupPath(qel), qel + u".bak");
+    CharListAppendResult r = AppendToCharacterList(qel, u"甲", 0);
+    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    EXPECT_EQ(r.backupPath, qel + u".bak");
+    EXPECT_EQ(NextBackupPath(qel), qel + u".bak.1");
+    // A link standing at the next name (dangling here) is neither followed nor
+    // replaced: the append takes the name after it.
+    std::filesystem::create_symlink(dir.File("elsewhere"), dir.File("QEL.db.bak.1"));
+    r = AppendToCharacterList(qel, u"乙", 0);
+    ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+    EXPECT_EQ(r.backupPath, qel + u".bak.2");
+    EXPECT_EQ(dir.Read("QEL.db.bak"), "0x4F60\n");  // the original list, kept
+    EXPECT_EQ(dir.Read("QEL.db.bak.2"), "0x4F60\n0x7532 甲\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
+    EXPECT_EQ(dir.Read("QEL.db"), "0x4F60\n0x7532 甲\n0x4E59 乙\n");
+}
+
 TEST(CharListAppend, UnreadableListIsNotWritten) {
     TempDir dir;
     const CharListAppendResult r = AppendToCharacterList(dir.U16("none.db"), u"甲", 0);

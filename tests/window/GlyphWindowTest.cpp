@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -59,13 +60,17 @@ void GlyphWindowTest::countFromTheWorkListMenuAndAppend() {
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("好"));
     QCOMPARE(table->item(0, 2)->data(Qt::DisplayRole).toULongLong(), 2ull);
-    QVERIFY(table->item(0, 4)->text().startsWith(Native(a) + QStringLiteral(":1")));
+    // The place column shows the file's name and line; the tooltip the full path.
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("a.lngs:1；a.lngs:2"));
+    QCOMPARE(table->item(0, 4)->toolTip(), Native(a) + QStringLiteral(":1\n") + Native(a) + QStringLiteral(":2"));
     table->sortByColumn(2, Qt::AscendingOrder);
     QCOMPARE(table->item(0, 0)->text(), QStringLiteral("吗"));
     auto* summary = dialog->findChild<QLabel*>(QStringLiteral("glyphSummary"));
     QVERIFY(summary->text().contains(QStringLiteral("其中字符表缺少 2 个")));
     QVERIFY(!dialog->findChild<QLabel*>(QStringLiteral("pageView"))->pixmap().isNull());
-    QCOMPARE(dialog->findChild<QSpinBox*>(QStringLiteral("pageSpin"))->maximum(), 1);
+    auto* page = dialog->findChild<QSpinBox*>(QStringLiteral("pageSpin"));
+    QCOMPARE(page->maximum(), 1);
+    QCOMPARE(page->text(), QStringLiteral("第 1 页"));  // one numbering, as in the summary and the pictures
 
     dialog->findChild<QPushButton*>(QStringLiteral("copyMissingButton"))->click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("好吗"));
@@ -84,6 +89,32 @@ void GlyphWindowTest::countFromTheWorkListMenuAndAppend() {
     QVERIFY(w.dialog->charTable().Contains(u'好'));
     QVERIFY(w.dialog->charTable().Contains(u'吗'));
     QCOMPARE(w.dialog->charTable().LookupChar(u'你').code, 1);
+
+    // The dialog stays and shows the figures against the new list.
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(table->rowCount(), 0);
+    QVERIFY(summary->text().contains(QStringLiteral("其中字符表缺少 0 个")));
+    QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("appendMissingButton"))->isEnabled());
+    QPointer<CGlyphDlg> first(dialog);
+    dialog->close();
+    QTRY_VERIFY(first.isNull());
+
+    // A second append, after another text brought a new character, keeps the
+    // first backup (the original list) and takes the next name.
+    const QByteArray afterFirst = ReadBytes(qel);
+    const QString b = files.filePath(QStringLiteral("b.lngs"));
+    WriteBytes(b, Utf16File(QStringLiteral("\"k\" \"吧\"\r\n")));
+    DropPaths(*w.dialog, {b});
+    w.dialog->StartGlyphCount();
+    CGlyphDlg* second = nullptr;
+    QTRY_VERIFY((second = w.dialog->findChild<CGlyphDlg*>()) != nullptr);
+    boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    QTimer::singleShot(0, second->findChild<QPushButton*>(QStringLiteral("appendMissingButton")), &QPushButton::click);
+    QTRY_COMPARE(boxes.boxes.size(), 4);
+    QVERIFY(boxes.boxes[2].text.contains(Native(qel) + QStringLiteral(".bak.1")));
+    QCOMPARE(ReadBytes(qel + QStringLiteral(".bak")), before);
+    QCOMPARE(ReadBytes(qel + QStringLiteral(".bak.1")), afterFirst);
+    QVERIFY(w.dialog->charTable().Contains(u'吧'));
 }
 
 DZ_WINDOW_TEST_MAIN(GlyphWindowTest)

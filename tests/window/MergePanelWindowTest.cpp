@@ -1,8 +1,10 @@
 // The merge panel in the window: naming on typing, browsing, the merge from
 // its button, and the keys that close the dialog.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -13,6 +15,8 @@
 #include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/MergeReviewDlg.h"
+#include "window/StatusLabel.h"
 #include "window/ZUDezevorDlg.h"
 
 namespace {
@@ -25,19 +29,16 @@ struct Window : TestWindow {
 class MergePanelWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
     void namingFollowsTypingAndMergeRuns();
     void alignedMergeBoxIsRememberedAndShowsCounts();
+    void mergeCountsAreReadableWithoutHovering();
+    void reviewListsTheChangedLinesAndFilters();
     void autoNamingOffCopiesTheFileName();
     void browsingFillsTheEditAndTheName();
     void failedMergeShowsItsBox();
     void enterInAnEditClosesWithoutMerging();
     void enterOnAPushButtonPressesIt();
     void escapeCloses();
-
-private:
-    QVariantMap m_savedSettings;
 };
 
 void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
@@ -63,46 +64,22 @@ void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
 
     BoxDriver driver;
     w.click(ids::kMerge);
-    QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。"));
+    QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 2，移动 0，修改 0，新增 1，删除 0"));
     QVERIFY(driver.boxes.isEmpty());
     QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\nx\r\nB\r\n"));
-}
-
-void MergePanelWindowTest::initTestCase() {
-    // The remembered state of the aligned-merge box goes to a folder of this run.
-    static QTemporaryDir config;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
-#ifdef Q_OS_WIN
-    // There the native store is the registry, which no path redirects: the
-    // user's values are put aside for the run and brought back after it.
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("DADezura"),
-                       QStringLiteral("DADezura"));
-    for (const QString& key : settings.allKeys()) m_savedSettings.insert(key, settings.value(key));
-    settings.clear();
-#endif
-}
-
-void MergePanelWindowTest::cleanupTestCase() {
-#ifdef Q_OS_WIN
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("DADezura"),
-                       QStringLiteral("DADezura"));
-    settings.clear();
-    for (auto it = m_savedSettings.cbegin(); it != m_savedSettings.cend(); ++it)
-        settings.setValue(it.key(), it.value());
-#endif
 }
 
 void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
     {
         Window w;
         QWidget* box = w.dialog->Control(ids::kAlignedMerge);
-        QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 0);  // first start
-        // It stands in the panel below the automatic naming and covers no other control.
+        QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 1);  // first start
+        // It stands in the panel beside the automatic naming and covers no other control.
         QVERIFY(box->isVisible());
-        QVERIFY(box->geometry().top() > w.dialog->Control(ids::kAutoName)->geometry().bottom());
-        for (int id = ids::kCompileAll; id <= ids::kOskelt; ++id) {
+        QCOMPARE(box->geometry().top(), w.dialog->Control(ids::kAutoName)->geometry().top());
+        for (int id = ids::kCompileAll; id <= ids::kReviewMerge; ++id) {
             QWidget* other = w.dialog->Control(id);
-            if (other && other->isVisible())
+            if (other && other != box && other->isVisible())
                 QVERIFY2(!other->geometry().intersects(box->geometry()), qPrintable(QString::number(id)));
         }
 
@@ -113,20 +90,89 @@ void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
         w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("s.lngs"))));
         w.edit(ids::kTranslationPath)->setText(Native(data.filePath(QStringLiteral("t.lngs"))));
         w.edit(ids::kDifferencePath)->setText(Native(data.filePath(QStringLiteral("d.lngs"))));
-        w.click(ids::kAlignedMerge);
         BoxDriver driver;
         w.click(ids::kMerge);
         QVERIFY(driver.boxes.isEmpty());
         QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 4，移动 0，修改 1，新增 0，删除 0"));
         QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\n;R*\r\nx\r\nB\r\nR2\r\nC\r\n"));
-    }
-    {
-        Window w;  // the next start remembers the box
-        QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 1);
         w.click(ids::kAlignedMerge);
     }
+    {
+        Window w({QStringLiteral("a;b")}, true);  // the next start remembers the box
+        QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 0);
+        w.click(ids::kAlignedMerge);
+    }
+    Window w({QStringLiteral("a;b")}, true);
+    QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 1);
+}
+
+void MergePanelWindowTest::mergeCountsAreReadableWithoutHovering() {
     Window w;
-    QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 0);
+    auto* status = static_cast<QLabel*>(w.dialog->Control(ids::kMergeStatus));
+    const QFontMetrics metrics(status->font());
+    const QRect area = status->contentsRect();
+    const int lines = std::max(1, area.height() / metrics.lineSpacing());
+    // The longest texts a merge can leave there: six-digit counts, and the
+    // greedy walk's word about what it did not carry.
+    const QString texts[] = {
+        QStringLiteral("合并完毕。保留 123456，移动 123456，修改 123456，新增 123456，删除 123456"),
+        QStringLiteral("合并完毕。有 123456 行已有译文未沿用，勾选“对齐合并”可保留。"),
+    };
+    for (const QString& text : texts) {
+        w.dialog->SetMergeStatusText(text.toStdU16String());
+        const QStringList drawn = StatusLines(status->text(), metrics, area.width(), lines);
+        QString shown = drawn.join(QString());
+        shown.remove(QLatin1Char(' '));
+        QString whole = text;
+        whole.remove(QLatin1Char(' '));
+        QVERIFY2(shown == whole, qPrintable(drawn.join(QStringLiteral(" | "))));
+        // Nothing stands in the way of the lines drawn.
+        QVERIFY(status->isVisible());
+        QVERIFY(lines >= drawn.size());
+    }
+}
+
+void MergePanelWindowTest::reviewListsTheChangedLinesAndFilters() {
+    Window w;
+    QTemporaryDir data;
+    // b changed into x, c deleted, n new, m moved in front of a.
+    WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nb\r\nc\r\nd\r\nm\r\n");
+    WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\nB\r\nC\r\nD\r\nM\r\n");
+    WriteBytes(data.filePath(QStringLiteral("d.lngs")), "m\r\na\r\nx\r\nd\r\nn\r\n");
+    w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("s.lngs"))));
+    w.edit(ids::kTranslationPath)->setText(Native(data.filePath(QStringLiteral("t.lngs"))));
+    w.edit(ids::kDifferencePath)->setText(Native(data.filePath(QStringLiteral("d.lngs"))));
+    QVERIFY(!w.dialog->Control(ids::kReviewMerge)->isEnabled());
+    w.click(ids::kMerge);
+    QVERIFY(w.dialog->Control(ids::kReviewMerge)->isEnabled());
+    w.click(ids::kReviewMerge);
+    auto* review = w.dialog->findChild<CMergeReviewDlg*>(QStringLiteral("mergeReviewDialog"));
+    QVERIFY(review);
+    QVERIFY(review->isVisible());
+    CMergeReviewModel& model = review->model();
+    auto cell = [&](int row, int column) { return model.data(model.index(row, column), Qt::DisplayRole).toString(); };
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model.columnCount(); ++column) cells << cell(row, column);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    QCOMPARE(rows, (QStringList{QStringLiteral("移动|1|5|m|m|M"), QStringLiteral("修改|3|2|b|x|B"),
+                                QStringLiteral("删除|-|3|c||C"), QStringLiteral("新增|5|-||n|")}));
+
+    // Only the changed lines: the others are filtered out, and the copy holds what is shown.
+    for (ReviewKind kind : {ReviewKind::New, ReviewKind::Moved, ReviewKind::Deleted})
+        review->findChild<QCheckBox*>(QStringLiteral("kind%1").arg(static_cast<int>(kind)))->setChecked(false);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(cell(0, 0), QStringLiteral("修改"));
+    QCOMPARE(review->CopyText(),
+             QStringLiteral("类型\t差异文件行\t原文行\t原文\t新原文\t原译文\n修改\t3\t2\tb\tx\tB\n"));
+
+    // A failed merge takes the review of the last one away.
+    w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("none.lngs"))));
+    BoxDriver driver;
+    w.click(ids::kMerge);
+    QVERIFY(!w.dialog->Control(ids::kReviewMerge)->isEnabled());
 }
 
 void MergePanelWindowTest::autoNamingOffCopiesTheFileName() {

@@ -176,8 +176,8 @@ void StartupTest::everyControlMatchesTheTemplate() {
             QVERIFY(!button->isDefault());
         }
     }
-    QCOMPARE(withId, 22);  // 1001 ... 1022
-    for (int id = 1001; id <= 1022; ++id) QVERIFY(dialog.Control(id));
+    QCOMPARE(withId, 23);  // 1001 ... 1023
+    for (int id = 1001; id <= 1023; ++id) QVERIFY(dialog.Control(id));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("DADezura"));
     QCOMPARE(dialog.size(), QSize(Px(371, baseX, 4), Px(174, baseY, 8)));
@@ -200,7 +200,9 @@ void StartupTest::startStates() {
     QVERIFY(!checked(ids::kTradToSimp));
     QVERIFY(!checked(ids::kVorrin));
     QVERIFY(!checked(ids::kOskelt));
+    QVERIFY(checked(ids::kAlignedMerge));  // first start: the merge that keeps every translation
     QVERIFY(!dialog.Control(ids::kMergedName)->isEnabled());
+    QVERIFY(!dialog.Control(ids::kReviewMerge)->isEnabled());  // no merge to review yet
     QVERIFY(!dialog.Control(ids::kOskelt)->isVisible());
     for (int id : {ids::kCompileAll, ids::kWorkList, ids::kSaveProject, ids::kLoadProject, ids::kReplaceAll,
                    ids::kSourcePath, ids::kMerge, ids::kVorrin})

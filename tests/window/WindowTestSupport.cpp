@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include "dialog/ControlIds.h"
+#include "window/AppSettings.h"
+#include "window/Session.h"
 #include "window/ZUDezevorDlg.h"
 
 BoxDriver::BoxDriver() {
@@ -146,7 +148,18 @@ void ClickControl(QWidget* control) {
     QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-TestWindow::TestWindow(const QStringList& pairs) {
+void IsolateSettings() {
+    static QTemporaryDir folder;
+    SetSettingsFolderForTesting(folder.path());
+}
+
+void ClearSettings() {
+    AppSettings().clear();
+    QFile::remove(SessionWorkListPath());
+}
+
+TestWindow::TestWindow(const QStringList& pairs, bool keepSettings) {
+    if (!keepSettings) ClearSettings();
     WriteCharacterList(programFolder.path(), QStringLiteral("你"));
     WriteDictionary(programFolder.path(), pairs);
     dialog = std::make_unique<CZUDezevorDlg>(programFolder.path());

@@ -74,11 +74,18 @@ void ShowActive(QWidget& dialog);
 // Sets the offscreen platform unless the environment already chose one.
 void UseOffscreenPlatform();
 
+// The settings store and the state folder of this test program: a folder of
+// its own, never the user's (the registry on Windows included).
+void IsolateSettings();
+// Empties them: the next window starts as on a first start.
+void ClearSettings();
+
 #define DZ_WINDOW_TEST_MAIN(TestClass)          \
     int main(int argc, char** argv) {           \
         UseOffscreenPlatform();                 \
         QApplication app(argc, argv);           \
         InitWindowResources();                  \
+        IsolateSettings();                      \
         TestClass test;                         \
         return QTest::qExec(&test, argc, argv); \
     }
@@ -86,7 +93,9 @@ void UseOffscreenPlatform();
 // A shown and active main dialog whose program folder holds a character list
 // (你) and a dictionary of `pairs`, so no start-up box appears.
 struct TestWindow {
-    explicit TestWindow(const QStringList& pairs = {QStringLiteral("a;b")});
+    // Settings and the last session are cleared first unless `keepSettings`
+    // (a test of what a second start remembers).
+    explicit TestWindow(const QStringList& pairs = {QStringLiteral("a;b")}, bool keepSettings = false);
     ~TestWindow();
     QString status() const;
     void click(int id);

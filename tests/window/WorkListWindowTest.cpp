@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ProjectMenu.h"
 #include "window/WorkListBox.h"
 #include "window/ZUDezevorDlg.h"
 
@@ -48,7 +50,9 @@ private slots:
     void deleteKeyInAnEditRemovesTheSelectedEntry();
     void deleteSelectionRules();
     void horizontalExtentReachesTheWidestEntry();
-    void saveAndLoadReverseTheOrder();
+    void saveAndLoadKeepTheOrder();
+    void projectsAnywhereAndUndecodableNames();
+    void sessionComesBackAtTheNextStart();
     void loadWithoutProjectFileKeepsTheList();
 };
 
@@ -155,7 +159,7 @@ void WorkListWindowTest::horizontalExtentReachesTheWidestEntry() {
     QVERIFY(box->horizontalScrollBar()->maximum() + box->viewport()->width() >= width);
 }
 
-void WorkListWindowTest::saveAndLoadReverseTheOrder() {
+void WorkListWindowTest::saveAndLoadKeepTheOrder() {
     Window w;
     QTemporaryDir cwd;
     const QString previous = QDir::currentPath();
@@ -168,7 +172,9 @@ void WorkListWindowTest::saveAndLoadReverseTheOrder() {
              QByteArray("/t/C.infos\r\n/t/B.lngs\r\n/t/A.lngs\r\n"));
     w.click(ids::kLoadProject);
     QCOMPARE(w.status(), QStringLiteral("读取完毕。"));
-    QCOMPARE(Entries(*w.dialog), (QStringList{entries[2], entries[1], entries[0]}));
+    QCOMPARE(Entries(*w.dialog), entries);
+    // Both were remembered as the last project.
+    QCOMPARE(RecentProjects(), QStringList{Native(cwd.filePath(QStringLiteral("project.ini")))});
 
     // One entry is written like any other number of entries.
     while (w.list()->count() > 1) w.dialog->ListDelete(0);
@@ -180,8 +186,67 @@ void WorkListWindowTest::saveAndLoadReverseTheOrder() {
     WriteBytes(cwd.filePath(QStringLiteral("project.ini")),
                QByteArray("readme.txt\r\n.lngs\r\nx.lngs\r\n/y.infos\r\n"));
     w.click(ids::kLoadProject);
-    QCOMPARE(Entries(*w.dialog), (QStringList{QStringLiteral("x.lngs"), QStringLiteral("/y.infos")}));
+    QCOMPARE(Entries(*w.dialog), (QStringList{QStringLiteral("/y.infos"), QStringLiteral("x.lngs")}));
+    QCOMPARE(w.status(), QStringLiteral("读取完毕。略过 2 行。"));
     QDir::setCurrent(previous);
+}
+
+void WorkListWindowTest::projectsAnywhereAndUndecodableNames() {
+#ifdef Q_OS_WIN
+    QSKIP("file names are UTF-16 there");
+#else
+    Window w;
+    QTemporaryDir data;
+    // A Latin-1 name in a UTF-8 system, beside a Chinese one.
+    const QByteArray bytes("/t/caf\xE9.lngs\r\n/t/\xE4\xBD\xA0.lngs\r\n");
+    const QString project = data.filePath(QStringLiteral("game.INI"));
+    WriteBytes(project, bytes);
+    // Dropped on the list, a project file is opened, not walked.
+    DropPaths(*w.dialog, {project});
+    const QString latin1 = QStringLiteral("/t/caf") + QChar(0xDCE9) + QStringLiteral(".lngs");
+    QCOMPARE(Entries(*w.dialog), (QStringList{QStringLiteral("/t/你.lngs"), latin1}));
+    QCOMPARE(w.status(), QStringLiteral("读取完毕。"));
+    const QString copy = data.filePath(QStringLiteral("copy.ini"));
+    QVERIFY(SaveProjectAs(*w.dialog, copy));
+    QCOMPARE(ReadBytes(copy), bytes);  // byte for byte, the order too
+    QCOMPARE(RecentProjects(), (QStringList{Native(copy), Native(project)}));
+
+    // The work list's menu offers them again.
+    QMenu menu;
+    AddProjectItems(menu, *w.dialog, true);
+    auto* recent = menu.findChild<QMenu*>(QStringLiteral("recentProjectsMenu"));
+    QVERIFY(recent && recent->isEnabled());
+    QCOMPARE(recent->actions().size(), 2);
+    w.dialog->ListDelete(0);
+    recent->actions().at(1)->trigger();
+    QCOMPARE(Entries(*w.dialog).size(), 2);
+#endif
+}
+
+void WorkListWindowTest::sessionComesBackAtTheNextStart() {
+    QStringList entries;
+    {
+        Window w;
+        for (const char* name : {"/t/b.lngs", "/t/a.lngs", "/t/c.infos"}) {
+            w.dialog->ListAppend(QString::fromLatin1(name).toStdU16String());
+            entries << QString::fromLatin1(name);
+        }
+        w.dialog->ListAppend(std::u16string(u"/t/x") + char16_t(0xDCFF) + u".lngs");
+        entries << QStringLiteral("/t/x") + QChar(0xDCFF) + QStringLiteral(".lngs");
+        w.dialog->SetText(ids::kSourcePath, u"/m/s.lngs");
+        w.dialog->SetText(ids::kTranslationPath, u"/m/t.lngs");
+        w.dialog->SetText(ids::kDifferencePath, u"/m/d.lngs");
+        // Escape ends the program as it always did; nothing is lost by it.
+        QTest::keyClick(w.dialog->Control(ids::kWorkList), Qt::Key_Escape);
+        QVERIFY(!w.dialog->isVisible());
+    }
+    Window w({QStringLiteral("a;b")}, true);
+    QCOMPARE(Entries(*w.dialog), entries);
+    QCOMPARE(QString::fromStdU16String(w.dialog->GetText(ids::kSourcePath)), QStringLiteral("/m/s.lngs"));
+    QCOMPARE(QString::fromStdU16String(w.dialog->GetText(ids::kTranslationPath)), QStringLiteral("/m/t.lngs"));
+    QCOMPARE(QString::fromStdU16String(w.dialog->GetText(ids::kDifferencePath)), QStringLiteral("/m/d.lngs"));
+    QCOMPARE(QString::fromStdU16String(w.dialog->GetText(ids::kMergedName)), QStringLiteral("d_u.lngs"));
+    QCOMPARE(w.status(), QString());
 }
 
 void WorkListWindowTest::loadWithoutProjectFileKeepsTheList() {
