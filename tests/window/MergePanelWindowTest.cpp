@@ -21,6 +21,7 @@
 
 namespace {
 struct Window : TestWindow {
+    using TestWindow::TestWindow;
     QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(dialog->Control(id)); }
     QString mergeStatus() const { return static_cast<QLabel*>(dialog->Control(ids::kMergeStatus))->text(); }
 };

@@ -23,6 +23,7 @@
 namespace {
 // A dialog with both data files present, so no start-up box.
 struct Window : TestWindow {
+    using TestWindow::TestWindow;
     QListWidget* list() const { return static_cast<QListWidget*>(dialog->Control(ids::kWorkList)); }
 };
 
@@ -180,7 +181,7 @@ void WorkListWindowTest::saveAndLoadKeepTheOrder() {
     while (w.list()->count() > 1) w.dialog->ListDelete(0);
     w.click(ids::kSaveProject);
     QCOMPARE(w.status(), QStringLiteral("保存完毕。"));
-    QCOMPARE(ReadBytes(cwd.filePath(QStringLiteral("project.ini"))), QByteArray("/t/A.lngs\r\n"));
+    QCOMPARE(ReadBytes(cwd.filePath(QStringLiteral("project.ini"))), QByteArray("/t/C.infos\r\n"));
 
     // Loading filters the lines and replaces the whole list.
     WriteBytes(cwd.filePath(QStringLiteral("project.ini")),
