@@ -6,27 +6,130 @@
 //                              dialog over it, the whole screen as a user sees
 //                              it -> screenshot-dialogs.png (needs an X server,
 //                              for example xvfb-run)
+//   dz_window_shot --review    the review of a small merge over the dialog
+//                              -> screenshot-review.png (an X server)
+//   dz_window_shot --glyphs    the glyph dialog after an append, with the
+//                              box that names the backup -> screenshot-glyphs.png
+//                              (an X server)
+// Settings and the last session are kept in a temporary folder: the user's
+// own are neither read nor changed.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "dialog/ControlIds.h"
 #include "window/AppIcon.h"
+#include "window/AppSettings.h"
 #include "window/AppSetup.h"
 #include "window/FittingMessageBox.h"
+#include "window/GlyphDlg.h"
+#include "window/MergeReviewDlg.h"
 #include "window/ZUDezevorDlg.h"
 
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+}
+
+// Presses the default answer of every box that comes up: Yes, else OK.
+void AnswerBoxes(QObject* owner) {
+    auto* timer = new QTimer(owner);
+    QObject::connect(timer, &QTimer::timeout, timer, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+            yes->click();
+        } else if (box->text().startsWith(QStringLiteral("已追加"))) {
+            box->setWindowModality(Qt::NonModal);  // stays in the picture
+            box->move(760, 120);
+        } else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+            ok->click();
+        }
+    });
+    timer->start(50);
+}
+
+void SaveScreenAfter(int ms, const QString& name, QObject* owner) {
+    QTimer::singleShot(ms, owner, [name] {
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        QCoreApplication::exit(screen.save(name) ? 0 : 1);
+    });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    const bool desktop = argc > 1 && QByteArray(argv[1]) == "--desktop";
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    const bool desktop = mode == "--desktop";
     QApplication app(argc, argv);
     InstallQtTranslations(app);
     InitWindowResources();
+    QTemporaryDir scratch;
+    SetSettingsFolderForTesting(scratch.path());
+
+    if (mode == "--glyphs") {
+        // A list of a few characters and a text that needs more of them.
+        const QString folder = scratch.path();
+        Write(folder + QStringLiteral("/QEL.db"), QStringLiteral("0x4F60 你\n0x597D 好\n").toUtf8());
+        Write(folder + QStringLiteral("/dict.db"), QByteArray("a;b\n"));
+        Write(folder + QStringLiteral("/menu.lngs"),
+              QStringLiteral("\"title\" \"你好，旅行者\"\n\"start\" \"开始旅行\"\n\"quit\" \"离开\"\n").toUtf8());
+        Write(folder + QStringLiteral("/units.lngs"),
+              QStringLiteral("\"knight\" \"骑士\"\n\"archer\" \"弓箭手\"\n").toUtf8());
+        auto* dialog = new CZUDezevorDlg(folder);
+        dialog->OnInitDialog();
+        dialog->ListAppend((folder + QStringLiteral("/menu.lngs")).toStdU16String());
+        dialog->ListAppend((folder + QStringLiteral("/units.lngs")).toStdU16String());
+        dialog->move(20, 20);
+        dialog->show();
+        AnswerBoxes(dialog);
+        dialog->StartGlyphCount();
+        QTimer::singleShot(1500, dialog, [dialog] {
+            if (auto* glyphs = dialog->findChild<CGlyphDlg*>()) {
+                glyphs->move(20, 20);
+                glyphs->resize(1180, 700);
+                if (auto* append = glyphs->findChild<QAbstractButton*>(QStringLiteral("appendMissingButton")))
+                    append->click();
+            }
+        });
+        SaveScreenAfter(4000, QStringLiteral("screenshot-glyphs.png"), dialog);
+        return app.exec();
+    }
+
     CZUDezevorDlg dialog;
     dialog.OnInitDialog();
+    if (mode == "--review") {
+        const QString folder = scratch.path();
+        Write(folder + QStringLiteral("/old.lngs"),
+              "\"title\" \"Traveller\"\n\"start\" \"Start\"\n\"load\" \"Load game\"\n\"opts\" \"Options\"\n"
+              "\"lines\" \"Show line numbers\"\n\"quit\" \"Quit\"\n");
+        Write(folder + QStringLiteral("/menu.lngs"),
+              QStringLiteral("\"title\" \"旅行者\"\n\"start\" \"开始\"\n\"load\" \"读取存档\"\n\"opts\" \"选项\"\n"
+                             "\"lines\" \"显示行号\"\n\"quit\" \"退出\"\n")
+                  .toUtf8());
+        Write(folder + QStringLiteral("/new.lngs"),
+              "\"title\" \"Traveller\"\n\"lines\" \"Show line numbers\"\n\"start\" \"Start a journey\"\n"
+              "\"load\" \"Load game\"\n\"credits\" \"Credits\"\n\"quit\" \"Quit\"\n");
+        dialog.SetText(ids::kSourcePath, (folder + QStringLiteral("/old.lngs")).toStdU16String());
+        dialog.SetText(ids::kTranslationPath, (folder + QStringLiteral("/menu.lngs")).toStdU16String());
+        dialog.SetText(ids::kDifferencePath, (folder + QStringLiteral("/new.lngs")).toStdU16String());
+        dialog.move(20, 20);
+        dialog.show();
+        static_cast<QAbstractButton*>(dialog.Control(ids::kMerge))->click();
+        static_cast<QAbstractButton*>(dialog.Control(ids::kReviewMerge))->click();
+        if (auto* review = dialog.findChild<CMergeReviewDlg*>()) review->move(120, 260);
+        SaveScreenAfter(1500, QStringLiteral("screenshot-review.png"), &dialog);
+        return app.exec();
+    }
     for (const char16_t* entry : {u"/home/translator/mod/text/campaign.lngs", u"/home/translator/mod/text/menu.lngs",
                                   u"/home/translator/mod/text/units.infos"})
         dialog.ListAppend(entry);
