@@ -49,8 +49,8 @@ void AnswerBoxes(QObject* owner) {
         if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
             yes->click();
         } else if (box->text().startsWith(QStringLiteral("已追加"))) {
-            box->setWindowModality(Qt::NonModal);  // stays in the picture
-            box->move(760, 120);
+            // Left open for the picture, beside the dialog's figures.
+            if (box->pos() != QPoint(700, 300)) box->move(700, 300);
         } else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
             ok->click();
         }
@@ -126,7 +126,10 @@ int main(int argc, char** argv) {
         dialog.show();
         static_cast<QAbstractButton*>(dialog.Control(ids::kMerge))->click();
         static_cast<QAbstractButton*>(dialog.Control(ids::kReviewMerge))->click();
-        if (auto* review = dialog.findChild<CMergeReviewDlg*>()) review->move(120, 260);
+        if (auto* review = dialog.findChild<CMergeReviewDlg*>()) {
+            review->resize(1000, 420);
+            review->move(60, 350);
+        }
         SaveScreenAfter(1500, QStringLiteral("screenshot-review.png"), &dialog);
         return app.exec();
     }
