@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         static_cast<QAbstractButton*>(dialog.Control(ids::kReviewMerge))->click();
         if (auto* review = dialog.findChild<CMergeReviewDlg*>()) {
             review->resize(1000, 420);
-            review->move(60, 350);
+            review->move(60, 315);
         }
         SaveScreenAfter(1500, QStringLiteral("screenshot-review.png"), &dialog);
         return app.exec();
