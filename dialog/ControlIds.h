@@ -28,6 +28,7 @@ inline constexpr int kTradToSimp = 1019;    // "繁中词汇->简中词汇"
 inline constexpr int kVorrin = 1020;        // "用于Vorrin引擎"
 inline constexpr int kOskelt = 1021;        // hidden "Oskelt"
 inline constexpr int kAlignedMerge = 1022;  // "对齐合并": the merge aligns by a diff
+inline constexpr int kLongestMatch = 1023;  // "整词优先": the replacement takes the longest term at each position
 
 // The five controls that a running job disables, in the order it disables them.
 inline constexpr int kBusyControls[5] = {kCompileAll, kSaveProject, kLoadProject, kReplaceAll, kWorkList};

@@ -6,6 +6,9 @@
 //                              dialog over it, the whole screen as a user sees
 //                              it -> screenshot-dialogs.png (needs an X server,
 //                              for example xvfb-run)
+//   dz_window_shot --preview FILE...   the replacement's preview of FILEs
+//                              with the dialog over the window, the whole
+//                              screen -> screenshot-preview.png (X server)
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -18,15 +21,40 @@
 #include "window/AppIcon.h"
 #include "window/AppSetup.h"
 #include "window/FittingMessageBox.h"
+#include "window/PreviewDlg.h"
 #include "window/ZUDezevorDlg.h"
 
 int main(int argc, char** argv) {
     const bool desktop = argc > 1 && QByteArray(argv[1]) == "--desktop";
+    const bool preview = argc > 1 && QByteArray(argv[1]) == "--preview";
     QApplication app(argc, argv);
     InstallQtTranslations(app);
     InitWindowResources();
     CZUDezevorDlg dialog;
     dialog.OnInitDialog();
+    if (preview) {
+        for (int i = 2; i < argc; ++i)
+            dialog.ListAppend(
+                QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[i])))
+                    .toStdU16String());
+        dialog.move(20, 20);
+        dialog.show();
+        dialog.StartPreview();
+        // The dialog opens once the count has run on the worker thread.
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll] {
+            CPreviewDlg* shown = dialog.findChild<CPreviewDlg*>();
+            if (!shown || !shown->isVisible()) return;
+            poll->stop();
+            shown->move(120, 120);
+            QTimer::singleShot(1000, &dialog, [] {
+                const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+                QCoreApplication::exit(screen.save(QStringLiteral("screenshot-preview.png")) ? 0 : 1);
+            });
+        });
+        poll->start(50);
+        return app.exec();
+    }
     for (const char16_t* entry : {u"/home/translator/mod/text/campaign.lngs", u"/home/translator/mod/text/menu.lngs",
                                   u"/home/translator/mod/text/units.infos"})
         dialog.ListAppend(entry);

@@ -11,12 +11,13 @@
 namespace {
 
 FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, const std::vector<std::u16string>& from,
-                        const std::vector<std::u16string>& to, std::size_t maxTerms, ReplacePreview& preview) {
+                        const std::vector<std::u16string>& to, const PreviewOptions& options, ReplacementCounts& counts,
+                        ReplacePreview& preview) {
     WholeText read = ReadWholeText(path);
     if (!read.opened) return FileOutcome::skipped();
     if (read.failure) return FileOutcome::failed(*read.failure);
 
-    ReplacementCounts counts;
+    counts.Clear();
     const std::u16string text = replacer.Apply(read.text, &counts);
     FilePreview file;
     file.path = path;
@@ -31,7 +32,8 @@ FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, cons
     }
     std::stable_sort(file.terms.begin(), file.terms.end(),
                      [](const TermCount& a, const TermCount& b) { return a.count > b.count; });
-    if (file.terms.size() > maxTerms) file.terms.resize(maxTerms);
+    if (file.terms.size() > options.maxTerms) file.terms.resize(options.maxTerms);
+    file.excerpts = PreviewExcerpts(read.text, text, options.contextLines, options.maxExcerpts);
     preview.files.push_back(std::move(file));
     return FileOutcome::done();
 }
@@ -39,7 +41,7 @@ FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, cons
 }  // namespace
 
 ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context,
-                                 std::size_t maxTerms) {
+                                 const PreviewOptions& options) {
     ReplacePreview preview;
     JobFrame frame(context, request.files);
     if (frame.BeginJob() > 0) {
@@ -47,9 +49,10 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
         const std::vector<std::u16string>& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
         const std::vector<std::u16string>& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
         const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
+        ReplacementCounts counts;  // one for the job: its slots are allocated once
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
-                return PreviewFile(path, *replacer, from, to, maxTerms, preview);
+                return PreviewFile(path, *replacer, from, to, options, counts, preview);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }

@@ -10,6 +10,7 @@
 
 #include "dialog/JobContext.h"
 #include "dialog/JobFrame.h"
+#include "vocab/PreviewExcerpts.h"
 #include "vocab/ReplaceVocabularyJob.h"
 
 struct Dictionary;
@@ -23,11 +24,12 @@ struct TermCount {
 
 struct FilePreview {
     std::u16string path;
-    std::size_t replacements = 0;  // every occurrence replaced (a chain counts each step)
-    std::vector<TermCount> terms;  // most frequent first
-    bool toUtf16 = false;          // an ANSI file, rewritten as UTF-16LE
-    bool lineEnds = false;         // some line ends otherwise than with CR LF now
-    bool textChanges = false;      // the replaced text differs from the old one
+    std::size_t replacements = 0;          // every occurrence replaced (a chain counts each step)
+    std::vector<TermCount> terms;          // most frequent first
+    bool toUtf16 = false;                  // an ANSI file, rewritten as UTF-16LE
+    bool lineEnds = false;                 // some line ends otherwise than with CR LF now
+    bool textChanges = false;              // the replaced text differs from the old one
+    std::vector<PreviewExcerpt> excerpts;  // the first places that change (PreviewOptions::maxExcerpts)
     // Would the replacement rewrite it with other bytes than it holds?
     bool Changes() const { return textChanges || toUtf16 || lineEnds; }
 };
@@ -37,7 +39,14 @@ struct ReplacePreview {
     JobTally tally;                  // as the replacement counts them (done = read and counted)
 };
 
-// `maxTerms` caps each file's list of terms (the most frequent are kept);
-// the file's replacement count still counts them all.
+struct PreviewOptions {
+    // Caps each file's list of terms (the most frequent are kept); the
+    // file's replacement count still counts them all.
+    std::size_t maxTerms = SIZE_MAX;
+    // The places of each file kept for showing, and the lines around each.
+    std::size_t maxExcerpts = 0;
+    std::size_t contextLines = 2;
+};
+
 ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context,
-                                 std::size_t maxTerms = SIZE_MAX);
+                                 const PreviewOptions& options = {});

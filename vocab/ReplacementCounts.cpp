@@ -3,14 +3,15 @@
 #include "vocab/TermReplacer.h"
 
 std::vector<std::pair<std::uint32_t, std::size_t>> ReplacementCounts::PerPair() const {
-    std::vector<std::pair<std::uint32_t, std::size_t>> sorted = m_fired;
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<std::pair<std::uint32_t, std::size_t>> summed;
-    for (const auto& [pair, times] : sorted) {
-        if (!summed.empty() && summed.back().first == pair)
-            summed.back().second += times;
-        else
-            summed.emplace_back(pair, times);
-    }
-    return summed;
+    std::vector<std::pair<std::uint32_t, std::size_t>> counts;
+    counts.reserve(m_fired.size());
+    for (std::uint32_t pair : m_fired) counts.emplace_back(pair, m_byPair[pair]);
+    std::sort(counts.begin(), counts.end());
+    return counts;
+}
+
+void ReplacementCounts::Clear() {
+    for (std::uint32_t pair : m_fired) m_byPair[pair] = 0;
+    m_fired.clear();
+    m_total = 0;
 }

@@ -17,16 +17,23 @@ enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified }
 class ReplacementCounts {
 public:
     void Add(std::uint32_t pair, std::size_t times) {
-        m_fired.emplace_back(pair, times);
+        // One slot per pair, so a match costs an increment: a large file has
+        // millions of them. The slots are kept from file to file (Clear).
+        if (pair >= m_byPair.size()) m_byPair.resize(static_cast<std::size_t>(pair) + 1, 0);
+        if (m_byPair[pair] == 0) m_fired.push_back(pair);
+        m_byPair[pair] += times;
         m_total += times;
     }
     // Every occurrence replaced (a chain counts each step).
     std::size_t Total() const { return m_total; }
     // One entry per pair that fired, by pair index.
     std::vector<std::pair<std::uint32_t, std::size_t>> PerPair() const;
+    // Ready for the next text.
+    void Clear();
 
 private:
-    std::vector<std::pair<std::uint32_t, std::size_t>> m_fired;
+    std::vector<std::size_t> m_byPair;
+    std::vector<std::uint32_t> m_fired;  // the pairs whose slot is not 0
     std::size_t m_total = 0;
 };
 
