@@ -11,25 +11,51 @@
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "vocab/Dictionary.h"
+#include "vocab/ReplacePreviewJob.h"
+#include "vocab/ReplacePreviewText.h"
 #include "vocab/ReplaceVocabularyJob.h"
 
 namespace {
 
 const char kReplaceUsage[] =
-    "usage: dadezura-cli replace (--s2t | --t2s) [--dict FILE] [--codepage N] PATH...\n"
+    "usage: dadezura-cli replace (--s2t | --t2s) [--longest] [--dry-run [--json]]\n"
+    "                            [--dict FILE] [--codepage N] PATH...\n"
     "\n"
     "Rewrites every .lngs/.infos file named (folders are walked) in place as UTF-16LE\n"
     "text, replacing the dictionary's terms. The last path is processed first.\n"
     "\n"
     "  --s2t          Simplified terms to Traditional terms\n"
     "  --t2s          Traditional terms to Simplified terms\n"
+    "  --longest      longest match first (\"整词优先\"): one pass, the longest term\n"
+    "                 at each position, replaced text never replaced again; a pair\n"
+    "                 of two equal terms protects its phrase (default: the pairs one\n"
+    "                 after another, the last line of the dictionary first)\n"
+    "  --dry-run      write nothing: per file, how many terms would be replaced,\n"
+    "                 which ones, and whether its encoding or line ends would change;\n"
+    "                 a summary line at the end\n"
+    "  --json         with --dry-run: the report as JSON on standard output\n"
     "  --dict FILE    the dictionary (default: dict.db beside this program)\n"
     "  --codepage N   the code page of ANSI files (default: the locale's)\n"
     "\n"
     "Read-only files and files that cannot be read are passed over; files that\n"
     "cannot be rewritten safely are left as they were and named.\n"
-    "exit status: 0 every file rewritten, 1 some file passed over or failed,\n"
-    "2 bad usage or the dictionary cannot be read.\n";
+    "exit status: 0 every file rewritten (or previewed), 1 some file passed over or\n"
+    "failed, 2 bad usage or the dictionary cannot be read.\n";
+
+// The dry run's report: the files and their terms on standard output.
+void PrintPreview(const ReplacePreview& preview, bool json) {
+    if (json) {
+        const std::string out = ReplacePreviewJson(preview);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return;
+    }
+    std::u16string text;
+    for (const FilePreview& file : preview.files) {
+        text += EscapeControls(file.path) + u"：" + PreviewFileSummary(file) + u"\n";
+        for (const TermCount& term : file.terms) text += u"    " + PreviewTermLine(term) + u"\n";
+    }
+    PrintOut(text + PreviewSummaryLine(preview) + u"\n");
+}
 
 }  // namespace
 
@@ -38,9 +64,13 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     if (const std::optional<int> status = frame.Begin()) return *status;
     const bool s2t = frame.Flag("--s2t");
     const bool t2s = frame.Flag("--t2s");
+    const bool longest = frame.Flag("--longest");
+    const bool dryRun = frame.Flag("--dry-run");
+    const bool json = frame.Flag("--json");
     const std::optional<std::string> dictOption = frame.Value("--dict", "a file");
     if (!frame.TakeOperands()) return frame.UsageError();
     if (s2t == t2s) return frame.UsageError("give exactly one of --s2t and --t2s");
+    if (json && !dryRun) return frame.UsageError("--json goes with --dry-run");
     if (frame.Operands().empty()) return frame.UsageError("no PATH given");
     if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
     if (const auto root = RootOperand(frame.Operands())) return frame.UsageError(RootOperandMessage(*root));
@@ -56,7 +86,17 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     ReplaceRequest request;
     request.files = frame.Files();
     request.direction = s2t ? ReplaceDirection::SimplifiedToTraditional : ReplaceDirection::TraditionalToSimplified;
-    const JobTally tally = ReplaceVocabularyJob(request, dict, frame.Context());
+    request.mode = longest ? ReplaceMode::LongestMatch : ReplaceMode::Classic;
+    JobTally tally;
+    if (dryRun) {
+        frame.Context().quiet = true;
+        const ReplacePreview preview = ReplacePreviewJob(request, dict, frame.Context());
+        PrintPreview(preview, json);
+        tally = preview.tally;
+        for (const FailedFile& f : tally.failed) PrintErr(EscapeControls(f.path) + u"：" + f.reason + u"\n");
+    } else {
+        tally = ReplaceVocabularyJob(request, dict, frame.Context());
+    }
 
     // The window passes over these silently; a script is told which they were.
     for (const std::u16string& path : tally.skipped)

@@ -18,9 +18,11 @@ const char kUsage[] =
     "\n"
     "commands:\n"
     "  compile [--vorrin] [--qel FILE] PATH...            compile game text files\n"
-    "  replace (--s2t | --t2s) [--dict FILE] PATH...       replace vocabulary in place\n"
+    "  replace (--s2t | --t2s) [--longest] [--dry-run] [--dict FILE] PATH...\n"
+    "                                                     replace vocabulary in place\n"
     "  merge SOURCE TRANSLATION DIFFERENCE MERGED_NAME     carry a translation over\n"
     "  glyphs [--qel FILE] [--json] PATH...               characters needed, missing, room left\n"
+    "  dict check [--json] [FILE]                         check a dictionary\n"
     "\n"
     "every command takes --codepage N (the ANSI code page of this run) and --help;\n"
     "dadezura-cli --version prints the version.\n"
@@ -47,6 +49,7 @@ int Run(std::vector<std::string> args) {
     if (command == "replace") return RunReplaceCommand(args);
     if (command == "merge") return RunMergeCommand(args);
     if (command == "glyphs") return RunGlyphsCommand(args);
+    if (command == "dict") return RunDictCommand(args);
     std::fprintf(stderr, "dadezura-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return kExitUsage;
 }

@@ -29,6 +29,7 @@ inline constexpr int kVorrin = 1020;        // "用于Vorrin引擎"
 inline constexpr int kOskelt = 1021;        // hidden "Oskelt"
 inline constexpr int kAlignedMerge = 1022;  // "对齐合并": the merge aligns by a diff
 inline constexpr int kReviewMerge = 1023;   // "审阅…": the lines the last merge changed
+inline constexpr int kLongestMatch = 1024;  // "整词优先": the replacement takes the longest term at each position
 
 // The five controls that a running job disables, in the order it disables them.
 inline constexpr int kBusyControls[5] = {kCompileAll, kSaveProject, kLoadProject, kReplaceAll, kWorkList};

@@ -60,6 +60,8 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_failed = false;
     m_invalidBytes = false;
     m_oddTrailingByte = false;
+    m_notCrLfLines = false;
+    m_rawLineEnded = false;
     m_notRegular = false;
     m_identity = FileIdentity{};
     m_errorText.clear();
@@ -142,6 +144,7 @@ bool CStdioFileEx::ReadRawLine(const char*& data, std::size_t& size) {
                 // dropped, and noted, as a rewrite would lose it.
                 if (m_bufLen > m_bufPos) m_oddTrailingByte = true;
                 m_bufPos = m_bufLen;
+                m_rawLineEnded = false;
                 data = raw.data();
                 size = raw.size();
                 return readSomething;
@@ -169,6 +172,7 @@ bool CStdioFileEx::ReadRawLine(const char*& data, std::size_t& size) {
         readSomething = true;
         if (found != std::string::npos) {
             m_bufPos += found + unit;
+            m_rawLineEnded = true;
             if (inPlace) {
                 data = start;
                 size = found;
@@ -260,7 +264,9 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
             line.clear();
         }
     }
+    const bool crLf = m_rawLineEnded && !line.empty() && line.back() == u'\r';
     if (!line.empty() && line.back() == u'\r') line.pop_back();
+    if (!crLf) m_notCrLfLines = true;
     m_bSkipBom = false;
     return true;
 }

@@ -61,6 +61,12 @@ public:
     bool HadInvalidBytes() const { return m_invalidBytes; }
     // A UTF-16 file ended with an odd byte, which no line can hold.
     bool HadOddTrailingByte() const { return m_oddTrailingByte; }
+    // A line read so far ended otherwise than with CR LF (a bare LF, or the
+    // last line without a line end): a writer that ends every line with
+    // "\r\n" changes the file's line ends.
+    bool HadOtherLineEnds() const { return m_notCrLfLines; }
+    // The file is read as UTF-16LE (it began with FF FE).
+    bool IsUtf16() const { return m_bUtf16; }
     // Open for reading failed because the path is no regular file (a folder,
     // FIFO, device or socket, or a link to one): it is never read.
     bool NotRegularFile() const { return m_notRegular; }
@@ -104,6 +110,8 @@ private:
     bool m_failed = false;
     bool m_invalidBytes = false;
     bool m_oddTrailingByte = false;
+    bool m_rawLineEnded = false;  // the last raw line ended with LF
+    bool m_notCrLfLines = false;
     bool m_notRegular = false;
     FileIdentity m_identity;
     std::u16string m_errorText;

@@ -11,6 +11,9 @@
 //   dz_window_shot --glyphs    the glyph dialog after an append, with the
 //                              box that names the backup -> screenshot-glyphs.png
 //                              (an X server)
+//   dz_window_shot --preview FILE...   the replacement's preview of FILEs
+//                              with the dialog over the window, the whole
+//                              screen -> screenshot-preview.png (X server)
 // Settings and the last session are kept in a temporary folder: the user's
 // own are neither read nor changed.
 #include <QAbstractButton>
@@ -31,6 +34,7 @@
 #include "window/FittingMessageBox.h"
 #include "window/GlyphDlg.h"
 #include "window/MergeReviewDlg.h"
+#include "window/PreviewDlg.h"
 #include "window/ZUDezevorDlg.h"
 
 namespace {
@@ -70,6 +74,7 @@ void SaveScreenAfter(int ms, const QString& name, QObject* owner) {
 int main(int argc, char** argv) {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     const bool desktop = mode == "--desktop";
+    const bool preview = mode == "--preview";
     QApplication app(argc, argv);
     InstallQtTranslations(app);
     InitWindowResources();
@@ -131,6 +136,29 @@ int main(int argc, char** argv) {
             review->move(60, 315);
         }
         SaveScreenAfter(1500, QStringLiteral("screenshot-review.png"), &dialog);
+        return app.exec();
+    }
+    if (preview) {
+        for (int i = 2; i < argc; ++i)
+            dialog.ListAppend(
+                QDir::toNativeSeparators(QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[i])))
+                    .toStdU16String());
+        dialog.move(20, 20);
+        dialog.show();
+        dialog.StartPreview();
+        // The dialog opens once the count has run on the worker thread.
+        auto* poll = new QTimer(&dialog);
+        QObject::connect(poll, &QTimer::timeout, &dialog, [&dialog, poll] {
+            CPreviewDlg* shown = dialog.findChild<CPreviewDlg*>();
+            if (!shown || !shown->isVisible()) return;
+            poll->stop();
+            shown->move(120, 120);
+            QTimer::singleShot(1000, &dialog, [] {
+                const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+                QCoreApplication::exit(screen.save(QStringLiteral("screenshot-preview.png")) ? 0 : 1);
+            });
+        });
+        poll->start(50);
         return app.exec();
     }
     for (const char16_t* entry : {u"/home/translator/mod/text/campaign.lngs", u"/home/translator/mod/text/menu.lngs",

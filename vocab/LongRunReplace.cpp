@@ -30,7 +30,7 @@ constexpr std::uint32_t kTail = 1;
 
 }  // namespace
 
-void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound) const {
+void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound, std::vector<FiredPair>& fired) const {
     // The list: node 0 is before the first unit, node 1 after the last.
     std::vector<char16_t> unit{0, 0};
     std::vector<std::uint32_t> prev{kNone, kHead}, next{kTail, kNone};
@@ -194,6 +194,8 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
         }
 
         const std::u16string& replacement = m_new[static_cast<std::size_t>(pair)];
+        if (!taken.empty())
+            fired.emplace_back(static_cast<std::uint32_t>(pair), static_cast<std::uint32_t>(taken.size()));
         for (std::uint32_t start : taken) {
             // Drop what the replaced units held, and what overlapped them from the left.
             std::uint32_t end = start;

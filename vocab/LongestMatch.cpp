@@ -31,7 +31,7 @@ LongestMatchReplacer::LongestMatchReplacer(const Dictionary& dict, ReplaceDirect
           direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrSimplified : dict.m_arrTraditional,
           direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrTraditional : dict.m_arrSimplified) {}
 
-std::u16string LongestMatchReplacer::Apply(std::u16string_view text) {
+std::u16string LongestMatchReplacer::Apply(std::u16string_view text, ReplacementCounts* counts) {
     std::u16string out;
     out.reserve(text.size() + text.size() / 8);
     const std::size_t n = text.size();
@@ -60,6 +60,7 @@ std::u16string LongestMatchReplacer::Apply(std::u16string_view text) {
         }
         out.append(text.substr(copyFrom, i - copyFrom));
         out.append(m_targets, m_targetBegin[best], m_targetBegin[best + 1] - m_targetBegin[best]);
+        if (counts) counts->Add(best, 1);
         i = bestEnd;
         copyFrom = i;
     }

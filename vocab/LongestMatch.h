@@ -29,7 +29,7 @@ public:
     LongestMatchReplacer(const std::vector<std::u16string>& from, const std::vector<std::u16string>& to);
     LongestMatchReplacer(const Dictionary& dict, ReplaceDirection direction);
 
-    std::u16string Apply(std::u16string_view text) override;
+    std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) override;
 
 private:
     TermTrie m_trie;

@@ -10,45 +10,10 @@
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 #include "vocab/Dictionary.h"
-#include "vocab/TermReplace.h"
+#include "vocab/ReplaceMode.h"
+#include "vocab/WholeText.h"
 
 namespace {
-
-// The whole text of a file, every line followed by "\r\n"; or why it must not
-// be rewritten. Nothing when the file cannot be opened (passed over silently).
-struct ReadResult {
-    bool opened = false;
-    std::u16string text;
-    std::optional<std::u16string> failure;
-    FileIdentity identity;  // the file as it was read
-};
-
-ReadResult ReadWholeText(const std::u16string& path) {
-    ReadResult result;
-    CStdioFileEx in;
-    if (!in.Open(path, CStdioFileEx::modeRead)) {
-        if (in.NotRegularFile()) {
-            result.opened = true;
-            result.failure = jobtext::kReasonNotRegular;
-        }
-        return result;
-    }
-    result.opened = true;
-    result.identity = in.Identity();
-    std::u16string line;
-    while (in.ReadString(line)) {
-        result.text += line;
-        result.text += u"\r\n";
-    }
-    if (in.Failed())
-        result.failure = jobtext::kReasonRead;
-    else if (in.HadInvalidBytes())
-        result.failure = jobtext::kReasonInvalidEncoding;
-    else if (in.HadOddTrailingByte())
-        result.failure = jobtext::kReasonOddByte;
-    in.Close();
-    return result;
-}
 
 // Writes `text` as UTF-16LE with its mark to the rewrite's temporary file.
 IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
@@ -70,11 +35,11 @@ IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
 
 // The file is read, replaced and written to its temporary file, which waits
 // in the job's batch: Done means "done unless its commit fails".
-FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, JobRewrites& rewrites) {
+FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, JobRewrites& rewrites) {
     // A file that waits in the batch (the same file listed twice, or through a
     // link) is committed first, so that it is read as rewritten.
     rewrites.CommitBefore(path);
-    ReadResult read = ReadWholeText(path);
+    WholeText read = ReadWholeText(path);
     if (!read.opened) return FileOutcome::skipped();
     if (read.failure) return FileOutcome::failed(*read.failure);
 
@@ -104,7 +69,7 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     JobRewrites rewrites;
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
-        auto replacer = std::make_unique<VocabularyReplacer>(dict, request.direction);
+        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
                 return ReplaceInFile(path, *replacer, rewrites);

@@ -1,7 +1,8 @@
 #pragma once
 // The vocabulary replacement job: every work-list file, from the last entry to
 // the first, is read whole, has the dictionary's terms of one column replaced
-// by their counterparts (the last pair first), and is written back in place as
+// by their counterparts (in the request's mode: the last pair first, or the
+// longest term at each position), and is written back in place as
 // UTF-16LE with the mark FF FE and "\r\n" after every line.
 //
 // A file is never left cut off: the new text goes to a temporary file beside
@@ -15,7 +16,7 @@
 
 #include "dialog/JobContext.h"
 #include "dialog/JobFrame.h"
-#include "vocab/TermReplace.h"
+#include "vocab/ReplaceMode.h"
 
 struct Dictionary;
 
@@ -27,6 +28,7 @@ inline const std::u16string kReasonOutOfMemory = u"文件过大，内存不足";
 struct ReplaceRequest {
     std::vector<std::u16string> files;  // the work list, index 0 the top entry (processed last)
     ReplaceDirection direction = ReplaceDirection::SimplifiedToTraditional;
+    ReplaceMode mode = ReplaceMode::Classic;
 };
 
 // Runs the job in the job frame and reports the failed files. Returns what

@@ -187,12 +187,14 @@ std::int64_t VocabularyReplacer::GreatestPairBelow(std::uint32_t state, std::int
     return it != first ? static_cast<std::int64_t>(*(it - 1)) : -1;
 }
 
-void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out) {
+void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out, ReplacementCounts* counts) {
     const bool cacheable = m_cacheEnabled && run.size() <= kCacheRunMax;
     if (cacheable) {
         auto hit = m_cache.find(run);
         if (hit != m_cache.end()) {
-            out += hit->second;
+            out += hit->second.result;
+            if (counts)
+                for (const auto& [pair, times] : hit->second.fired) counts->Add(pair, times);
             return;
         }
     }
@@ -206,28 +208,33 @@ void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out
     // Each pair that fires costs a scan of the whole run: fine for short runs,
     // while a run that is (or grows) long goes to the indexed form.
     std::u16string current(run);
+    std::vector<FiredPair> fired;
     std::int64_t bound = static_cast<std::int64_t>(m_old.size());
     for (std::int64_t j = 0; bound > 0; bound = j) {
         if (current.size() > m_longRunUnits) {
-            ApplyToLongRun(current, bound);
+            ApplyToLongRun(current, bound, fired);
             break;
         }
         if ((j = LastFiringPair(current, bound)) < 0) break;
-        Replace(current, m_old[static_cast<std::size_t>(j)], m_new[static_cast<std::size_t>(j)]);
+        const std::size_t times =
+            Replace(current, m_old[static_cast<std::size_t>(j)], m_new[static_cast<std::size_t>(j)]);
+        fired.emplace_back(static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(times));
     }
 
     out += current;
+    if (counts)
+        for (const auto& [pair, times] : fired) counts->Add(pair, times);
     if (cacheable) {
         if (m_cacheUnits > kCacheUnitLimit) {
             m_cache.clear();
             m_cacheUnits = 0;
         }
-        m_cacheUnits += run.size() + current.size();
-        m_cache.emplace(std::u16string(run), std::move(current));
+        m_cacheUnits += run.size() + current.size() + fired.size() * (sizeof(FiredPair) / sizeof(char16_t));
+        m_cache.emplace(std::u16string(run), CachedRun{std::move(current), std::move(fired)});
     }
 }
 
-std::u16string VocabularyReplacer::Apply(std::u16string_view text) {
+std::u16string VocabularyReplacer::Apply(std::u16string_view text, ReplacementCounts* counts) {
     std::u16string out;
     out.reserve(text.size() + text.size() / 8);
     std::size_t i = 0;
@@ -239,7 +246,7 @@ std::u16string VocabularyReplacer::Apply(std::u16string_view text) {
             out.append(text.substr(start, i - start));
         } else {
             while (i < n && !IsSeparator(text[i])) ++i;
-            ApplyToRun(text.substr(start, i - start), out);
+            ApplyToRun(text.substr(start, i - start), out, counts);
         }
     }
     return out;

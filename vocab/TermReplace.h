@@ -40,12 +40,15 @@ public:
 
     // The text after every pair has been applied; identical to
     // ReplaceAllPairsPlain on the same text.
-    std::u16string Apply(std::u16string_view text) override;
+    std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) override;
 
 private:
     // Measurements turn the run cache off (reference/ReplacerProbe.h) to see
     // the cost of texts that do not repeat themselves; the programs never do.
     friend struct ReplacerProbe;
+
+    // A pair that fired in a run, and how often.
+    using FiredPair = std::pair<std::uint32_t, std::uint32_t>;
 
     // Why splitting is sound: a code unit that occurs in no term (old or new)
     // of a pair that can fire is a separator. No occurrence of an old term can
@@ -55,7 +58,8 @@ private:
     bool IsSeparator(char16_t c) const { return !m_termUnits[c]; }
 
     // The run after every pair has been applied.
-    void ApplyToRun(std::u16string_view run, std::u16string& out);
+    // With `counts`, the pairs that fired in the run are counted there.
+    void ApplyToRun(std::u16string_view run, std::u16string& out, ReplacementCounts* counts);
     // The pairs below `bound` applied to a long run, in place. Rescanning the
     // whole run after each pair that fires costs (pairs fired) x (run length);
     // this keeps the run as a linked list with every occurrence of every term
@@ -63,7 +67,8 @@ private:
     // it. Time: the run's length plus, for each occurrence replaced, the
     // longest term's length plus the inserted term's (times the logarithm of
     // the pairs waiting); the result is the same as pair after pair.
-    void ApplyToLongRun(std::u16string& run, std::int64_t bound) const;
+    // Each pair that fires is added to `fired` with its number of occurrences.
+    void ApplyToLongRun(std::u16string& run, std::int64_t bound, std::vector<FiredPair>& fired) const;
     // The greatest pair index below `bound` whose old term ends at automaton
     // state `state`, or -1.
     std::int64_t GreatestPairBelow(std::uint32_t state, std::int64_t bound) const;
@@ -103,7 +108,13 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>{}(s); }
     };
-    std::unordered_map<std::u16string, std::u16string, RunHash, std::equal_to<>> m_cache;
+    // A run's result keeps the pairs that fired in it, so a repeated run is
+    // counted as the first one was.
+    struct CachedRun {
+        std::u16string result;
+        std::vector<FiredPair> fired;
+    };
+    std::unordered_map<std::u16string, CachedRun, RunHash, std::equal_to<>> m_cache;
     std::size_t m_cacheUnits = 0;
     bool m_cacheEnabled = true;
 };

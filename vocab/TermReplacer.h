@@ -2,15 +2,46 @@
 // What a replacement job needs of a replacer, whichever way it replaces: one
 // replacer is built per job (from the dictionary and the direction) and then
 // converts every file's text in turn.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 enum class ReplaceDirection { SimplifiedToTraditional, TraditionalToSimplified };
+
+// How often the dictionary's pairs fired in one text: the preview reports
+// what a replacement would do from the very conversion that replacement
+// makes. Pairs are named by their index in the dictionary's lists.
+class ReplacementCounts {
+public:
+    void Add(std::uint32_t pair, std::size_t times) {
+        // One slot per pair, so a match costs an increment: a large file has
+        // millions of them. The slots are kept from file to file (Clear).
+        if (pair >= m_byPair.size()) m_byPair.resize(static_cast<std::size_t>(pair) + 1, 0);
+        if (m_byPair[pair] == 0) m_fired.push_back(pair);
+        m_byPair[pair] += times;
+        m_total += times;
+    }
+    // Every occurrence replaced (a chain counts each step).
+    std::size_t Total() const { return m_total; }
+    // One entry per pair that fired, by pair index.
+    std::vector<std::pair<std::uint32_t, std::size_t>> PerPair() const;
+    // Ready for the next text.
+    void Clear();
+
+private:
+    std::vector<std::size_t> m_byPair;
+    std::vector<std::uint32_t> m_fired;  // the pairs whose slot is not 0
+    std::size_t m_total = 0;
+};
 
 class TermReplacer {
 public:
     virtual ~TermReplacer() = default;
     // The whole text of one file, converted. Not const: a replacer may
-    // remember what it has seen to convert repeated text faster.
-    virtual std::u16string Apply(std::u16string_view text) = 0;
+    // remember what it has seen to convert repeated text faster. With
+    // `counts`, every replacement made is counted there too.
+    virtual std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) = 0;
 };

@@ -11,6 +11,8 @@ QSettings AppSettings();
 namespace settingskey {
 // The state of check box ids::kAlignedMerge, kept between runs; unset means unchecked.
 inline constexpr char kAlignedMerge[] = "merge/aligned";
+// The state of check box ids::kLongestMatch ("整词优先"); unset means unchecked.
+inline constexpr char kLongestMatch[] = "replace/longestMatch";
 // The folder a file was last chosen from in a browse dialog.
 inline constexpr char kLastBrowseFolder[] = "browse/lastFolder";
 // The project files last opened or saved, the latest first.

@@ -12,6 +12,9 @@ const ControlDef kMainControls[] = {
     {kNoId, K::GroupBox, u"编译/替换文本", 6, 0, 240, 168},
     {ids::kVorrin, K::CheckBox, u"用于Vorrin引擎", 174, 0, 66, 12},
     {ids::kOskelt, K::CheckBox, u"Oskelt", 144, 0, 30, 12, true},
+    // The replacement's mode. The row of the direction buttons is full: it
+    // stands in the group's title row, before the compile's option.
+    {ids::kLongestMatch, K::CheckBox, u"整词优先", 124, 0, 48, 12},
     {ids::kWorkList, K::ListBox, u"", 12, 12, 228, 120},
     {ids::kCompileAll, K::PushButton, u"编译全部文本", 12, 136, 60, 12},
     {ids::kStatus, K::Label, u"", 78, 134, 60, 19},
@@ -46,7 +49,7 @@ const int kTabOrder[] = {
     ids::kCompileAll,   ids::kWorkList,        ids::kSaveProject,       ids::kLoadProject,    ids::kSourcePath,
     ids::kBrowseSource, ids::kTranslationPath, ids::kBrowseTranslation, ids::kDifferencePath, ids::kBrowseDifference,
     ids::kAutoName,     ids::kAlignedMerge,    ids::kMergedName,        ids::kReviewMerge,    ids::kMerge,
-    ids::kReplaceAll,   ids::kVorrin,
+    ids::kReplaceAll,   ids::kVorrin,          ids::kLongestMatch,
 };
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "merge/CompareAndMerge.h"
 #include "merge/MergePanel.h"
 #include "system/DataFolders.h"
+#include "vocab/DictionaryCheckText.h"
 #include "vocab/ReplaceVocabularyJob.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
@@ -33,11 +34,13 @@
 #include "window/AppSetup.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
+#include "window/DictionaryCheckDlg.h"
 #include "window/FreedMemory.h"
 #include "window/GlyphDlg.h"
 #include "window/MergeReviewDlg.h"
 #include "window/ProjectMenu.h"
 #include "window/Session.h"
+#include "window/PreviewDlg.h"
 #include "window/StatusLabel.h"
 #include "window/SystemMenu.h"
 #include "window/WorkListBox.h"
@@ -192,6 +195,8 @@ void CZUDezevorDlg::ConnectHandlers() {
     connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(); }));
     connect(button(ids::kAlignedMerge), &QAbstractButton::clicked, this,
             [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kAlignedMerge), checked); });
+    connect(button(ids::kLongestMatch), &QAbstractButton::clicked, this,
+            [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kLongestMatch), checked); });
     connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(); }));
     connect(button(ids::kReviewMerge), &QAbstractButton::clicked, this, guarded([this] { ShowMergeReview(); }));
     connect(static_cast<QLineEdit*>(Control(ids::kDifferencePath)), &QLineEdit::textChanged, this,
@@ -239,11 +244,16 @@ bool CZUDezevorDlg::OnInitDialog() {
     CheckButton(ids::kAlignedMerge,
                 AppSettings().value(QLatin1String(settingskey::kAlignedMerge), true).toBool() ? 1 : 0);
     EnableControl(ids::kReviewMerge, false);
+    CheckButton(ids::kLongestMatch,
+                AppSettings().value(QLatin1String(settingskey::kLongestMatch), false).toBool() ? 1 : 0);
 
     LoadDataFile(QStringLiteral("QEL.db"), kMissingCharacterList,
                  [this](const std::u16string& path) { return LoadCharacterListFile(path, m_charTable); });
     LoadDataFile(QStringLiteral("dict.db"), kMissingDictionary,
                  [this](const std::u16string& path) { return LoadDictionaryFile(path, m_dictionary); });
+    // Lines of dict.db that are no pair would otherwise vanish without a word.
+    if (const std::u16string ignored = IgnoredLinesStatus(m_dictionary.m_ignoredLines); !ignored.empty())
+        SetStatusText(ignored);
 
     // The work list and the merge panel's paths of the last session.
     RunGuarded([this] { RestoreSession(*this); });
@@ -266,6 +276,7 @@ bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& miss
     if (!found.empty() && load(found)) {
         const QString path = QString::fromStdU16String(found);
         if (name == QStringLiteral("QEL.db")) m_characterListPath = path;
+        if (name == QStringLiteral("dict.db")) m_dictionaryPath = path;
         qCInfo(lcStartup).noquote() << name << "read from" << path;
         return true;
     }
@@ -372,11 +383,19 @@ void CZUDezevorDlg::StartJob(Job job) {
             break;
         }
         case Job::ReplaceVocabulary: {
-            ReplaceRequest request;
-            request.files = WorkListFiles();
-            request.direction = IsChecked(ids::kSimpToTrad) == 1 ? ReplaceDirection::SimplifiedToTraditional
-                                                                 : ReplaceDirection::TraditionalToSimplified;
-            work = [this, request = std::move(request)] { ReplaceVocabularyJob(request, m_dictionary, m_jobContext); };
+            work = [this, request = ReplaceRequestFromControls()] {
+                ReplaceVocabularyJob(request, m_dictionary, m_jobContext);
+            };
+            break;
+        }
+        case Job::Preview: {
+            m_previewRequest = ReplaceRequestFromControls();
+            work = [this, request = m_previewRequest] {
+                PreviewOptions options;
+                options.maxTerms = kPreviewTerms;
+                options.maxExcerpts = kPreviewExcerpts;
+                m_preview = ReplacePreviewJob(request, m_dictionary, m_jobContext, options);
+            };
             break;
         }
         case Job::GlyphCount: {
@@ -392,6 +411,24 @@ void CZUDezevorDlg::StartJob(Job job) {
     m_jobs.Start(std::move(work), [this, job](bool aborted) { OnJobEnded(job, aborted); });
 }
 
+ReplaceRequest CZUDezevorDlg::ReplaceRequestFromControls() {
+    // Direction and mode are read once, here: changing them during the job
+    // changes nothing.
+    ReplaceRequest request;
+    request.files = WorkListFiles();
+    request.direction = IsChecked(ids::kSimpToTrad) == 1 ? ReplaceDirection::SimplifiedToTraditional
+                                                         : ReplaceDirection::TraditionalToSimplified;
+    request.mode = IsChecked(ids::kLongestMatch) == 1 ? ReplaceMode::LongestMatch : ReplaceMode::Classic;
+    return request;
+}
+
+void CZUDezevorDlg::StartReplace(const ReplaceRequest& request) {
+    if (m_jobs.Running()) return;
+    EnableJobControls(false);
+    m_jobs.Start([this, request] { ReplaceVocabularyJob(request, m_dictionary, m_jobContext); },
+                 [this](bool aborted) { OnJobEnded(Job::ReplaceVocabulary, aborted); });
+}
+
 void CZUDezevorDlg::OnJobEnded(Job job, bool aborted) {
     ReturnFreedMemory();
     if (m_reloadCharacterList) {
@@ -401,6 +438,18 @@ void CZUDezevorDlg::OnJobEnded(Job job, bool aborted) {
     if (aborted) ReportUnexpectedError();
     // A close that waited for the job comes next (CJobThread runs it).
     if (job == Job::GlyphCount && !aborted && !m_jobs.CloseWanted()) ShowGlyphReport();
+    if (job == Job::Preview && !aborted && !m_jobs.CloseWanted()) ShowPreview();
+}
+
+void CZUDezevorDlg::ShowPreview() {
+    auto* dialog = new CPreviewDlg(
+        std::move(m_preview), m_previewRequest,
+        [this](const ReplaceRequest& request) { RunGuarded([&] { StartReplace(request); }); }, this);
+    m_preview = ReplacePreview{};
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // No other job starts while it is open: "替换" runs what it shows.
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
 }
 
 // ---- The glyph budget ----
@@ -417,6 +466,12 @@ void CZUDezevorDlg::ShowWorkListMenu(const QPoint& pos) {
     QAction* count = menu.addAction(QStringLiteral("字符统计…"), this, &CZUDezevorDlg::StartGlyphCount);
     count->setObjectName(QStringLiteral("glyphCountAction"));
     count->setEnabled(!m_jobs.Running() && m_workList->count() > 0);
+    QAction* preview = menu.addAction(QString::fromStdU16String(kPreviewItem), this, &CZUDezevorDlg::StartPreview);
+    preview->setObjectName(QStringLiteral("previewAction"));
+    preview->setEnabled(!m_jobs.Running() && m_workList->count() > 0);
+    QAction* check = menu.addAction(QString::fromStdU16String(kCheckDictionaryItem), this,
+                                    [this] { RunGuarded([this] { ShowDictionaryCheck(this, m_dictionaryPath); }); });
+    check->setObjectName(QStringLiteral("checkDictionaryAction"));
     menu.addSeparator();
     AddProjectItems(menu, *this, !m_jobs.Running());
     menu.exec(m_workList->viewport()->mapToGlobal(pos));

@@ -18,6 +18,7 @@
 #include "glyph/GlyphCount.h"
 #include "merge/MergeReview.h"
 #include "vocab/Dictionary.h"
+#include "vocab/ReplacePreviewJob.h"
 #include "window/JobThread.h"
 #include "window/WindowJobContext.h"
 
@@ -53,6 +54,11 @@ public:
     // The glyph count over the work list (the work list's context menu item
     // "字符统计…"); its dialog opens when the count has ended.
     void StartGlyphCount() { StartJob(Job::GlyphCount); }
+    // The preview of the replacement (the context menu's "预览替换…"); its
+    // dialog opens when the count has ended.
+    void StartPreview() { StartJob(Job::Preview); }
+    // The replacement of exactly this request (the preview dialog's "替换").
+    void StartReplace(const ReplaceRequest& request);
     const Dictionary& dictionary() const { return m_dictionary; }
 
     // The dialog operations of the work list and the status line.
@@ -105,13 +111,15 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
-    enum class Job { Compile, ReplaceVocabulary, GlyphCount };
+    enum class Job { Compile, ReplaceVocabulary, GlyphCount, Preview };
 
     void CreateControls();
     void WidenClippedLabels();
     void ConnectHandlers();
     void ShowAbout();
     void StartJob(Job job);
+    ReplaceRequest ReplaceRequestFromControls();
+    void ShowPreview();
     void OnJobEnded(Job job, bool aborted);
     std::vector<std::u16string> WorkListFiles();
     void OnAutoNameClicked();
@@ -131,6 +139,7 @@ private:
 
     QString m_programFolder;
     QString m_characterListPath;  // where QEL.db was read from at start-up
+    QString m_dictionaryPath;     // where dict.db was read from at start-up (empty: not read)
     CharTable m_charTable;
     Dictionary m_dictionary;
     CWorkListBox* m_workList = nullptr;
@@ -151,4 +160,6 @@ private:
     GlyphReport m_glyphReport;            // written by the count's worker, read once it has ended
     std::vector<ReviewRow> m_reviewRows;  // of the last merge that succeeded
     QString m_reviewSummary;
+    ReplaceRequest m_previewRequest;      // what the preview counted
+    ReplacePreview m_preview;             // written by the preview's worker, read once it has ended
 };

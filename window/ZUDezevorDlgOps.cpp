@@ -116,7 +116,8 @@ int CZUDezevorDlg::IsChecked(int id) {
 
 void CZUDezevorDlg::EnableJobControls(bool enable) {
     // The options a job was started with cannot change while it runs.
-    static constexpr int kOptionControls[] = {ids::kVorrin, ids::kOskelt, ids::kSimpToTrad, ids::kTradToSimp};
+    static constexpr int kOptionControls[] = {ids::kVorrin, ids::kOskelt, ids::kSimpToTrad, ids::kTradToSimp,
+                                              ids::kLongestMatch};
     for (int id : ids::kBusyControls) EnableControl(id, enable);
     for (int id : kOptionControls) EnableControl(id, enable);
 }

@@ -176,8 +176,8 @@ void StartupTest::everyControlMatchesTheTemplate() {
             QVERIFY(!button->isDefault());
         }
     }
-    QCOMPARE(withId, 23);  // 1001 ... 1023
-    for (int id = 1001; id <= 1023; ++id) QVERIFY(dialog.Control(id));
+    QCOMPARE(withId, 24);  // 1001 ... 1024
+    for (int id = 1001; id <= 1024; ++id) QVERIFY(dialog.Control(id));
 
     QCOMPARE(dialog.windowTitle(), QStringLiteral("DADezura"));
     QCOMPARE(dialog.size(), QSize(Px(371, baseX, 4), Px(174, baseY, 8)));
@@ -225,13 +225,13 @@ void StartupTest::tabVisitsTheControlsInTemplateOrder() {
     ShowActive(dialog);
     dialog.Control(ids::kCompileAll)->setFocus();
     QList<int> visited{dialog.focusWidget()->property("ctrlId").toInt()};
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < 16; ++i) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         visited.append(dialog.focusWidget()->property("ctrlId").toInt());
     }
-    // 1011 is disabled at start-up, and the radio buttons are no Tab stops.
+    // 1011 and 1023 are disabled at start-up, and the radio buttons are no Tab stops.
     const QList<int> expected{1001, 1002, 1003, 1004, 1006, 1013, 1007, 1014,
-                              1008, 1015, 1010, 1022, 1009, 1017, 1020, 1001};
+                              1008, 1015, 1010, 1022, 1009, 1017, 1020, 1024, 1001};
     QCOMPARE(visited, expected);
 }
 

@@ -1,0 +1,71 @@
+// dadezura-cli dict check: what in a dictionary is lost, ambiguous or does
+// not do what it seems to (the window's "检查词典…").
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommon.h"
+#include "cli/CommandFrame.h"
+#include "cli/Commands.h"
+#include "vocab/DictionaryCheck.h"
+#include "vocab/DictionaryCheckText.h"
+
+namespace {
+
+const char kDictUsage[] =
+    "usage: dadezura-cli dict check [--json] [--codepage N] [FILE]\n"
+    "\n"
+    "Checks a dictionary (default: the dict.db the programs use) and reports, with\n"
+    "line numbers: lines that are ignored and why, pairs with an empty term, terms\n"
+    "listed twice with different counterparts, chains where the classic order\n"
+    "replaces a result again, pairs that order makes unreachable, and pairs whose\n"
+    "two terms are equal. Nothing is changed.\n"
+    "\n"
+    "  --json         the report as JSON on standard output\n"
+    "  --codepage N   the code page of an ANSI dictionary (default: the locale's)\n"
+    "\n"
+    "exit status: 0 the file was checked (whatever it holds), 1 it could not be\n"
+    "opened or read to its end, 2 bad usage.\n";
+
+}  // namespace
+
+int RunDictCommand(const std::vector<std::string>& arguments) {
+    // One action so far; the word keeps room for more.
+    if (arguments.empty() ||
+        (arguments.front() != "check" && arguments.front() != "--help" && arguments.front() != "-h")) {
+        std::fputs(kDictUsage, stderr);
+        return kExitUsage;
+    }
+    std::vector<std::string> rest(arguments.begin() + (arguments.front() == "check" ? 1 : 0), arguments.end());
+    CommandFrame frame("dict check", kDictUsage, rest);
+    if (const std::optional<int> status = frame.Begin()) return *status;
+    const bool json = frame.Flag("--json");
+    if (!frame.TakeOperands()) return frame.UsageError();
+    if (frame.Operands().size() > 1) return frame.UsageError("give one FILE at most");
+    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty FILE was given");
+
+    std::u16string path;
+    if (!frame.Operands().empty()) {
+        path = ArgumentAsPath(frame.Operands().front());
+    } else {
+        std::vector<std::u16string> tried;
+        path = FindDataFile(u"dict.db", tried);
+        if (path.empty()) {
+            PrintErr(u"无法读取\"dict.db\"。已查找以下位置：\n");
+            for (const std::u16string& place : tried) PrintErr(u"  " + EscapeControls(place) + u"\n");
+            return kExitFailed;
+        }
+    }
+    const DictionaryCheckReport report = CheckDictionaryFile(path);
+    if (json) {
+        const std::string out = DictionaryCheckJson(report);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+    } else {
+        PrintOut(DictionaryCheckText(report));
+    }
+    if (!report.opened || report.readFailed) {
+        if (!json) PrintErr(u"无法读取\"" + EscapeControls(path) + u"\"。\n");
+        return kExitFailed;
+    }
+    return kExitOk;
+}

@@ -1,0 +1,64 @@
+#include "vocab/ReplacePreviewJob.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "vocab/Dictionary.h"
+#include "vocab/ReplaceMode.h"
+#include "vocab/WholeText.h"
+
+namespace {
+
+FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, const std::vector<std::u16string>& from,
+                        const std::vector<std::u16string>& to, const PreviewOptions& options, ReplacementCounts& counts,
+                        ReplacePreview& preview) {
+    WholeText read = ReadWholeText(path);
+    if (!read.opened) return FileOutcome::skipped();
+    if (read.failure) return FileOutcome::failed(*read.failure);
+
+    counts.Clear();
+    const std::u16string text = replacer.Apply(read.text, &counts);
+    FilePreview file;
+    file.path = path;
+    file.toUtf16 = !read.utf16;
+    file.lineEnds = read.otherLineEnds;
+    file.textChanges = text != read.text;
+    for (const auto& [pair, times] : counts.PerPair()) {
+        // A pair whose two terms are equal protects its phrase: it replaces nothing.
+        if (from[pair] == to[pair]) continue;
+        file.replacements += times;
+        file.terms.push_back(TermCount{from[pair], to[pair], times});
+    }
+    std::stable_sort(file.terms.begin(), file.terms.end(),
+                     [](const TermCount& a, const TermCount& b) { return a.count > b.count; });
+    if (file.terms.size() > options.maxTerms) file.terms.resize(options.maxTerms);
+    file.excerpts = PreviewExcerpts(read.text, text, options.contextLines, options.maxExcerpts);
+    preview.files.push_back(std::move(file));
+    return FileOutcome::done();
+}
+
+}  // namespace
+
+ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context,
+                                 const PreviewOptions& options) {
+    ReplacePreview preview;
+    JobFrame frame(context, request.files);
+    if (frame.BeginJob() > 0) {
+        const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
+        const std::vector<std::u16string>& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
+        const std::vector<std::u16string>& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
+        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
+        ReplacementCounts counts;  // one for the job: its slots are allocated once
+        frame.WalkWorkList([&](const std::u16string& path) {
+            try {
+                return PreviewFile(path, *replacer, from, to, options, counts, preview);
+            } catch (const std::bad_alloc&) {
+                return FileOutcome::failed(replacetext::kReasonOutOfMemory);
+            }
+        });
+    }
+    frame.EndJob();
+    preview.tally = frame.tally();
+    return preview;
+}
