@@ -193,7 +193,7 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound)
             }
         }
 
-        const std::u16string& replacement = m_new[static_cast<std::size_t>(pair)];
+        const std::u16string_view replacement = m_new[static_cast<std::size_t>(pair)];
         for (std::uint32_t start : taken) {
             // Drop what the replaced units held, and what overlapped them from the left.
             std::uint32_t end = start;

@@ -10,6 +10,7 @@
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 #include "vocab/Dictionary.h"
+#include "vocab/ReplaceMode.h"
 #include "vocab/TermReplace.h"
 
 namespace {
@@ -70,7 +71,7 @@ IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
 
 // The file is read, replaced and written to its temporary file, which waits
 // in the job's batch: Done means "done unless its commit fails".
-FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replacer, JobRewrites& rewrites) {
+FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, JobRewrites& rewrites) {
     // A file that waits in the batch (the same file listed twice, or through a
     // link) is committed first, so that it is read as rewritten.
     rewrites.CommitBefore(path);
@@ -103,8 +104,9 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
 
     JobRewrites rewrites;
     if (count > 0) {
-        // Built inside the busy state: with a large dictionary it takes a moment.
-        auto replacer = std::make_unique<VocabularyReplacer>(dict, request.direction);
+        // Built (or mapped from the cache) inside the busy state: with a large
+        // dictionary it takes a moment.
+        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, ReplaceMode::Classic);
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
                 return ReplaceInFile(path, *replacer, rewrites);
