@@ -114,7 +114,54 @@ std::uint32_t Narrow(std::size_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
+// The shape the replacer's loops rely on to end and to stay inside the text:
+// the edges form a tree from the root that reaches every state once; a
+// state's failure link and output link lead to shallower states (so following
+// them always ends at the root), and every pair a state ends has an old term
+// as long as the state is deep. Checked breadth first, with the depths in a
+// list of its own.
+bool IsTrieOfTheTerms(const AutomatonView& v) {
+    const std::size_t states = v.fail.size();
+    constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> depth(states, kUnseen);
+    std::vector<std::uint32_t> queue;
+    queue.reserve(states);
+    depth[0] = 0;
+    auto reach = [&](std::uint32_t t, std::uint32_t d) {
+        if (t == 0 || depth[t] != kUnseen) return false;  // a second way into a state: no tree
+        depth[t] = d;
+        queue.push_back(t);
+        return true;
+    };
+    for (std::uint32_t t : v.rootNext)
+        if (t != 0 && !reach(t, 1)) return false;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const std::uint32_t s = queue[i];
+        for (std::uint32_t e = v.edgeBegin[s]; e < v.edgeBegin[s + 1]; ++e)
+            if (!reach(v.edgeTarget[e], depth[s] + 1)) return false;
+    }
+    if (queue.size() + 1 != states) return false;
+    if (v.fail[0] != 0 || v.outputLink[0] != 0) return false;
+    for (std::size_t s = 1; s < states; ++s) {
+        const std::uint32_t o = v.outputLink[s];
+        if (depth[v.fail[s]] >= depth[s] || (o != 0 && o != s && depth[o] >= depth[s])) return false;
+        for (std::uint32_t p = v.pairsBegin[s]; p < v.pairsBegin[s + 1]; ++p) {
+            const std::uint32_t j = v.pairs[p];
+            if (v.terms.offsets[2 * std::size_t{j} + 1] - v.terms.offsets[2 * std::size_t{j}] != depth[s]) return false;
+        }
+    }
+    return v.pairsBegin[1] == 0;  // the root ends no term (an empty term never fires)
+}
+
 }  // namespace
+
+void SealAutomatonImage(AutomatonBlock& block) {
+    if (block.size() * 8 < sizeof(Header)) return;
+    Header h;
+    std::memcpy(&h, block.data(), sizeof h);
+    h.checksum = Checksum(block.data(), block.size());
+    std::memcpy(block.data(), &h, sizeof h);
+}
 
 AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std::span<const std::u16string> newTerms,
                                    const AutomatonKey& key) {
@@ -256,8 +303,7 @@ AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std
     Put(block, l.termOffsets, termOffsets);
     Put(block, l.termUnits, units);
     std::memcpy(block.data(), &h, sizeof h);
-    h.checksum = Checksum(block.data(), block.size());
-    std::memcpy(block.data(), &h, sizeof h);
+    SealAutomatonImage(block);
     return block;
 }
 
@@ -303,6 +349,7 @@ bool ReadAutomatonImage(const std::byte* data, std::size_t size, const Automaton
         const std::uint32_t o = v.outputLink[s];
         if (o != 0 && v.pairsBegin[o + 1] == v.pairsBegin[o]) return false;
     }
+    if (!IsTrieOfTheTerms(v)) return false;
     view = v;
     return true;
 }

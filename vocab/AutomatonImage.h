@@ -10,8 +10,9 @@
 // checked it: the header, the size the counts give against the real size, the
 // checksum over every byte (a chain of bijections over 64-bit words, so any
 // change confined to one word, such as a flipped byte, always changes it), and
-// the bounds of every index the replacer follows, so that no block, however
-// damaged, makes it read outside the block.
+// the bounds of every index the replacer follows and the shape its loops rely
+// on (a tree of the terms, links that lead towards the root), so that no
+// block, however damaged, makes it read outside the block or loop for ever.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,10 @@ using AutomatonBlock = std::vector<std::uint64_t>;
 // large for the block's 32-bit offsets.
 AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std::span<const std::u16string> newTerms,
                                    const AutomatonKey& key);
+
+// Computes the block's checksum into its header (the build does; tests that
+// damage a block on purpose reseal it to reach the checks behind the sum).
+void SealAutomatonImage(AutomatonBlock& block);
 
 // Checks `size` bytes at `data` (8-byte aligned) as a block built for `key`;
 // on success fills `view` with spans into those bytes.

@@ -134,6 +134,37 @@ TEST(ReplacerCache, EveryFlippedByteAndEveryCutIsRejected) {
     ASSERT_TRUE(ReadAutomatonImage(bytes, size, key, view));
 }
 
+TEST(ReplacerCache, DamageBehindAValidSumNeverLeadsOutsideTheBlock) {
+    // A block damaged and resealed (as a foreign writer could make one):
+    // the checks behind the sum must reject it, or the replacer must run on
+    // it without reading outside it or looping (the sanitizer build watches
+    // the reads). Every byte but those of the root table, whose entries are
+    // only bounded.
+    std::mt19937 rng(7);
+    const Dictionary dict = RandomDictionary(rng);
+    const AutomatonKey key = ClassicAutomatonKey(dict, D::SimplifiedToTraditional);
+    const AutomatonBlock intact = BuildAutomatonImage(dict.m_arrSimplified, dict.m_arrTraditional, key);
+    const std::size_t size = intact.size() * sizeof(intact[0]);
+    std::vector<std::u16string> texts;
+    for (int t = 0; t < 4; ++t) texts.push_back(RandomText(rng, 200));
+    constexpr std::size_t kRootTable = 88 + 8192;  // the header and the unit set come first
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < size; i = i + 1 == kRootTable ? kRootTable + 65536 * 4 : i + 1) {
+        AutomatonBlock block = intact;
+        reinterpret_cast<std::byte*>(block.data())[i] ^= std::byte{0x5A};
+        SealAutomatonImage(block);
+        auto owner = std::make_shared<const AutomatonBlock>(std::move(block));
+        AutomatonView view;
+        if (!ReadAutomatonImage(reinterpret_cast<const std::byte*>(owner->data()), size, key, view)) continue;
+        ++used;
+        VocabularyReplacer replacer(owner, view);
+        for (const std::u16string& text : texts) replacer.Apply(text);
+    }
+    // Most of such damage is caught by the checks; some (a changed unit of a
+    // term) is no fault of shape and changes only the result.
+    EXPECT_LT(used, size / 2);
+}
+
 TEST(ReplacerCache, ADamagedCacheFileIsRebuiltAndReplaced) {
     const Dictionary dict = SmallDictionary();
     struct Case {
