@@ -1,6 +1,8 @@
 // Windows: a read-only file mapping of the whole file. The file is opened
 // with FILE_SHARE_DELETE so that another run can still rename a new cache
 // over it while this one reads.
+#include <cstdint>
+
 #include <windows.h>
 
 #include "system/MappedFile.h"

@@ -7,6 +7,7 @@
 
 #include "system/MappedFile.h"
 #include "system/Paths.h"
+#include "system/Platform.h"
 #include "textfile/SafeRewrite.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
@@ -34,10 +35,17 @@ void HashTerm(Sha256& hash, const std::u16string& term) {
     // Each term with its length first, so that no two lists of pairs give
     // the same bytes; the units little-endian on every system.
     HashNumber(hash, term.size());
+    std::uint8_t bytes[256];
+    std::size_t filled = 0;
     for (char16_t c : term) {
-        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8)};
-        hash.Update(bytes, 2);
+        bytes[filled++] = static_cast<std::uint8_t>(c & 0xFF);
+        bytes[filled++] = static_cast<std::uint8_t>(c >> 8);
+        if (filled == sizeof bytes) {
+            hash.Update(bytes, filled);
+            filled = 0;
+        }
     }
+    hash.Update(bytes, filled);
 }
 
 bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
@@ -46,12 +54,8 @@ bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
     if (ec) return false;
     SafeRewrite rewrite;
     if (!rewrite.Open(path, LinkPolicy::Replace)) return false;
-    std::FILE* out = nullptr;
-#ifdef _WIN32
-    out = ::_wfopen(ToFsPath(rewrite.TempPath()).c_str(), L"wb");
-#else
-    out = std::fopen(ToFsPath(rewrite.TempPath()).c_str(), "wb");
-#endif
+    std::u16string why;
+    std::FILE* out = platform::OpenForWriting(ToFsPath(rewrite.TempPath()), why);
     if (!out) return false;
     const std::size_t bytes = block.size() * sizeof(block[0]);
     const bool written = std::fwrite(block.data(), 1, bytes, out) == bytes;
