@@ -204,6 +204,33 @@ AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std
     }
     edges = {};
     std::sort(list.begin(), list.end());
+
+    // States renumbered breadth first: the checks of a mapped block and the
+    // failure links then walk the states in order, and a state's failure
+    // link (always shallower) has a smaller number.
+    {
+        std::vector<std::uint32_t> renamed(stateCount, 0);
+        std::vector<std::uint32_t> order{0};
+        order.reserve(stateCount);
+        for (std::uint32_t c = 0; c < kRootEntries; ++c)
+            if (rootNext[c]) order.push_back(rootNext[c]);
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const std::uint32_t s = order[i];
+            // `list` is sorted by state: the edges of s are one stretch.
+            auto first = std::lower_bound(list.begin(), list.end(), std::make_tuple(s, char16_t{0}, std::uint32_t{0}));
+            for (; first != list.end() && std::get<0>(*first) == s; ++first) order.push_back(std::get<2>(*first));
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) renamed[order[i]] = static_cast<std::uint32_t>(i);
+        for (std::uint32_t& t : rootNext) t = renamed[t];
+        for (auto& [state, c, target] : list) {
+            state = renamed[state];
+            target = renamed[target];
+        }
+        std::sort(list.begin(), list.end());
+        std::vector<std::vector<std::uint32_t>> pairsByNewState(stateCount);
+        for (std::uint32_t s = 0; s < stateCount; ++s) pairsByNewState[renamed[s]] = std::move(pairsOf[s]);
+        pairsOf = std::move(pairsByNewState);
+    }
     std::vector<std::uint32_t> edgeBegin(std::size_t{stateCount} + 1, 0);
     std::vector<char16_t> edgeChar(list.size());
     std::vector<std::uint32_t> edgeTarget(list.size());
