@@ -26,6 +26,13 @@ inline constexpr char16_t kDataFolderName[] = u"dadezura";
 // folder.
 std::u16string UserDataFolder();
 
+// The user's cache folder of this program: ~/.cache/dadezura (or
+// $XDG_CACHE_HOME/dadezura) on POSIX, %LOCALAPPDATA%\dadezura\cache on
+// Windows (beside the undo journal; the local folder, as a cache does not
+// roam). Empty when the system names no such folder. (Defined beside
+// UserDataHome, one per platform.)
+std::u16string UserCacheFolder();
+
 // The folders that may hold a data file, in the order they are tried: the
 // program folder (a portable copy keeps its data beside the executable), the
 // user's data folder, then share/dadezura beside the program's bin/ folder (an

@@ -26,3 +26,12 @@ std::u16string UserDataHome() {
 }
 
 }  // namespace platform
+
+std::u16string UserCacheFolder() {
+    // As for the data folder, a relative XDG_CACHE_HOME is ignored.
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/')
+        return FromFsPath(std::filesystem::path(xdg) / "dadezura");
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return FromFsPath(std::filesystem::path(home) / ".cache" / "dadezura");
+    return {};
+}

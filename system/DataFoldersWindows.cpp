@@ -38,3 +38,14 @@ std::u16string UserDataHome() {
 }
 
 }  // namespace platform
+
+std::u16string UserCacheFolder() {
+    // The local folder (a cache does not roam), in the program's folder that
+    // the undo journal uses too.
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+    std::u16string path = AsU16(folder);
+    while (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
+    if (path.empty()) return path;
+    return path + kPathSeparator + u"DADezura" + kPathSeparator + u"cache";
+}

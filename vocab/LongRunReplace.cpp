@@ -193,7 +193,7 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
             }
         }
 
-        const std::u16string& replacement = m_new[static_cast<std::size_t>(pair)];
+        const std::u16string_view replacement = m_new[static_cast<std::size_t>(pair)];
         if (!taken.empty())
             fired.emplace_back(static_cast<std::uint32_t>(pair), static_cast<std::uint32_t>(taken.size()));
         for (std::uint32_t start : taken) {

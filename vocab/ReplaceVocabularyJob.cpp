@@ -68,7 +68,8 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
 
     JobRewrites rewrites;
     if (count > 0) {
-        // Built inside the busy state: with a large dictionary it takes a moment.
+        // Built (or mapped from the cache) inside the busy state: with a large
+        // dictionary it takes a moment.
         const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
         frame.WalkWorkList([&](const std::u16string& path) {
             try {

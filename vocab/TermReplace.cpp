@@ -36,114 +36,46 @@ namespace {
 constexpr std::size_t kCacheUnitLimit = std::size_t{1} << 24;
 constexpr std::size_t kCacheRunMax = 256;
 
-// A pair changes a text only when its old term is non-empty and differs from
-// its new term.
-bool CanChangeText(const std::u16string& oldTerm, const std::u16string& newTerm) {
-    return !oldTerm.empty() && oldTerm != newTerm;
-}
-
 }  // namespace
 
-VocabularyReplacer::VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms)
-    : m_old(std::move(oldTerms)), m_new(std::move(newTerms)) {
+VocabularyReplacer::VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms) {
     // A pair needs both terms: an unmatched tail of the longer list is no pair.
-    const std::size_t pairs = std::min(m_old.size(), m_new.size());
-    m_old.resize(pairs);
-    m_new.resize(pairs);
-    BuildAutomaton();
+    auto block = std::make_shared<const AutomatonBlock>(BuildAutomatonImage(oldTerms, newTerms, AutomatonKey{}));
+    AutomatonView view;
+    ReadAutomatonImage(reinterpret_cast<const std::byte*>(block->data()), block->size() * 8, AutomatonKey{}, view);
+    Attach(std::move(block), view);
 }
 
-VocabularyReplacer::VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction)
-    : VocabularyReplacer(
-          direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrSimplified : dict.m_arrTraditional,
-          direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrTraditional : dict.m_arrSimplified) {}
+VocabularyReplacer::VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction) {
+    const bool s2t = direction == ReplaceDirection::SimplifiedToTraditional;
+    auto block = std::make_shared<const AutomatonBlock>(
+        BuildAutomatonImage(s2t ? dict.m_arrSimplified : dict.m_arrTraditional,
+                            s2t ? dict.m_arrTraditional : dict.m_arrSimplified, AutomatonKey{}));
+    AutomatonView view;
+    ReadAutomatonImage(reinterpret_cast<const std::byte*>(block->data()), block->size() * 8, AutomatonKey{}, view);
+    Attach(std::move(block), view);
+}
 
-void VocabularyReplacer::BuildAutomaton() {
-    // The trie, with edges in a hash map while it grows.
-    std::unordered_map<std::uint64_t, std::uint32_t> edges;
-    std::vector<std::vector<std::uint32_t>> pairsOf(1);
-    std::uint32_t stateCount = 1;
-    for (std::size_t j = 0; j < m_old.size(); ++j) {
-        if (!CanChangeText(m_old[j], m_new[j])) continue;
-        m_longestTerm = std::max(m_longestTerm, m_old[j].size());
-        for (char16_t c : m_old[j]) m_termUnits.set(c);
-        for (char16_t c : m_new[j]) m_termUnits.set(c);
-        std::uint32_t state = 0;
-        for (char16_t c : m_old[j]) {
-            auto [it, inserted] = edges.try_emplace((std::uint64_t{state} << 16) | c, stateCount);
-            if (inserted) {
-                ++stateCount;
-                pairsOf.emplace_back();
-            }
-            state = it->second;
-        }
-        pairsOf[state].push_back(static_cast<std::uint32_t>(j));  // ascending: j grows
-    }
+VocabularyReplacer::VocabularyReplacer(std::shared_ptr<const void> owner, const AutomatonView& view) {
+    Attach(std::move(owner), view);
+}
 
-    // Flatten the edges: the root's into a full table, the others sorted by (state, unit).
-    m_rootNext.assign(65536, 0);
-    std::vector<std::tuple<std::uint32_t, char16_t, std::uint32_t>> list;
-    list.reserve(edges.size());
-    for (const auto& [key, target] : edges) {
-        auto state = static_cast<std::uint32_t>(key >> 16);
-        auto c = static_cast<char16_t>(key & 0xFFFF);
-        if (state == 0)
-            m_rootNext[c] = target;
-        else
-            list.emplace_back(state, c, target);
-    }
-    edges.clear();
-    std::sort(list.begin(), list.end());
-    m_edgeBegin.assign(stateCount, 0);
-    m_edgeEnd.assign(stateCount, 0);
-    m_edgeChar.resize(list.size());
-    m_edgeTarget.resize(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto [state, c, target] = list[i];
-        if (i == 0 || std::get<0>(list[i - 1]) != state) m_edgeBegin[state] = static_cast<std::uint32_t>(i);
-        m_edgeEnd[state] = static_cast<std::uint32_t>(i + 1);
-        m_edgeChar[i] = c;
-        m_edgeTarget[i] = target;
-    }
-
-    m_pairsBegin.assign(stateCount, 0);
-    m_pairsEnd.assign(stateCount, 0);
-    for (std::uint32_t s = 0; s < stateCount; ++s) {
-        m_pairsBegin[s] = static_cast<std::uint32_t>(m_pairs.size());
-        m_pairs.insert(m_pairs.end(), pairsOf[s].begin(), pairsOf[s].end());
-        m_pairsEnd[s] = static_cast<std::uint32_t>(m_pairs.size());
-    }
-
-    // Failure and output links, breadth first so that a state's failure target
-    // (always shallower) is complete before the state itself.
-    m_fail.assign(stateCount, 0);
-    m_outputLink.assign(stateCount, 0);
-    std::queue<std::uint32_t> queue;
-    for (std::uint32_t c = 0; c < 65536; ++c) {
-        if (std::uint32_t t = m_rootNext[c]) {
-            m_outputLink[t] = m_pairsEnd[t] > m_pairsBegin[t] ? t : 0;
-            queue.push(t);
-        }
-    }
-    while (!queue.empty()) {
-        std::uint32_t s = queue.front();
-        queue.pop();
-        for (std::uint32_t e = m_edgeBegin[s]; e < m_edgeEnd[s]; ++e) {
-            char16_t c = m_edgeChar[e];
-            std::uint32_t t = m_edgeTarget[e];
-            std::uint32_t f = m_fail[s];
-            for (;;) {
-                if (std::uint32_t n = Child(f, c)) {
-                    m_fail[t] = n;
-                    break;
-                }
-                if (f == 0) break;  // m_fail[t] stays the root
-                f = m_fail[f];
-            }
-            m_outputLink[t] = m_pairsEnd[t] > m_pairsBegin[t] ? t : m_outputLink[m_fail[t]];
-            queue.push(t);
-        }
-    }
+void VocabularyReplacer::Attach(std::shared_ptr<const void> owner, const AutomatonView& view) {
+    m_block = std::move(owner);
+    m_old = TermColumn(view.terms, 0);
+    m_new = TermColumn(view.terms, 1);
+    m_termUnits = view.termUnits;
+    m_rootNext = view.rootNext;
+    m_edgeBegin = view.edgeBegin;
+    m_edgeEnd = view.edgeBegin.subspan(1);
+    m_edgeChar = view.edgeChar;
+    m_edgeTarget = view.edgeTarget;
+    m_fail = view.fail;
+    m_outputLink = view.outputLink;
+    m_pairsBegin = view.pairsBegin;
+    m_pairsEnd = view.pairsBegin.subspan(1);
+    m_pairs = view.pairs;
+    m_longestTerm = view.longestTerm;
 }
 
 std::uint32_t VocabularyReplacer::Child(std::uint32_t state, char16_t c) const {

@@ -12,16 +12,17 @@
 // ReplaceAllPairsPlain (reference/) does exactly that, one scan of the whole
 // text per pair; VocabularyReplacer gives the identical result far faster on
 // large dictionaries.
-#include <array>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "vocab/AutomatonImage.h"
 #include "vocab/TermReplacer.h"
 
 struct Dictionary;
@@ -37,6 +38,9 @@ public:
     // shorter one holds.
     VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms);
     VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction);
+    // Reads a checked automaton (ReadAutomatonImage) in place; `owner` keeps
+    // its bytes (a block in memory, or the mapped cache file).
+    VocabularyReplacer(std::shared_ptr<const void> owner, const AutomatonView& view);
 
     // The text after every pair has been applied; identical to
     // ReplaceAllPairsPlain on the same text.
@@ -76,26 +80,25 @@ private:
     // or -1 when none does.
     std::int64_t LastFiringPair(std::u16string_view text, std::int64_t bound) const;
 
-    void BuildAutomaton();
+    void Attach(std::shared_ptr<const void> owner, const AutomatonView& view);
     std::uint32_t Child(std::uint32_t state, char16_t c) const;
 
-    std::vector<std::u16string> m_old;
-    std::vector<std::u16string> m_new;
-    std::bitset<65536> m_termUnits;
-
-    // Aho-Corasick automaton over the old terms that can change a text (not
-    // empty, not equal to their new term). State 0 is the root; the root's
-    // transitions are a full table, the other states keep sorted edge lists.
-    std::vector<std::uint32_t> m_rootNext;   // 65536 entries, 0 = stay at root
-    std::vector<std::uint32_t> m_edgeBegin;  // per state, into m_edgeChar/m_edgeTarget
-    std::vector<std::uint32_t> m_edgeEnd;
-    std::vector<char16_t> m_edgeChar;
-    std::vector<std::uint32_t> m_edgeTarget;
-    std::vector<std::uint32_t> m_fail;
-    std::vector<std::uint32_t> m_outputLink;  // nearest state on the fail chain (or itself) that ends a term; 0 = none
-    std::vector<std::uint32_t> m_pairsBegin;  // per state: its pair indices (ascending) in m_pairs
-    std::vector<std::uint32_t> m_pairsEnd;
-    std::vector<std::uint32_t> m_pairs;
+    // Everything below points into one block (AutomatonImage.h), which
+    // m_block keeps: built for this replacer, or mapped from the cache.
+    std::shared_ptr<const void> m_block;
+    TermColumn m_old;
+    TermColumn m_new;
+    UnitSet m_termUnits;
+    std::span<const std::uint32_t> m_rootNext;
+    std::span<const std::uint32_t> m_edgeBegin;
+    std::span<const std::uint32_t> m_edgeEnd;  // m_edgeBegin shifted by one state
+    std::span<const char16_t> m_edgeChar;
+    std::span<const std::uint32_t> m_edgeTarget;
+    std::span<const std::uint32_t> m_fail;
+    std::span<const std::uint32_t> m_outputLink;
+    std::span<const std::uint32_t> m_pairsBegin;
+    std::span<const std::uint32_t> m_pairsEnd;  // m_pairsBegin shifted by one state
+    std::span<const std::uint32_t> m_pairs;
     std::size_t m_longestTerm = 0;  // of the pairs that can fire
 
     // Runs longer than this go to ApplyToLongRun (ReplacerProbe lowers it to

@@ -1,7 +1,10 @@
 // The cost of a dictionary before any text is converted: loading dict.db and
 // building the replacer of one mode, with the process's peak memory. Run once
 // per dictionary and mode (the peak is the process's own):
-//   vocab_load_bench DICT (none|classic|longest)
+//   vocab_load_bench DICT (none|classic|longest|cached)
+// "cached" is the classic replacer through the automaton cache in the user's
+// cache folder ($XDG_CACHE_HOME/dadezura): the first run builds and stores it,
+// the next ones map it.
 // A large dictionary for it: the pairs of DICT_IN followed by random pairs of
 // two to four CJK characters up to N pairs, UTF-16LE as the tool writes it:
 //   vocab_load_bench --synthesize DICT_IN N DICT_OUT
@@ -15,11 +18,13 @@
 #include <random>
 #include <string>
 
+#include "system/DataFolders.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "textfile/CodePage.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
+#include "vocab/ReplacerCache.h"
 
 namespace {
 
@@ -60,7 +65,8 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--synthesize") == 0)
         return Synthesize(argv[2], std::strtoull(argv[3], nullptr, 10), argv[4]);
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DICT (none|classic|longest) | --synthesize DICT_IN N DICT_OUT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s DICT (none|classic|longest|cached) | --synthesize DICT_IN N DICT_OUT\n",
+                     argv[0]);
         return 2;
     }
     SetAnsiCodePageOverride(kCodePageUtf8);
@@ -74,13 +80,22 @@ int main(int argc, char** argv) {
     const long loadedKb = PeakKilobytes();
     double buildSeconds = 0;
     const std::string mode = argv[2];
-    if (mode != "none") {
+    const char* how = "";
+    if (mode == "cached") {
+        start = Clock::now();
+        CacheUse use = CacheUse::NotCached;
+        auto replacer =
+            CachedVocabularyReplacer(dict, ReplaceDirection::SimplifiedToTraditional, UserCacheFolder(), &use);
+        // (The checks of a mapped cache read all of it: its pages count in the peak.)
+        buildSeconds = Seconds(start);
+        how = use == CacheUse::Loaded ? "  (mapped from the cache)" : "  (built, cache written)";
+    } else if (mode != "none") {
         start = Clock::now();
         auto replacer = MakeTermReplacer(dict, ReplaceDirection::SimplifiedToTraditional,
                                          mode == "longest" ? ReplaceMode::LongestMatch : ReplaceMode::Classic);
         buildSeconds = Seconds(start);
     }
-    std::printf("%8zu pairs  %-8s load %6.3f s  build %6.3f s  peak %5ld MB (after the load %5ld MB)\n", dict.size(),
-                mode.c_str(), loadSeconds, buildSeconds, PeakKilobytes() / 1024, loadedKb / 1024);
+    std::printf("%8zu pairs  %-8s load %6.3f s  build %6.3f s  peak %5ld MB (after the load %5ld MB)%s\n", dict.size(),
+                mode.c_str(), loadSeconds, buildSeconds, PeakKilobytes() / 1024, loadedKb / 1024, how);
     return 0;
 }

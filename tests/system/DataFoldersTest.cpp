@@ -70,7 +70,36 @@ TEST(DataFolders, TheUsersFolderFollowsXdgDataHomeOnlyWhenItIsAbsolute) {
         EXPECT_EQ(UserDataFolder(), c.expected);
     }
 }
+
+TEST(DataFolders, TheCacheFolderFollowsXdgCacheHomeOnlyWhenItIsAbsolute) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"XDG_CACHE_HOME set", "/cache/home", "/home/u", u"/cache/home/dadezura"},
+        {"XDG_CACHE_HOME relative: ignored", "rel/cache", "/home/u", u"/home/u/.cache/dadezura"},
+        {"XDG_CACHE_HOME unset", std::nullopt, "/home/u", u"/home/u/.cache/dadezura"},
+        {"no home at all", std::nullopt, std::nullopt, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvVar xdg("XDG_CACHE_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(UserCacheFolder(), c.expected);
+    }
+}
 #else
+TEST(DataFolders, TheCacheFolderIsInTheLocalApplicationData) {
+    // Beside the undo journal, in the folder that does not roam.
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    ASSERT_NE(local, nullptr);
+    const std::wstring expected = std::wstring(local) + L"\\DADezura\\cache";
+    EXPECT_EQ(UserCacheFolder(), std::u16string(expected.begin(), expected.end()));
+}
+
 TEST(DataFolders, TheUsersFolderIsInTheRoamingApplicationData) {
     // Where Qt's AppDataLocation put it for the window before, so the files a
     // user keeps there are still found.

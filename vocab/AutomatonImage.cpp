@@ -1,0 +1,382 @@
+#include "vocab/AutomatonImage.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <queue>
+#include <tuple>
+#include <unordered_map>
+
+namespace {
+
+constexpr char kMagic[8] = {'D', 'Z', 'A', 'U', 'T', 'O', 'M', '\n'};
+constexpr std::uint32_t kByteOrder = 0x01020304;
+constexpr std::size_t kUnitWords = 65536 / 64;
+constexpr std::size_t kRootEntries = 65536;
+
+struct Header {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t byteOrder;
+    AutomatonKey key;
+    std::uint64_t totalSize;
+    std::uint64_t checksum;  // over the whole block with this field taken as 0
+    std::uint32_t pairCount;
+    std::uint32_t stateCount;
+    std::uint32_t edgeCount;
+    std::uint32_t pairListCount;
+    std::uint32_t termUnitCount;
+    std::uint32_t longestTerm;
+};
+static_assert(sizeof(Header) % 8 == 0);
+constexpr std::size_t kChecksumWord = offsetof(Header, checksum) / 8;
+
+// Where each section starts, from the counts alone. The counts are 32-bit, so
+// no sum here can overflow 64 bits.
+struct Layout {
+    std::uint64_t unitBits, rootNext, edgeBegin, edgeChar, edgeTarget, fail, outputLink, pairsBegin, pairs, termOffsets,
+        termUnits, total;
+};
+
+std::uint64_t Padded(std::uint64_t bytes) { return (bytes + 7) & ~std::uint64_t{7}; }
+
+Layout LayoutOf(const Header& h) {
+    const std::uint64_t states = h.stateCount, edges = h.edgeCount;
+    Layout l{};
+    std::uint64_t at = sizeof(Header);
+    auto take = [&](std::uint64_t bytes) {
+        const std::uint64_t start = at;
+        at += Padded(bytes);
+        return start;
+    };
+    l.unitBits = take(kUnitWords * 8);
+    l.rootNext = take(kRootEntries * 4);
+    l.edgeBegin = take((states + 1) * 4);
+    l.edgeChar = take(edges * 2);
+    l.edgeTarget = take(edges * 4);
+    l.fail = take(states * 4);
+    l.outputLink = take(states * 4);
+    l.pairsBegin = take((states + 1) * 4);
+    l.pairs = take(std::uint64_t{h.pairListCount} * 4);
+    l.termOffsets = take((std::uint64_t{h.pairCount} * 2 + 1) * 4);
+    l.termUnits = take(std::uint64_t{h.termUnitCount} * 2);
+    l.total = at;
+    return l;
+}
+
+std::uint64_t Checksum(const std::uint64_t* words, std::size_t count) {
+    // Each step is a bijection of the running value (xor with the word, then
+    // a multiplication by an odd constant), so two blocks that differ in one
+    // word always end with different sums.
+    std::uint64_t h = 0x6a09e667f3bcc909ull;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t w = i == kChecksumWord ? 0 : words[i];
+        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+template <class T>
+std::span<const T> SectionOf(const std::byte* base, std::uint64_t offset, std::uint64_t count) {
+    return {reinterpret_cast<const T*>(base + offset), static_cast<std::size_t>(count)};
+}
+
+template <class T>
+void Put(AutomatonBlock& block, std::uint64_t offset, const std::vector<T>& values) {
+    if (!values.empty())
+        std::memcpy(reinterpret_cast<std::byte*>(block.data()) + offset, values.data(), values.size() * sizeof(T));
+}
+
+// An index list is fit to slice `limit` items when it starts at 0, never goes
+// down and ends at `limit`.
+bool IsSlicing(std::span<const std::uint32_t> begins, std::size_t limit) {
+    if (begins.empty() || begins.front() != 0 || begins.back() != limit) return false;
+    for (std::size_t i = 1; i < begins.size(); ++i)
+        if (begins[i] < begins[i - 1]) return false;
+    return true;
+}
+
+bool AllBelow(std::span<const std::uint32_t> values, std::size_t limit) {
+    return std::all_of(values.begin(), values.end(), [&](std::uint32_t v) { return v < limit; });
+}
+
+// A pair changes a text only when its old term is non-empty and differs from
+// its new term.
+bool CanChangeText(const std::u16string& oldTerm, const std::u16string& newTerm) {
+    return !oldTerm.empty() && oldTerm != newTerm;
+}
+
+std::uint32_t Narrow(std::size_t value) {
+    if (value > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
+    return static_cast<std::uint32_t>(value);
+}
+
+// The shape the replacer's loops rely on to end and to stay inside the text:
+// the edges form a tree from the root that reaches every state once; a
+// state's failure link and output link lead to shallower states (so following
+// them always ends at the root), and every pair a state ends has an old term
+// as long as the state is deep. Checked breadth first, with the depths in a
+// list of its own.
+bool IsTrieOfTheTerms(const AutomatonView& v) {
+    const std::size_t states = v.fail.size();
+    constexpr std::uint32_t kUnseen = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> depth(states, kUnseen);
+    std::vector<std::uint32_t> queue;
+    queue.reserve(states);
+    depth[0] = 0;
+    auto reach = [&](std::uint32_t t, std::uint32_t d) {
+        if (t == 0 || depth[t] != kUnseen) return false;  // a second way into a state: no tree
+        depth[t] = d;
+        queue.push_back(t);
+        return true;
+    };
+    for (std::uint32_t t : v.rootNext)
+        if (t != 0 && !reach(t, 1)) return false;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+        const std::uint32_t s = queue[i];
+        for (std::uint32_t e = v.edgeBegin[s]; e < v.edgeBegin[s + 1]; ++e)
+            if (!reach(v.edgeTarget[e], depth[s] + 1)) return false;
+    }
+    if (queue.size() + 1 != states) return false;
+    if (v.fail[0] != 0 || v.outputLink[0] != 0) return false;
+    for (std::size_t s = 1; s < states; ++s) {
+        const std::uint32_t o = v.outputLink[s];
+        if (depth[v.fail[s]] >= depth[s] || (o != 0 && o != s && depth[o] >= depth[s])) return false;
+        for (std::uint32_t p = v.pairsBegin[s]; p < v.pairsBegin[s + 1]; ++p) {
+            const std::uint32_t j = v.pairs[p];
+            if (v.terms.offsets[2 * std::size_t{j} + 1] - v.terms.offsets[2 * std::size_t{j}] != depth[s]) return false;
+        }
+    }
+    return v.pairsBegin[1] == 0;  // the root ends no term (an empty term never fires)
+}
+
+}  // namespace
+
+void SealAutomatonImage(AutomatonBlock& block) {
+    if (block.size() * 8 < sizeof(Header)) return;
+    Header h;
+    std::memcpy(&h, block.data(), sizeof h);
+    h.checksum = Checksum(block.data(), block.size());
+    std::memcpy(block.data(), &h, sizeof h);
+}
+
+AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std::span<const std::u16string> newTerms,
+                                   const AutomatonKey& key) {
+    const std::size_t pairCount = std::min(oldTerms.size(), newTerms.size());
+    std::bitset<65536> termUnits;
+    std::size_t longestTerm = 0;
+
+    // The trie, with edges in a hash map while it grows.
+    std::unordered_map<std::uint64_t, std::uint32_t> edges;
+    std::vector<std::vector<std::uint32_t>> pairsOf(1);
+    std::uint32_t stateCount = 1;
+    for (std::size_t j = 0; j < pairCount; ++j) {
+        if (!CanChangeText(oldTerms[j], newTerms[j])) continue;
+        longestTerm = std::max(longestTerm, oldTerms[j].size());
+        for (char16_t c : oldTerms[j]) termUnits.set(c);
+        for (char16_t c : newTerms[j]) termUnits.set(c);
+        std::uint32_t state = 0;
+        for (char16_t c : oldTerms[j]) {
+            auto [it, inserted] = edges.try_emplace((std::uint64_t{state} << 16) | c, stateCount);
+            if (inserted) {
+                stateCount = Narrow(std::size_t{stateCount} + 1);
+                pairsOf.emplace_back();
+            }
+            state = it->second;
+        }
+        pairsOf[state].push_back(static_cast<std::uint32_t>(j));  // ascending: j grows
+    }
+
+    // Flatten the edges: the root's into a full table, the others sorted by (state, unit).
+    std::vector<std::uint32_t> rootNext(kRootEntries, 0);
+    std::vector<std::tuple<std::uint32_t, char16_t, std::uint32_t>> list;
+    list.reserve(edges.size());
+    for (const auto& [edgeKey, target] : edges) {
+        auto state = static_cast<std::uint32_t>(edgeKey >> 16);
+        auto c = static_cast<char16_t>(edgeKey & 0xFFFF);
+        if (state == 0)
+            rootNext[c] = target;
+        else
+            list.emplace_back(state, c, target);
+    }
+    edges = {};
+    std::sort(list.begin(), list.end());
+
+    // States renumbered breadth first: the checks of a mapped block and the
+    // failure links then walk the states in order, and a state's failure
+    // link (always shallower) has a smaller number.
+    {
+        std::vector<std::uint32_t> renamed(stateCount, 0);
+        std::vector<std::uint32_t> order{0};
+        order.reserve(stateCount);
+        for (std::uint32_t c = 0; c < kRootEntries; ++c)
+            if (rootNext[c]) order.push_back(rootNext[c]);
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const std::uint32_t s = order[i];
+            // `list` is sorted by state: the edges of s are one stretch.
+            auto first = std::lower_bound(list.begin(), list.end(), std::make_tuple(s, char16_t{0}, std::uint32_t{0}));
+            for (; first != list.end() && std::get<0>(*first) == s; ++first) order.push_back(std::get<2>(*first));
+        }
+        for (std::size_t i = 0; i < order.size(); ++i) renamed[order[i]] = static_cast<std::uint32_t>(i);
+        for (std::uint32_t& t : rootNext) t = renamed[t];
+        for (auto& [state, c, target] : list) {
+            state = renamed[state];
+            target = renamed[target];
+        }
+        std::sort(list.begin(), list.end());
+        std::vector<std::vector<std::uint32_t>> pairsByNewState(stateCount);
+        for (std::uint32_t s = 0; s < stateCount; ++s) pairsByNewState[renamed[s]] = std::move(pairsOf[s]);
+        pairsOf = std::move(pairsByNewState);
+    }
+    std::vector<std::uint32_t> edgeBegin(std::size_t{stateCount} + 1, 0);
+    std::vector<char16_t> edgeChar(list.size());
+    std::vector<std::uint32_t> edgeTarget(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        auto [state, c, target] = list[i];
+        ++edgeBegin[std::size_t{state} + 1];
+        edgeChar[i] = c;
+        edgeTarget[i] = target;
+    }
+    list = {};
+    for (std::size_t s = 0; s < stateCount; ++s) edgeBegin[s + 1] += edgeBegin[s];
+
+    std::vector<std::uint32_t> pairsBegin(std::size_t{stateCount} + 1, 0);
+    std::vector<std::uint32_t> pairs;
+    for (std::uint32_t s = 0; s < stateCount; ++s) {
+        pairs.insert(pairs.end(), pairsOf[s].begin(), pairsOf[s].end());
+        pairsBegin[std::size_t{s} + 1] = Narrow(pairs.size());
+    }
+    pairsOf = {};
+
+    auto child = [&](std::uint32_t state, char16_t c) -> std::uint32_t {
+        if (state == 0) return rootNext[c];
+        const auto first = edgeChar.begin() + edgeBegin[state], last = edgeChar.begin() + edgeBegin[state + 1];
+        const auto it = std::lower_bound(first, last, c);
+        return it != last && *it == c ? edgeTarget[static_cast<std::size_t>(it - edgeChar.begin())] : 0;
+    };
+    auto endsTerm = [&](std::uint32_t s) { return pairsBegin[std::size_t{s} + 1] > pairsBegin[s]; };
+
+    // Failure and output links, breadth first so that a state's failure target
+    // (always shallower) is complete before the state itself.
+    std::vector<std::uint32_t> fail(stateCount, 0);
+    std::vector<std::uint32_t> outputLink(stateCount, 0);
+    std::queue<std::uint32_t> queue;
+    for (std::uint32_t c = 0; c < kRootEntries; ++c) {
+        if (std::uint32_t t = rootNext[c]) {
+            outputLink[t] = endsTerm(t) ? t : 0;
+            queue.push(t);
+        }
+    }
+    while (!queue.empty()) {
+        std::uint32_t s = queue.front();
+        queue.pop();
+        for (std::uint32_t e = edgeBegin[s]; e < edgeBegin[std::size_t{s} + 1]; ++e) {
+            char16_t c = edgeChar[e];
+            std::uint32_t t = edgeTarget[e];
+            std::uint32_t f = fail[s];
+            for (;;) {
+                if (std::uint32_t n = child(f, c)) {
+                    fail[t] = n;
+                    break;
+                }
+                if (f == 0) break;  // fail[t] stays the root
+                f = fail[f];
+            }
+            outputLink[t] = endsTerm(t) ? t : outputLink[fail[t]];
+            queue.push(t);
+        }
+    }
+
+    // The terms, side by side.
+    std::vector<std::uint32_t> termOffsets(pairCount * 2 + 1, 0);
+    std::vector<char16_t> units;
+    for (std::size_t j = 0; j < pairCount; ++j) {
+        units.insert(units.end(), oldTerms[j].begin(), oldTerms[j].end());
+        termOffsets[2 * j + 1] = Narrow(units.size());
+        units.insert(units.end(), newTerms[j].begin(), newTerms[j].end());
+        termOffsets[2 * j + 2] = Narrow(units.size());
+    }
+
+    Header h{};
+    std::memcpy(h.magic, kMagic, sizeof kMagic);
+    h.version = kAutomatonFormatVersion;
+    h.byteOrder = kByteOrder;
+    h.key = key;
+    h.pairCount = Narrow(pairCount);
+    h.stateCount = stateCount;
+    h.edgeCount = Narrow(edgeChar.size());
+    h.pairListCount = Narrow(pairs.size());
+    h.termUnitCount = Narrow(units.size());
+    h.longestTerm = Narrow(longestTerm);
+    const Layout l = LayoutOf(h);
+    h.totalSize = l.total;
+
+    AutomatonBlock block(static_cast<std::size_t>(l.total / 8), 0);
+    std::vector<std::uint64_t> bits(kUnitWords, 0);
+    for (std::size_t c = 0; c < 65536; ++c)
+        if (termUnits[c]) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+    Put(block, l.unitBits, bits);
+    Put(block, l.rootNext, rootNext);
+    Put(block, l.edgeBegin, edgeBegin);
+    Put(block, l.edgeChar, edgeChar);
+    Put(block, l.edgeTarget, edgeTarget);
+    Put(block, l.fail, fail);
+    Put(block, l.outputLink, outputLink);
+    Put(block, l.pairsBegin, pairsBegin);
+    Put(block, l.pairs, pairs);
+    Put(block, l.termOffsets, termOffsets);
+    Put(block, l.termUnits, units);
+    std::memcpy(block.data(), &h, sizeof h);
+    SealAutomatonImage(block);
+    return block;
+}
+
+bool ReadAutomatonImage(const std::byte* data, std::size_t size, const AutomatonKey& key, AutomatonView& view) {
+    if (size < sizeof(Header) || size % 8 != 0 || reinterpret_cast<std::uintptr_t>(data) % 8 != 0) return false;
+    Header h;
+    std::memcpy(&h, data, sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.version != kAutomatonFormatVersion ||
+        h.byteOrder != kByteOrder || h.key != key || h.totalSize != size || h.stateCount == 0)
+        return false;
+    const Layout l = LayoutOf(h);
+    if (l.total != size) return false;
+    if (Checksum(reinterpret_cast<const std::uint64_t*>(data), size / 8) != h.checksum) return false;
+
+    AutomatonView v;
+    v.terms.offsets = SectionOf<std::uint32_t>(data, l.termOffsets, std::uint64_t{h.pairCount} * 2 + 1);
+    v.terms.units = SectionOf<char16_t>(data, l.termUnits, h.termUnitCount);
+    v.termUnits.words = reinterpret_cast<const std::uint64_t*>(data + l.unitBits);
+    v.rootNext = SectionOf<std::uint32_t>(data, l.rootNext, kRootEntries);
+    v.edgeBegin = SectionOf<std::uint32_t>(data, l.edgeBegin, std::uint64_t{h.stateCount} + 1);
+    v.edgeChar = SectionOf<char16_t>(data, l.edgeChar, h.edgeCount);
+    v.edgeTarget = SectionOf<std::uint32_t>(data, l.edgeTarget, h.edgeCount);
+    v.fail = SectionOf<std::uint32_t>(data, l.fail, h.stateCount);
+    v.outputLink = SectionOf<std::uint32_t>(data, l.outputLink, h.stateCount);
+    v.pairsBegin = SectionOf<std::uint32_t>(data, l.pairsBegin, std::uint64_t{h.stateCount} + 1);
+    v.pairs = SectionOf<std::uint32_t>(data, l.pairs, h.pairListCount);
+    v.longestTerm = h.longestTerm;
+
+    // Every index the replacer follows stays inside its section.
+    const std::size_t states = h.stateCount;
+    if (!IsSlicing(v.terms.offsets, h.termUnitCount) || !IsSlicing(v.edgeBegin, h.edgeCount) ||
+        !IsSlicing(v.pairsBegin, h.pairListCount) || !AllBelow(v.rootNext, states) || !AllBelow(v.edgeTarget, states) ||
+        !AllBelow(v.fail, states) || !AllBelow(v.outputLink, states) || !AllBelow(v.pairs, h.pairCount) ||
+        v.edgeBegin[1] != 0)  // the root's edges are the table
+        return false;
+    for (std::size_t s = 0; s < states; ++s) {
+        // Sorted edges and pairs (the lookups search them), and an output
+        // state that ends a term (the long-run form reads its first pair).
+        for (std::uint32_t e = v.edgeBegin[s] + 1; e < v.edgeBegin[s + 1]; ++e)
+            if (v.edgeChar[e] <= v.edgeChar[e - 1]) return false;
+        for (std::uint32_t p = v.pairsBegin[s] + 1; p < v.pairsBegin[s + 1]; ++p)
+            if (v.pairs[p] <= v.pairs[p - 1]) return false;
+        const std::uint32_t o = v.outputLink[s];
+        if (o != 0 && v.pairsBegin[o + 1] == v.pairsBegin[o]) return false;
+    }
+    if (!IsTrieOfTheTerms(v)) return false;
+    view = v;
+    return true;
+}

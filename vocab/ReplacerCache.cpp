@@ -1,0 +1,114 @@
+#include "vocab/ReplacerCache.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "system/MappedFile.h"
+#include "system/Paths.h"
+#include "system/Platform.h"
+#include "textfile/SafeRewrite.h"
+#include "vocab/Dictionary.h"
+#include "vocab/ReplaceMode.h"
+#include "vocab/Sha256.h"
+
+namespace {
+
+struct Columns {
+    const std::vector<std::u16string>& oldTerms;
+    const std::vector<std::u16string>& newTerms;
+};
+
+Columns ColumnsOf(const Dictionary& dict, ReplaceDirection direction) {
+    if (direction == ReplaceDirection::SimplifiedToTraditional) return {dict.m_arrSimplified, dict.m_arrTraditional};
+    return {dict.m_arrTraditional, dict.m_arrSimplified};
+}
+
+void HashNumber(Sha256& hash, std::uint64_t value) {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    hash.Update(bytes, sizeof bytes);
+}
+
+void HashTerm(Sha256& hash, const std::u16string& term) {
+    // Each term with its length first, so that no two lists of pairs give
+    // the same bytes; the units little-endian on every system.
+    HashNumber(hash, term.size());
+    std::uint8_t bytes[256];
+    std::size_t filled = 0;
+    for (char16_t c : term) {
+        bytes[filled++] = static_cast<std::uint8_t>(c & 0xFF);
+        bytes[filled++] = static_cast<std::uint8_t>(c >> 8);
+        if (filled == sizeof bytes) {
+            hash.Update(bytes, filled);
+            filled = 0;
+        }
+    }
+    hash.Update(bytes, filled);
+}
+
+bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
+    std::error_code ec;
+    std::filesystem::create_directories(ToFsPath(path).parent_path(), ec);
+    if (ec) return false;
+    SafeRewrite rewrite;
+    if (!rewrite.Open(path, LinkPolicy::Replace)) return false;
+    std::u16string why;
+    std::FILE* out = platform::OpenForWriting(ToFsPath(rewrite.TempPath()), why);
+    if (!out) return false;
+    const std::size_t bytes = block.size() * sizeof(block[0]);
+    const bool written = std::fwrite(block.data(), 1, bytes, out) == bytes;
+    if (std::fclose(out) != 0 || !written) return false;
+    return static_cast<bool>(rewrite.Commit());
+}
+
+}  // namespace
+
+AutomatonKey ClassicAutomatonKey(const Dictionary& dict, ReplaceDirection direction) {
+    const Columns columns = ColumnsOf(dict, direction);
+    const std::size_t pairs = std::min(columns.oldTerms.size(), columns.newTerms.size());
+    Sha256 hash;
+    static constexpr char kTag[] = "dadezura classic automaton";
+    hash.Update(kTag, sizeof kTag);
+    HashNumber(hash, kAutomatonFormatVersion);
+    HashNumber(hash, static_cast<std::uint64_t>(ReplaceMode::Classic));
+    HashNumber(hash, static_cast<std::uint64_t>(direction));
+    HashNumber(hash, pairs);
+    for (std::size_t j = 0; j < pairs; ++j) {
+        HashTerm(hash, columns.oldTerms[j]);
+        HashTerm(hash, columns.newTerms[j]);
+    }
+    return hash.Finish();
+}
+
+std::u16string ClassicAutomatonPath(const std::u16string& cacheFolder, ReplaceDirection direction) {
+    return cacheFolder + kPathSeparator +
+           (direction == ReplaceDirection::SimplifiedToTraditional ? u"classic-s2t.automaton"
+                                                                   : u"classic-t2s.automaton");
+}
+
+std::unique_ptr<VocabularyReplacer> CachedVocabularyReplacer(const Dictionary& dict, ReplaceDirection direction,
+                                                             const std::u16string& cacheFolder, CacheUse* use) {
+    if (use) *use = CacheUse::NotCached;
+    if (cacheFolder.empty()) return std::make_unique<VocabularyReplacer>(dict, direction);
+
+    const AutomatonKey key = ClassicAutomatonKey(dict, direction);
+    const std::u16string path = ClassicAutomatonPath(cacheFolder, direction);
+    if (auto mapped = std::make_shared<MappedFile>(); mapped->Open(path)) {
+        AutomatonView view;
+        if (ReadAutomatonImage(mapped->data(), mapped->size(), key, view)) {
+            if (use) *use = CacheUse::Loaded;
+            return std::make_unique<VocabularyReplacer>(std::move(mapped), view);
+        }
+    }
+
+    const Columns columns = ColumnsOf(dict, direction);
+    auto block = std::make_shared<const AutomatonBlock>(BuildAutomatonImage(columns.oldTerms, columns.newTerms, key));
+    AutomatonView view;
+    ReadAutomatonImage(reinterpret_cast<const std::byte*>(block->data()), block->size() * sizeof((*block)[0]), key,
+                       view);
+    WriteBlock(path, *block);
+    if (use) *use = CacheUse::Rebuilt;
+    return std::make_unique<VocabularyReplacer>(std::move(block), view);
+}
