@@ -60,6 +60,9 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_failed = false;
     m_invalidBytes = false;
     m_oddTrailingByte = false;
+    m_nonAsciiRead = false;
+    m_notUtf8 = false;
+    m_codePageRead = 0;
     m_notRegular = false;
     m_identity = FileIdentity{};
     m_errorText.clear();
@@ -241,6 +244,7 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
         // which the compiler turns into wide steps.
         unsigned char high = 0;
         for (std::size_t i = 0; i < len; ++i) high |= bytes[i];
+        if (high >= 0x80) NoteNonAsciiLine(codePage, raw, len);
         if (high < 0x80 && IsAsciiCompatible(codePage)) {
             line.resize(len);
             for (std::size_t i = 0; i < len; ++i) line[i] = bytes[i];
@@ -263,6 +267,14 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
     if (!line.empty() && line.back() == u'\r') line.pop_back();
     m_bSkipBom = false;
     return true;
+}
+
+void CStdioFileEx::NoteNonAsciiLine(int codePage, const char* raw, std::size_t len) {
+    if (codePage == kCodePageUtf8) return;
+    m_codePageRead = codePage;
+    m_nonAsciiRead = true;
+    // Once a line is no UTF-8 the file is none: no later line is looked at.
+    if (!m_notUtf8 && !IsValidUtf8(std::string_view(raw, len))) m_notUtf8 = true;
 }
 
 bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {

@@ -42,6 +42,8 @@ ReadResult ReadWholeText(const std::u16string& path) {
     }
     if (in.Failed())
         result.failure = jobtext::kReasonRead;
+    else if (in.LooksLikeUtf8())  // rewritten from mojibake, its text would be lost for good
+        result.failure = Utf8TextReason(in.CodePageRead());
     else if (in.HadInvalidBytes())
         result.failure = jobtext::kReasonInvalidEncoding;
     else if (in.HadOddTrailingByte())
