@@ -16,6 +16,7 @@
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 
@@ -291,6 +292,7 @@ TEST_F(CompareAndMergeTest, WriteFailureKeepsTheEarlierMergedFile) {
 // process): the merge ends with its box and status, and leaves no temporary
 // file; an earlier merged file stays.
 TEST_F(CompareAndMergeTest, RunningOutOfMemoryEndsTheMergeCleanly) {
+    DZ_SKIP_UNDER_ASAN("an address-space limit");
     std::string big;
     for (int i = 0; i < 400000; ++i) big += "line number " + std::to_string(i) + " of a long text file\r\n";
     const auto S = dir.Write("src.txt", big);
