@@ -427,7 +427,8 @@ TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
                             // The compile, run twice: the second needs room beside the first's files.
                             "rm disk/*; for i in 1 2 3 4 5; do cp compile.lngs disk/c$i.lngs; done\n'" +
                             std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>/dev/null\n'" +
-                            std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>err2\n"
+                            std::string(DZ_BIN_DIR) +
+                            "/dadezura-cli' compile --qel QEL.db disk 2>err2\n"
                             "echo $? > status2\n");
     ASSERT_EQ(std::system(("unshare -m --propagation private sh '" + d + "/run.sh'").c_str()), 0);
     EXPECT_EQ(dir.Read("status"), "0\n") << dir.Read("err");

@@ -174,7 +174,8 @@ TEST_F(MergeCli, AReportThatCannotBeWrittenCountsAsFailed) {
     std::filesystem::permissions(dir.File("readonly.tsv"), std::filesystem::perms::owner_read);
     dir.Write("old.tsv", "kept\n");
     const std::string kFailedOne = "完成 1 个文件，跳过 0 个，失败 1 个";
-    const RunResult readOnly = RunMerge(dir, "--codepage 65001 --report " + P("readonly.tsv") + " " + inputs + " m1.txt");
+    const RunResult readOnly =
+        RunMerge(dir, "--codepage 65001 --report " + P("readonly.tsv") + " " + inputs + " m1.txt");
     EXPECT_EQ(readOnly.status, 1) << readOnly.err;
     EXPECT_NE(readOnly.err.find(kFailedOne), std::string::npos) << readOnly.err;
     EXPECT_EQ(dir.Read("readonly.tsv"), "kept\n");
