@@ -55,7 +55,8 @@ public:
     ConsoleJobContext& Context() { return m_context; }
 
     // The closing line on standard error (PrintSummary); the operands passed
-    // over count as skipped.
+    // over count as skipped. After a stop signal it says that the job stopped
+    // and how many work-list files were not reached.
     void Summary(int done, std::size_t skipped, std::size_t failed,
                  std::optional<std::size_t> outOfRange = std::nullopt) const;
     // `status`, or 128 + the signal's number once a stop signal came.

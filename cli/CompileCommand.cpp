@@ -73,6 +73,7 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
         PrintErr(u"\"" + *qelPath + u"\" 中没有任何字符，编译未开始。\n");
         return kExitUsage;
     }
+    if (table.unnamed() > 0) PrintErr(compiletext::ListCutText(table.unnamed()) + u"\n");
 
     if (!frame.FillWorkList()) return kExitFailed;
     request.files = frame.Files();

@@ -1,17 +1,18 @@
 // dadezura-cli merge: the window's compare and merge, with its boxes printed.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
+#include "dialog/FailureReason.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "textfile/SafeRewrite.h"
+#include "textfile/WholeFileRewrite.h"
 
 namespace {
 const char kMergeUsage[] =
@@ -40,8 +41,11 @@ const char kMergeUsage[] =
     "                 DIFFERENCE, the line number of its source line in SOURCE\n"
     "                 (\"-\" for a new line), the line itself\n"
     "\n"
-    "exit status: 0 merged, 1 the merge failed (the reason on standard error),\n"
-    "2 bad usage.\n";
+    "MERGED_NAME must not name one of the three inputs, nor FILE an input or the\n"
+    "merged file.\n"
+    "\n"
+    "exit status: 0 merged, 1 the merge failed or the report could not be written\n"
+    "(the reason on standard error), 2 bad usage.\n";
 const char* FateName(LineFate fate) {
     switch (fate) {
         case LineFate::Carried:
@@ -57,28 +61,36 @@ const char* FateName(LineFate fate) {
 }
 
 // The report replaces whatever stands at its path (a link there is replaced,
-// never written through) and is never left half written.
+// never written through) and is never left half written: on a full disk or
+// over a read-only file, what stood there stays.
 IoResult WriteReport(const std::u16string& path, const MergeReport& report) {
-    SafeRewrite rewrite;
-    if (const IoResult opened = rewrite.Open(path, LinkPolicy::Replace); !opened) return opened;
-    std::ofstream out(ToFsPath(rewrite.TempPath()), std::ios::binary | std::ios::trunc);
-    if (!out) return IoResult::Fail(IoError::Create);
-    std::string line;
+    std::string text;
     for (std::size_t j = 0; j < report.diffLines.size(); ++j) {
         const std::size_t source = report.trace.source[j];
-        line = FateName(report.trace.fate[j]);
-        line += '\t';
-        line += std::to_string(report.diffLineNumbers[j]);
-        line += '\t';
-        line += source == kNoSource ? "-" : std::to_string(report.sourceLineNumbers[source]);
-        line += '\t';
-        line += ToUtf8(report.diffLines[j]);
-        line += '\n';
-        out << line;
+        text += FateName(report.trace.fate[j]);
+        text += '\t';
+        text += std::to_string(report.diffLineNumbers[j]);
+        text += '\t';
+        text += source == kNoSource ? "-" : std::to_string(report.sourceLineNumbers[source]);
+        text += '\t';
+        text += ToUtf8(report.diffLines[j]);
+        text += '\n';
     }
-    out.close();
-    if (!out) return IoResult::Fail(IoError::Write);
-    return rewrite.Commit();
+    return RewriteWithBytes(path, text, LinkPolicy::Replace);
+}
+
+// Why the report could not be written, in the user's words.
+std::u16string ReportFailureCause(const IoResult& result) {
+    if (result.error == IoError::NotWritable) return u"只读、是文件夹或无法写入";
+    return CauseText(result.code, result.detail);
+}
+
+// The report must not take the place of an input or of the merged file.
+bool ReportReplacesAFileOfTheMerge(const std::u16string& report, const MergeRequest& request) {
+    const std::u16string merged = ComposeMergedPath(request.difference, request.mergedName);
+    for (const std::u16string* file : {&request.source, &request.translation, &request.difference, &merged})
+        if (IsSameFile(report, *file) || IsSameFile(*file, report)) return true;
+    return false;
 }
 
 std::string CountsJson(MergeMode mode, const MergeCounts& c) {
@@ -107,10 +119,16 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     request.difference = ArgumentAsPath(operands[2]);
     request.mergedName = ArgumentAsPath(operands[3]);
 
+    if (reportPath && ReportReplacesAFileOfTheMerge(ArgumentAsPath(*reportPath), request))
+        return frame.UsageError("the report '" + *reportPath + "' would replace an input or the merged file");
+
     MergeReport report;
     report.perLine = reportPath.has_value();
     // The merge in hand is finished (or discarded), never cut off.
-    if (CompareAndMerge(request, frame.Context(), &report) != MergeOutcome::Done) {
+    const MergeOutcome outcome = CompareAndMerge(request, frame.Context(), &report);
+    // A merged name that names an input is bad usage: nothing was read or written.
+    if (outcome == MergeOutcome::MergedIsInput) return kExitUsage;
+    if (outcome != MergeOutcome::Done) {
         frame.Summary(0, 0, 1);
         return frame.Finish(kExitFailed);
     }
@@ -130,11 +148,13 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     if (reportPath) {
         const std::u16string path = ArgumentAsPath(*reportPath);
         if (const IoResult written = WriteReport(path, report); !written) {
+            const std::u16string cause = ReportFailureCause(written);
             PrintErr(u"dadezura-cli merge: cannot write the report '" + EscapeControls(path) + u"'" +
-                     (written.detail.empty() ? u"" : u": " + written.detail) + u"\n");
+                     (cause.empty() ? u"" : u": " + cause) + u"\n");
             reported = false;
         }
     }
-    frame.Summary(1, 0, 0);
+    // The merged file is done; a report that could not be written counts as failed.
+    frame.Summary(1, 0, reported ? 0 : 1);
     return frame.Finish(reported ? kExitOk : kExitFailed);
 }

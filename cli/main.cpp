@@ -1,6 +1,7 @@
 // dadezura-cli: runs the window's three jobs from the same core code, for
 // scripts and batch builds.
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,16 @@ int Run(std::vector<std::string> args) {
 int main(int argc, char** argv) {
     console::Prepare();
     InitConsoleEncoding();
-    const int status = Run(console::Arguments(argc, argv));
+    int status = kExitFailed;
+    try {
+        status = Run(console::Arguments(argc, argv));
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out of memory (a dictionary with a line of hundreds of
+        // megabytes, inputs larger than the memory there is) has unwound: its
+        // temporary files are removed, the files it would replace are as they were.
+        PrintErr(u"dadezura-cli：内存不足，已停止；尚未写完的文件保持原样。\n");
+        status = kExitFailed;
+    }
     PrintLeftoversRemoved();
     // A report that could not be written is lost: that is a failure, not
     // success (a full disk, >/dev/full).

@@ -83,8 +83,12 @@ const lbs& CharTable::LookupChar(char16_t ch) const {
 }
 
 bool CharTable::HasCharacters() const {
+    // Random bytes hold "0x" now and then, and the start of such a line reads
+    // as U+0000 (or, by chance, as some number): a list names most of its
+    // characters by a number at the start of the line.
+    if (m_listingLines > 0 && m_namingLines * 2 <= m_listingLines) return false;
     for (const auto& [ch, rec] : m_map)
-        if (!IsFixedChar(ch) && DrawnAs(ch) == ch) return true;
+        if (!IsFixedChar(ch) && DrawnAs(ch) == ch && ch != 0) return true;
     return false;
 }
 
@@ -120,6 +124,9 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
     while (file.ReadString(line)) {
         // Only lines holding a lower-case "0x" list a character.
         if (line.find(u"0x") == std::u16string::npos) continue;
+        const char16_t ch = ParseListedChar(line);
+        ++table.m_listingLines;
+        if (ch != 0) ++table.m_namingLines;
         const unsigned slot = SkipUnusableSlots(s);
         const unsigned pageIndex = slot / kCodesPerPage;
         if (pageIndex > kLastNameablePageIndex) {
@@ -130,7 +137,6 @@ void LoadCharacterList(CStdioFileEx& file, CharTable& table) {
             table.m_slots.push_back(CharTable::kUnusableSlot);
             ++s;
         }
-        const char16_t ch = ParseListedChar(line);
         table.m_slots.push_back(ch);
         lbs rec;
         rec.page = PageOfIndex(pageIndex);

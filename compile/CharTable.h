@@ -34,12 +34,18 @@ public:
     void Clear() {
         m_map.clear();
         m_slots.clear();
+        m_unnamed = 0;
+        m_listingLines = 0;
+        m_namingLines = 0;
     }
     std::size_t size() const { return m_map.size(); }
     bool empty() const { return m_map.empty(); }
     // False when the table holds no character beyond the entries every list
-    // gets (tab, line feed, carriage return, full stop and the aliases): a
-    // compile with it would turn every text into placeholders.
+    // gets (tab, line feed, carriage return, full stop and the aliases) and
+    // U+0000, or when the file is no list: no more than half of its lines
+    // that hold "0x" start with the number of a character other than U+0000
+    // (random bytes, a list of 0x0000 alone). A compile with it would turn
+    // every text into placeholders.
     bool HasCharacters() const;
 
     // The slots the list used, in order: slotChars()[s] is the character listed
@@ -55,6 +61,8 @@ private:
     std::unordered_map<char16_t, lbs> m_map;
     std::vector<std::int32_t> m_slots;
     std::size_t m_unnamed = 0;
+    std::size_t m_listingLines = 0;  // lines holding "0x"
+    std::size_t m_namingLines = 0;   // of them, those whose start names a character other than U+0000
 };
 
 // The fonts' room: pages of 256 codes. Slot s lies on page index s / 256

@@ -71,6 +71,13 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         m_writer.Abandon();
         return FileOutcome::failed(WithCause(jobtext::kReasonRead, CauseText(in.ErrorCode(), in.ErrorText())));
     }
+    if (in.LooksLikeUtf8()) {
+        // UTF-8 text read in another code page: its compiled file would show
+        // mojibake, and its characters be reported as out of range.
+        m_writer.Abandon();
+        m_outOfRange.Truncate(reportedBefore);
+        return FileOutcome::failed(Utf8TextReason(in.CodePageRead()));
+    }
     if (in.HadInvalidBytes()) {
         // Bytes the code page cannot decode would reach the game as
         // substitutes: the file is named after the job with the cause, its

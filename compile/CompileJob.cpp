@@ -16,6 +16,10 @@ void ReportOutOfRange(JobContext& context, const OutOfRangeList& list) {
 
 }  // namespace
 
+std::u16string compiletext::ListCutText(std::size_t unnamedLines) {
+    return u"字符表中有 " + FromUtf8(std::to_string(unnamedLines)) + u" 行超出最后一页，这些字符无法使用。";
+}
+
 CompileResult CompileJob(const CompileRequest& request, const CharTable& table, JobContext& context) {
     CompileResult result;
     if (!table.HasCharacters()) {
@@ -35,6 +39,10 @@ CompileResult CompileJob(const CompileRequest& request, const CharTable& table, 
     frame.EndJob();
 
     result.tally = CountLateFailures(frame.tally(), rewrites.LateFailures());
+    // Said after every compile with such a list: its last lines are no use.
+    if (table.unnamed() > 0)
+        context.ShowMessageBox(compiletext::ListCutText(table.unnamed()), compiletext::kListCutCaption, MsgButtons::Ok,
+                               MsgIcon::Warning);
     if (request.askAboutOutOfRange) ReportOutOfRange(context, result.outOfRange);
     ReportFailedFiles(context, result.tally.failed);
     return result;

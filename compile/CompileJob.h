@@ -40,4 +40,8 @@ inline const std::u16string kOutOfRangeCaption = u"警告！";
 inline const std::u16string kNoCharacters =
     u"字符表中没有任何字符（QEL.db 为空或无法读取），编译未开始，已有的编译文件保持原样。";
 inline const std::u16string kErrorCaption = u"错误";
+inline const std::u16string kListCutCaption = u"警告";
+// "字符表中有 N 行超出最后一页，这些字符无法使用。": the list goes on past the last
+// page a font tag can name; the characters of those lines count as out of range.
+std::u16string ListCutText(std::size_t unnamedLines);
 }  // namespace compiletext

@@ -50,3 +50,11 @@ std::u16string WriteFailureReason(const IoResult& result) {
     if (result.error == IoError::Changed) return jobtext::kReasonChanged;
     return WithCause(jobtext::kReasonWrite, CauseText(result.code, result.detail));
 }
+
+std::u16string Utf8TextReason(int codePage) {
+    // A short text in a double-byte code page can pass for UTF-8 (one GBK
+    // character in six does): the advice holds only if the file is UTF-8.
+    return u"文件看来是不带字节顺序标记的 UTF-8 文本，按代码页 " + FromUtf8(std::to_string(codePage)) +
+           u" 读取会损坏其中的文字，已保持原样；若它确是 UTF-8，请以代码页 65001 处理（--codepage 65001），"
+           u"或将它另存为 UTF-16";
+}

@@ -17,6 +17,10 @@ std::u16string WithCause(const std::u16string& reason, const std::u16string& cau
 // The reason of a failed write, open or commit of a rewrite.
 std::u16string WriteFailureReason(const IoResult& result);
 
+// Why a file that is UTF-8 text without a mark, read with code page
+// `codePage`, was left alone, and how to have it done.
+std::u16string Utf8TextReason(int codePage);
+
 namespace jobtext {
 // The causes named after a reason.
 inline const std::u16string kCauseNoSpace = u"磁盘空间不足";

@@ -15,7 +15,7 @@
 #include "system/Platform.h"
 #include "system/Utf.h"
 #include "textfile/CodePage.h"
-#include "textfile/SafeRewrite.h"
+#include "textfile/WholeFileRewrite.h"
 
 namespace {
 
@@ -30,27 +30,18 @@ bool ReadBytes(const std::u16string& path, std::string& bytes) {
 
 // Writes `bytes` to a fresh temporary file beside `target` and renames it
 // over the target: the target holds either its old content or all of the new.
-bool RewriteWhole(const std::u16string& target, const std::string& bytes, std::u16string* error) {
-    SafeRewrite rewrite;
-    if (const IoResult opened = rewrite.Open(target); !opened) {
-        *error = opened.error == IoError::NotWritable ? u"文件为只读或无法写入" : u"无法创建临时文件";
-        return false;
-    }
-    std::u16string openError;
-    std::FILE* f = platform::OpenForWriting(ToFsPath(rewrite.TempPath()), openError);
-    if (!f) {
+bool RewriteWhole(const std::u16string& target, const std::string& bytes, LinkPolicy links, std::u16string* error) {
+    const IoResult written = RewriteWithBytes(target, bytes, links);
+    if (written) return true;
+    if (written.error == IoError::NotWritable)
+        *error = u"文件为只读或无法写入";
+    else if (written.error == IoError::Create)
         *error = u"无法创建临时文件";
-        return false;
-    }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0;
-    written = (std::fclose(f) == 0) && written;
-    if (!written) {
+    else if (written.error == IoError::Write)
         *error = u"写入文件时出错";
-        return false;
-    }
-    const IoResult committed = rewrite.Commit();
-    if (!committed) *error = committed.detail;
-    return static_cast<bool>(committed);
+    else
+        *error = written.detail;
+    return false;
 }
 
 // The backup goes to a name where nothing stands yet, created exclusively
@@ -234,7 +225,7 @@ CharListAppendResult AppendToCharacterList(const std::u16string& listPath, std::
         result.added.clear();
         return result;
     }
-    if (!RewriteWhole(listPath, after, &error)) {
+    if (!RewriteWhole(listPath, after, LinkPolicy::Follow, &error)) {
         result.error = u"写入字符表时出错：" + error;
         result.added.clear();
         return result;

@@ -1,5 +1,11 @@
 #include "glyphpages/GlyphPages.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <string_view>
+
+#include "textfile/WholeFileRewrite.h"
+
 #include <QDir>
 #include <QPainter>
 
@@ -187,9 +193,20 @@ bool WriteGlyphPages(const GlyphPageModel& model, const QString& dir, QStringLis
         return false;
     }
     const QDir folder(dir);
+    // Each picture is made in memory and put in place through the safe
+    // rewrite: a link standing at a page's name is replaced, never written
+    // through, and a failed write leaves what stood there.
     auto save = [&](const QImage& image, const QString& name) {
         const QString path = folder.filePath(name);
-        if (!image.save(path, "PNG")) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        const bool encoded = image.save(&buffer, "PNG");
+        const IoResult stored =
+            encoded ? RewriteWithBytes(path.toStdU16String(), std::string_view(png.constData(), png.size()),
+                                       LinkPolicy::Replace)
+                    : IoResult::Fail(IoError::Write);
+        if (!stored) {
             *error = QStringLiteral("无法写入：") + path;
             return false;
         }

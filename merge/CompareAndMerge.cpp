@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <vector>
 
 #include "merge/LineKey.h"
 #include "system/Paths.h"
+#include "system/Platform.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,6 +32,10 @@ FailureBox BoxFor(MergeOutcome outcome) {
             return {u"原文的有效行数与译文不同，合并无法完成。", u"警告", MsgIcon::Warning};
         case MergeOutcome::DifferenceUnreadable:
             return {u"无法读取差异文件！", u"错误", MsgIcon::Error};
+        case MergeOutcome::MergedIsInput:
+            return {mergetext::kMergedIsInput.c_str(), u"错误", MsgIcon::Error};
+        case MergeOutcome::OutOfMemory:
+            return {mergetext::kOutOfMemory.c_str(), u"错误", MsgIcon::Error};
         case MergeOutcome::CannotCreate:
         case MergeOutcome::Done:
             break;
@@ -75,31 +83,18 @@ private:
     bool m_ok = true;
 };
 
-// An input whose bytes were not all valid in the code page was read with
-// replacement characters; writing the merged text over it would destroy the
-// bytes that could not be read.
-bool WouldReplaceGarbledInput(const std::u16string& target, const std::vector<std::u16string>& garbledInputs) {
-    for (const std::u16string& input : garbledInputs) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(ToFsPath(target), ToFsPath(input), ec) && !ec) return true;
-    }
-    return false;
-}
-
 // Writes the merged file; on failure, the text of the box's detail.
 IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T, const LineList& D,
-                         const std::vector<std::u16string>& garbledInputs, MergeMode mode, MergeTrace* trace) {
+                         MergeMode mode, MergeTrace* trace) {
     if (path.empty()) return IoResult::Fail(IoError::NotWritable, u"合并后文件名为空。");
     const std::u16string about = path + u"\n";
     if (NamesFolder(path)) return IoResult::Fail(IoError::NotWritable, about + u"这是一个文件夹的路径。");
+    // An output path: a link standing there is replaced, never written through.
     SafeRewrite rewrite;
-    if (const IoResult opened = rewrite.Open(path); !opened) {
+    if (const IoResult opened = rewrite.Open(path, LinkPolicy::Replace); !opened) {
         if (opened.error == IoError::NotWritable) return IoResult::Fail(opened.error, about + u"这个文件是只读的。");
         return IoResult::Fail(opened.error, about + opened.detail);
     }
-    if (WouldReplaceGarbledInput(rewrite.Target(), garbledInputs))
-        return IoResult::Fail(IoError::NotWritable,
-                              about + u"这个输入文件含有当前代码页无法解读的字节，用合并文本替换它会损坏这些内容。");
     CStdioFileEx out;
     std::u16string why;
     if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why))
@@ -183,33 +178,48 @@ std::u16string MergeStatusText(MergeMode mode, const MergeTrace& trace) {
     return text;
 }
 
-MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, MergeReport* report) {
+bool IsSameFile(const std::u16string& output, const std::u16string& input) {
+    if (output.empty() || input.empty()) return false;
+    const fs::path out = ToFsPath(output), in = ToFsPath(input);
+    std::error_code ec;
+    const fs::path outAbs = fs::absolute(out, ec).lexically_normal();
+    const fs::path inAbs = fs::absolute(in, ec).lexically_normal();
+    if (!ec && outAbs == inAbs) return true;
+    // The output replaces whatever stands at its path (a link there is
+    // replaced, not followed); the input is read through links.
+    const FileIdentity there = platform::IdentityAt(out, false);
+    const FileIdentity read = platform::IdentityAt(in, true);
+    return there.valid && read.valid && there.device == read.device && there.inode == read.inode;
+}
+
+namespace {
+
+MergeOutcome RunMerge(const MergeRequest& request, JobContext& context, MergeReport* report) {
     const std::u16string& source = request.source;
     const std::u16string& translation = request.translation;
     const std::u16string& difference = request.difference;
     const MergeMode mode = request.mode;
+    // The merged file must never take the place of one of its own inputs:
+    // over the only copy of a translation it would leave ANSI text, and
+    // characters the code page lacks as "#". Nothing is read then.
+    const std::u16string mergedPath = ComposeMergedPath(difference, request.mergedName);
+    for (const std::u16string* input : {&source, &translation, &difference})
+        if (IsSameFile(mergedPath, *input)) return Fail(context, MergeOutcome::MergedIsInput, mergedPath);
     // Each input is read whole and closed before the next is opened, and the
     // counts are compared before the difference file is touched.
-    std::vector<std::u16string> garbled;
-    bool invalid = false;
     const bool perLine = report && report->perLine;
-    std::optional<LineList> S = ReadEffectiveLines(source, &invalid, perLine ? &report->sourceLineNumbers : nullptr);
+    std::optional<LineList> S = ReadEffectiveLines(source, nullptr, perLine ? &report->sourceLineNumbers : nullptr);
     if (!S) return Fail(context, MergeOutcome::SourceUnreadable);
-    if (invalid) garbled.push_back(source);
-    std::optional<LineList> T = ReadEffectiveLines(translation, &invalid);
+    std::optional<LineList> T = ReadEffectiveLines(translation);
     if (!T) return Fail(context, MergeOutcome::TranslationUnreadable);
-    if (invalid) garbled.push_back(translation);
     if (S->size() != T->size()) return Fail(context, MergeOutcome::CountsDiffer);
-    std::optional<LineList> D = ReadEffectiveLines(difference, &invalid, perLine ? &report->diffLineNumbers : nullptr);
+    std::optional<LineList> D = ReadEffectiveLines(difference, nullptr, perLine ? &report->diffLineNumbers : nullptr);
     if (!D) return Fail(context, MergeOutcome::DifferenceUnreadable);
-    if (invalid) garbled.push_back(difference);
 
     MergeTrace ownTrace;
     MergeTrace& trace = report ? report->trace : ownTrace;
     trace.perLine = perLine;
-    if (const IoResult written =
-            WriteMergedFile(ComposeMergedPath(difference, request.mergedName), *S, *T, *D, garbled, mode, &trace);
-        !written)
+    if (const IoResult written = WriteMergedFile(mergedPath, *S, *T, *D, mode, &trace); !written)
         return Fail(context, MergeOutcome::CannotCreate, written.detail);
     if (perLine) {
         report->diffLines = std::move(*D);
@@ -219,4 +229,21 @@ MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, M
     context.SetStatusText(MergeStatusText(mode, trace));
     context.Beep();
     return MergeOutcome::Done;
+}
+
+}  // namespace
+
+MergeOutcome CompareAndMerge(const MergeRequest& request, JobContext& context, MergeReport* report) {
+    try {
+        return RunMerge(request, context, report);
+    } catch (const std::bad_alloc&) {
+        // Inputs too large for the memory there is: what was read is freed
+        // and a temporary file begun is removed on the way out.
+        if (report) {
+            const bool perLine = report->perLine;
+            *report = MergeReport();
+            report->perLine = perLine;
+        }
+        return Fail(context, MergeOutcome::OutOfMemory);
+    }
 }

@@ -31,8 +31,20 @@ enum class MergeOutcome {
     TranslationUnreadable,
     CountsDiffer,
     DifferenceUnreadable,
-    CannotCreate
+    CannotCreate,
+    MergedIsInput,  // the merged file would take the place of an input
+    OutOfMemory,
 };
+
+namespace mergetext {
+inline const std::u16string kMergedIsInput = u"合并后的文件不能是原文、译文或差异文件之一，未写入任何文件。";
+inline const std::u16string kOutOfMemory = u"内存不足，合并无法完成。";
+}  // namespace mergetext
+
+// True when writing `output` (an output path: a link there is replaced)
+// would replace the file `input` names: the same path, or the same file
+// (a hard link, the same file reached through another folder).
+bool IsSameFile(const std::u16string& output, const std::u16string& input);
 
 // The greedy walk (MergeLines) is the default: stored workflows rely on its
 // output. The aligned mode (MergeLinesAligned) carries every translation
@@ -79,9 +91,10 @@ std::u16string MergeStatusText(MergeMode mode, const MergeTrace& trace);
 // Runs the whole command.
 // Nothing is written unless every input was read and the counts of effective
 // lines of source and translation agree; the merged file then goes through a
-// temporary file beside it, so a failure leaves any existing file (even the
-// difference file itself, when the names are equal) untouched. An input that
-// held bytes its code page cannot decode is never replaced by the merged file.
+// temporary file beside it (a link at its path is replaced, never written
+// through), so a failure leaves any existing file untouched. A merged path
+// that names one of the inputs is refused before anything is read, and a
+// merge that runs out of memory ends with its box, leaving nothing behind.
 // The box of a failure to create the merged file carries the cause as detail.
 // The outcome goes to `context`: a box and the status "合并失败！", or the
 // status MergeStatusText and a beep.

@@ -22,6 +22,9 @@ enum class Undecodable {
 
 std::string ToUtf8(std::u16string_view text, Undecodable policy = Undecodable::Replace);
 std::u16string FromUtf8(std::string_view bytes, Undecodable policy = Undecodable::Replace);
+// True when `bytes` are UTF-8 through and through (strict: no overlong form,
+// no surrogate, nothing above U+10FFFF, no sequence cut off at the end).
+bool IsValidUtf8(std::string_view bytes);
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t c);
 

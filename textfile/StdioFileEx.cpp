@@ -62,6 +62,9 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_oddTrailingByte = false;
     m_notCrLfLines = false;
     m_rawLineEnded = false;
+    m_nonAsciiRead = false;
+    m_notUtf8 = false;
+    m_codePageRead = 0;
     m_notRegular = false;
     m_identity = FileIdentity{};
     m_errorText.clear();
@@ -245,6 +248,7 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
         // which the compiler turns into wide steps.
         unsigned char high = 0;
         for (std::size_t i = 0; i < len; ++i) high |= bytes[i];
+        if (high >= 0x80) NoteNonAsciiLine(codePage, raw, len);
         if (high < 0x80 && IsAsciiCompatible(codePage)) {
             line.resize(len);
             for (std::size_t i = 0; i < len; ++i) line[i] = bytes[i];
@@ -269,6 +273,14 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
     if (!crLf) m_notCrLfLines = true;
     m_bSkipBom = false;
     return true;
+}
+
+void CStdioFileEx::NoteNonAsciiLine(int codePage, const char* raw, std::size_t len) {
+    if (codePage == kCodePageUtf8) return;
+    m_codePageRead = codePage;
+    m_nonAsciiRead = true;
+    // Once a line is no UTF-8 the file is none: no later line is looked at.
+    if (!m_notUtf8 && !IsValidUtf8(std::string_view(raw, len))) m_notUtf8 = true;
 }
 
 bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {

@@ -59,6 +59,16 @@ public:
     // An ANSI line held bytes that are not valid in the code page (they were
     // decoded as U+FFFD). Rewriting such a file would destroy its text.
     bool HadInvalidBytes() const { return m_invalidBytes; }
+    // The file was read as ANSI text in a code page other than UTF-8, yet
+    // every byte read is UTF-8 and some are not ASCII: it is UTF-8 text
+    // without a mark, read with the wrong code page. Rewriting it from what
+    // was read would turn its text into mojibake for good. (Text that really
+    // is in a double-byte code page is seldom valid UTF-8 beyond a character
+    // or two: lead bytes of GBK are followed by bytes that UTF-8 does not
+    // allow there.)
+    bool LooksLikeUtf8() const { return m_nonAsciiRead && !m_notUtf8; }
+    // The code page the last ANSI line with non-ASCII bytes was read with.
+    int CodePageRead() const { return m_codePageRead; }
     // A UTF-16 file ended with an odd byte, which no line can hold.
     bool HadOddTrailingByte() const { return m_oddTrailingByte; }
     // A line read so far ended otherwise than with CR LF (a bare LF, or the
@@ -88,6 +98,8 @@ private:
     bool ReadRawLine(const char*& data, std::size_t& size);
     bool FillBuffer();
     bool WriteBytes(const char* data, std::size_t size);
+    // Notes, for LooksLikeUtf8(), an ANSI line that is not all ASCII.
+    void NoteNonAsciiLine(int codePage, const char* raw, std::size_t len);
     UConverter* Converter(int codePage);
     std::int64_t Tell() const;
     void SetError(const std::u16string& what, int code = 0);
@@ -112,6 +124,9 @@ private:
     bool m_oddTrailingByte = false;
     bool m_rawLineEnded = false;  // the last raw line ended with LF
     bool m_notCrLfLines = false;
+    bool m_nonAsciiRead = false;  // non-ASCII bytes read in a code page other than UTF-8
+    bool m_notUtf8 = false;       // ... and some of them were no UTF-8
+    int m_codePageRead = 0;
     bool m_notRegular = false;
     FileIdentity m_identity;
     std::u16string m_errorText;

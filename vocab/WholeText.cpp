@@ -1,5 +1,7 @@
 #include "vocab/WholeText.h"
 
+#include "dialog/FailureReason.h"
+
 #include "dialog/JobFrame.h"
 #include "textfile/StdioFileEx.h"
 
@@ -24,6 +26,8 @@ WholeText ReadWholeText(const std::u16string& path) {
     result.otherLineEnds = in.HadOtherLineEnds();
     if (in.Failed())
         result.failure = jobtext::kReasonRead;
+    else if (in.LooksLikeUtf8())  // rewritten from mojibake, its text would be lost for good
+        result.failure = Utf8TextReason(in.CodePageRead());
     else if (in.HadInvalidBytes())
         result.failure = jobtext::kReasonInvalidEncoding;
     else if (in.HadOddTrailingByte())

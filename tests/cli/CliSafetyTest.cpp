@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -145,6 +146,24 @@ TEST(CliSafety, ACharacterListWithoutCharactersCompilesNothing) {
     EXPECT_EQ(dir.Read("a.lng"), "good compiled file");
 }
 
+// What is no character list (random bytes with a few lines that hold "0x",
+// a list of 0x0000 alone) is refused like an empty one.
+TEST(CliSafety, ACharacterListThatIsNoListCompilesNothing) {
+    TempDir dir;
+    std::string noise;
+    for (int i = 0; i < 100000; ++i) noise += static_cast<char>((i * 7919 + i / 13) & 0xFF);
+    for (int i = 0; i < 24; ++i) noise += "\n\x9C 0x" + std::to_string(i) + "\n";
+    dir.Write("noise.db", noise);
+    dir.Write("zeros.db", "0x0000\r\n");
+    dir.Write("a.lngs", "\"k\" \"A\"\r\n");
+    dir.Write("a.lng", "good compiled file");
+    for (const char* list : {"noise.db", "zeros.db"}) {
+        const CliRun run = Cli({"compile", "--qel", dir.File(list).string(), dir.File("a.lngs").string()});
+        EXPECT_EQ(run.status, 2) << list << ": " << run.err;
+    }
+    EXPECT_EQ(dir.Read("a.lng"), "good compiled file");
+}
+
 // A Latin-1 name under a UTF-8 locale is no UTF-8: it is still found,
 // compiled and replaced, never reported as unreadable.
 TEST(CliSafety, AFileNameTheLocaleCannotDecodeStillWorks) {
@@ -169,11 +188,13 @@ TEST(CliSafety, AStopSignalEndsTheJobCleanly) {
         constexpr int kFiles = 3000;
         for (int i = 0; i < kFiles; ++i) dir.Write("pack/f" + std::to_string(i) + ".lngs", "\"k\" \"A\"\r\n");
 
+        const std::string errPath = dir.File("err").string();
         const pid_t pid = ::fork();
         if (pid == 0) {
             const int null = ::open("/dev/null", O_WRONLY);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             ::dup2(null, 1);
-            ::dup2(null, 2);
+            ::dup2(err, 2);
             const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
             const std::string pack = dir.File("pack").string();
             ::execl(exe.c_str(), exe.c_str(), "compile", "--qel", qel.c_str(), pack.c_str(), nullptr);
@@ -198,6 +219,12 @@ TEST(CliSafety, AStopSignalEndsTheJobCleanly) {
         int compiled = 0;
         for (const auto& e : fs::directory_iterator(dir.File("pack"))) compiled += e.path().extension() == ".lng";
         EXPECT_LT(compiled, kFiles) << "the job did not stop";
+        // The summary says that the job stopped and how many files were not done.
+        const std::string said = dir.Read("err");
+        EXPECT_NE(said.find("：已停止，完成 " + std::to_string(compiled) + " 个文件，跳过 0 个，失败 0 个，未处理 " +
+                            std::to_string(kFiles - compiled) + " 个"),
+                  std::string::npos)
+            << said;
     }
 }
 
@@ -400,7 +427,8 @@ TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
                             // The compile, run twice: the second needs room beside the first's files.
                             "rm disk/*; for i in 1 2 3 4 5; do cp compile.lngs disk/c$i.lngs; done\n'" +
                             std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>/dev/null\n'" +
-                            std::string(DZ_BIN_DIR) + "/dadezura-cli' compile --qel QEL.db disk 2>err2\n"
+                            std::string(DZ_BIN_DIR) +
+                            "/dadezura-cli' compile --qel QEL.db disk 2>err2\n"
                             "echo $? > status2\n");
     ASSERT_EQ(std::system(("unshare -m --propagation private sh '" + d + "/run.sh'").c_str()), 0);
     EXPECT_EQ(dir.Read("status"), "0\n") << dir.Read("err");
@@ -411,6 +439,44 @@ TEST(CliSafety, AFullDiskCommitsWhatWaitsAndGoesOn) {
     }
     EXPECT_EQ(dir.Read("status2"), "0\n") << dir.Read("err2");
     EXPECT_NE(dir.Read("err2").find("完成 5 个文件"), std::string::npos) << dir.Read("err2");
+}
+
+// Out of memory (an address-space limit): a dictionary with one line of
+// 100 MB and a merge of inputs larger than the room end with a clear
+// message and status 1, and no temporary file is left.
+TEST(CliSafety, RunningOutOfMemoryEndsTheRunWithStatusOne) {
+    DZ_SKIP_UNDER_ASAN("an address-space limit");
+    TempDir dir;
+    {
+        std::string line(100u << 20, 'a');
+        line += ";b\n";
+        dir.Write("dict.db", line);
+    }
+    fs::create_directories(dir.File("game"));
+    dir.Write("game/a.lngs", "\"k\" \"aaa\"\r\n");
+    std::string big;
+    for (int i = 0; i < 300000; ++i) big += "line number " + std::to_string(i) + " of a long text file\r\n";
+    dir.Write("s.txt", big);
+    dir.Write("t.txt", big);
+    dir.Write("d.txt", big);
+    dir.Write("m.txt", "earlier\r\n");
+    const auto limitMemory = [] {
+        const rlimit limit{150u << 20, 150u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    };
+    const std::vector<std::vector<std::string>> runs = {
+        {"replace", "--s2t", "--codepage", "65001", "--dict", "dict.db", "game"},
+        {"merge", "--codepage", "65001", "--align", "s.txt", "t.txt", "d.txt", "m.txt"},
+    };
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(WaitFor(StartCli(args, dir.path(), dir.File("err"), limitMemory), 120), 1) << dir.Read("err");
+        EXPECT_NE(dir.Read("err").find("内存不足"), std::string::npos) << dir.Read("err");
+    }
+    EXPECT_EQ(dir.Read("game/a.lngs"), "\"k\" \"aaa\"\r\n");
+    EXPECT_TRUE(dir.Read("m.txt") == "earlier\r\n");
+    EXPECT_EQ(CountTemporaryFiles(dir.path()), 0);
+    EXPECT_EQ(CountTemporaryFiles(dir.File("game")), 0);
 }
 
 }  // namespace

@@ -114,6 +114,20 @@ TEST_F(GlyphsCli, PagePictures) {
         EXPECT_EQ(png.substr(1, 3), "PNG") << name;
     }
     EXPECT_FALSE(std::filesystem::exists(m_dir.File("pages/page-001.png")));
+
+    // A link at a page's name is replaced, never written through.
+#ifndef _WIN32
+    m_dir.Write("victim.conf", "keep me\n");
+    std::filesystem::remove(m_dir.File("pages/page-000.png"));
+    std::filesystem::create_symlink(m_dir.File("victim.conf"), m_dir.File("pages/page-000.png"));
+    EXPECT_EQ(Glyphs("--pages " + Quote(m_dir.File("pages").string()) + " --qel " + m_qel + " " +
+                     Quote(m_dir.File("a.lngs").string()))
+                  .status,
+              3);
+    EXPECT_FALSE(std::filesystem::is_symlink(m_dir.File("pages/page-000.png")));
+    EXPECT_EQ(m_dir.Read("pages/page-000.png").substr(1, 3), "PNG");
+    EXPECT_EQ(m_dir.Read("victim.conf"), "keep me\n");
+#endif
 }
 
 }  // namespace

@@ -135,6 +135,65 @@ TEST_F(MergeCli, ReportKeepsItsNameAndReplacesALink) {
     EXPECT_EQ(dir.Read("elsewhere.tsv"), "not the report\n");
 }
 
+// The report and the merged file never take an input's place: bad usage,
+// status 2, nothing written.
+TEST_F(MergeCli, AnOutputThatNamesAnInputIsBadUsage) {
+    dir.Write("s.txt", "a\r\n");
+    dir.Write("t.txt", "A\r\n");
+    dir.Write("d.txt", "a\r\n");
+    const std::string inputs = P("s.txt") + " " + P("t.txt") + " " + P("d.txt");
+    const struct {
+        const char* name;
+        std::string arguments;
+    } cases[] = {
+        {"merged name is the translation", inputs + " t.txt"},
+        {"merged name is the difference file", inputs + " d.txt"},
+        {"report is the translation", "--report " + P("t.txt") + " " + inputs + " m.txt"},
+        {"report is the merged file", "--report " + P("m.txt") + " " + inputs + " m.txt"},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = RunMerge(dir, "--codepage 65001 " + c.arguments);
+        EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.File("m.txt"))) << c.name;
+    }
+    EXPECT_EQ(dir.Read("s.txt"), "a\r\n");
+    EXPECT_EQ(dir.Read("t.txt"), "A\r\n");
+    EXPECT_EQ(dir.Read("d.txt"), "a\r\n");
+}
+
+// A report that cannot be written (a read-only file, a full disk) leaves what
+// stood at its path and counts as failed in the summary, status 1.
+TEST_F(MergeCli, AReportThatCannotBeWrittenCountsAsFailed) {
+    DZ_SKIP_ON_WINDOWS("file size limits");
+    std::string lines, translations;
+    for (int i = 0; i < 50; ++i) {
+        lines += "a long line of the game's text, number " + std::to_string(i) + "\r\n";
+        translations += "T\r\n";
+    }
+    dir.Write("s.txt", lines);
+    dir.Write("t.txt", translations);
+    dir.Write("d.txt", lines);
+    const std::string inputs = P("s.txt") + " " + P("t.txt") + " " + P("d.txt");
+    dir.Write("readonly.tsv", "kept\n");
+    std::filesystem::permissions(dir.File("readonly.tsv"), std::filesystem::perms::owner_read);
+    dir.Write("old.tsv", "kept\n");
+    const std::string kFailedOne = "完成 1 个文件，跳过 0 个，失败 1 个";
+    const RunResult readOnly =
+        RunMerge(dir, "--codepage 65001 --report " + P("readonly.tsv") + " " + inputs + " m1.txt");
+    EXPECT_EQ(readOnly.status, 1) << readOnly.err;
+    EXPECT_NE(readOnly.err.find(kFailedOne), std::string::npos) << readOnly.err;
+    EXPECT_EQ(dir.Read("readonly.tsv"), "kept\n");
+    EXPECT_EQ(dir.Read("m1.txt").substr(0, 3), "T\r\n");
+
+    // Room for the merged file (150 bytes) but not for the report (about 2.5 kB).
+    const std::string full = "trap '' XFSZ; ulimit -f 2; " + CompanionCommand() + " merge --codepage 65001 --report " +
+                             P("old.tsv") + " " + inputs + " m2.txt 2>" + P("stderr");
+    EXPECT_EQ(RunCommand("sh -c " + Quote(full)), 1);
+    EXPECT_NE(dir.Read("stderr").find(kFailedOne), std::string::npos) << dir.Read("stderr");
+    EXPECT_EQ(dir.Read("old.tsv"), "kept\n");
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) EXPECT_NE(e.path().extension(), ".tmp");
+}
+
 TEST_F(MergeCli, Usage) {
     EXPECT_EQ(RunMerge(dir, "--help").status, 0);
     EXPECT_NE(dir.Read("stdout").find("usage: dadezura-cli merge"), std::string::npos);

@@ -215,6 +215,37 @@ TEST(LoadCharacterList, CharactersPastTheLastNameablePageStayOut) {
     EXPECT_EQ(t.size(), fit + 5);
 }
 
+// What is no list is refused like an empty one: random bytes in which a few
+// lines happen to hold "0x" (their starts read as U+0000, or now and then as
+// some number), and a list of 0x0000 alone. A list with a few notes that
+// mention "0x" is still a list.
+TEST(LoadCharacterListFile, ContentThatIsNoListHasNoCharacters) {
+    TempDir dir;
+    std::string noise;
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, static_cast<char>((seed >> 16) & 0xFF); };
+    for (int i = 0; i < 200000; ++i) noise += next();
+    // 24 lines that hold "0x", two of them starting with hex digits.
+    for (int i = 0; i < 24; ++i)
+        noise += std::string("\n") + (i < 2 ? "4e2d" : "") + "\x9C\xE7 0x" + std::to_string(i) + "\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool hasCharacters;
+    } cases[] = {
+        {"random bytes", noise, false},
+        {"0x0000 alone", "0x0000\r\n", false},
+        {"0x0000 many times", "0x0000\r\n0x0000\r\n0x0000 \xE4\xB8\x80\r\n", false},
+        {"a list", "0x4E00\r\n0x4E01\r\n", true},
+        {"a list with notes", "# 0x notes\r\nsee 0x...\r\n0x4E00\r\n0x4E01\r\n0x4E02\r\n", true},
+    };
+    for (const auto& c : cases) {
+        CharTable t;
+        ASSERT_TRUE(LoadCharacterListFile(dir.Write("QEL.db", c.bytes), t)) << c.name;
+        EXPECT_EQ(t.HasCharacters(), c.hasCharacters) << c.name;
+    }
+}
+
 TEST(LoadCharacterListFile, MissingFileLeavesTableEmpty) {
     TempDir dir;
     CharTable t;

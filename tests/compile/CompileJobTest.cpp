@@ -188,6 +188,38 @@ TEST(CompileJob, UndecodableBytesNameTheFileInsteadOfReportingSubstitutes) {
     EXPECT_NE(ops.boxes[0].text.find(request.files[0] + u"：" + jobtext::kReasonInvalidEncoding), std::u16string::npos);
 }
 
+// UTF-8 text without a mark read in GBK would compile to mojibake: the file
+// is named with the advice and keeps its earlier compiled file.
+TEST(CompileJob, Utf8TextReadInAnotherCodePageIsNamed) {
+    SetAnsiCodePageOverride(936);
+    TempDir dir;
+    RecordingJobContext ops;
+    dir.Write("utf8.lng", "earlier\r\n");
+    const CompileRequest request = Request({dir.Write("utf8.lngs", "\"k\" \"A\xE4\xB8\xAD\xE6\x96\x87\"\r\n")});
+    const CompileResult result = CompileJob(request, example::Table(), ops);
+    SetAnsiCodePageOverride(-1);
+
+    ASSERT_EQ(result.tally.failed.size(), 1u);
+    EXPECT_NE(result.tally.failed[0].reason.find(u"--codepage 65001"), std::u16string::npos);
+    EXPECT_TRUE(result.outOfRange.empty()) << "mojibake is not reported as characters of the text";
+    EXPECT_EQ(dir.Read("utf8.lng"), "earlier\r\n");
+}
+
+// A list that goes on past the last page a font tag can name: the compile says so.
+TEST(CompileJob, AListCutAfterItsLastNameablePageIsTold) {
+    TempDir dir;
+    std::string list;
+    for (unsigned i = 0; i < kNameablePages * kCodesPerPage + 10; ++i) list += "0x4E00\n";
+    CharTable table;
+    ASSERT_TRUE(LoadCharacterListFile(dir.Write("QEL.db", list), table));
+    ASSERT_GT(table.unnamed(), 0u);
+    RecordingJobContext ops;
+    CompileJob(Request({TextFile(dir, "a.lngs", u"A")}), table, ops);
+    ASSERT_FALSE(ops.boxes.empty());
+    EXPECT_EQ(ops.boxes[0].text, compiletext::ListCutText(table.unnamed()));
+    EXPECT_EQ(ops.boxes[0].icon, MsgIcon::Warning);
+}
+
 TEST(CompileJob, StopRequestEndsBetweenFiles) {
     TempDir dir;
     RecordingJobContext ops;

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "compile/CompileJob.h"
 #include "glyph/CharListAppend.h"
 #include "glyph/GlyphCount.h"
 #include "glyph/GlyphPageModel.h"
+#include "system/Paths.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
@@ -265,6 +267,26 @@ TEST(CharListAppend, EachAppendKeepsItsOwnBackup) {
     EXPECT_EQ(dir.Read("QEL.db.bak.2"), "0x4F60\n0x7532 甲\n");
     EXPECT_FALSE(std::filesystem::exists(dir.File("elsewhere")));
     EXPECT_EQ(dir.Read("QEL.db"), "0x4F60\n0x7532 甲\n0x4E59 乙\n");
+}
+
+// The backup is an output: a link standing at its name (here a dangling one
+// and one to another file) is replaced, never written through.
+TEST(CharListAppend, TheBackupReplacesALinkAtItsPath) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links need an administrator";
+#endif
+    for (const bool dangling : {false, true}) {
+        TempDir dir;
+        const std::u16string qel = dir.Write("QEL.db", "0x4F60\n");
+        dir.Write("victim.conf", "keep me\n");
+        std::filesystem::create_symlink(dir.File(dangling ? "nowhere.conf" : "victim.conf"), dir.File("QEL.db.bak"));
+        const CharListAppendResult r = AppendToCharacterList(qel, u"甲", 0);
+        ASSERT_TRUE(r.ok) << ToUtf8(r.error);
+        EXPECT_FALSE(std::filesystem::is_symlink(ToFsPath(r.backupPath)));
+        EXPECT_EQ(dir.Read(ToUtf8(r.backupPath.substr(r.backupPath.rfind(u'/') + 1))), "0x4F60\n");
+        EXPECT_EQ(dir.Read("victim.conf"), "keep me\n");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("nowhere.conf")));
+    }
 }
 
 TEST(CharListAppend, UnreadableListIsNotWritten) {

@@ -6,12 +6,17 @@
 
 #ifdef __linux__
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
+
+#include <cstdio>
 
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 
@@ -93,14 +98,61 @@ TEST_F(CompareAndMergeTest, MixedEncodingsInAnsiOut) {
     EXPECT_EQ(dir.Read("out8.txt"), "中a\r\n;文b\u0E01*\r\nx\r\nnew\r\n");
 }
 
-TEST_F(CompareAndMergeTest, MergedNameEqualToTheDifferenceFileReplacesIt) {
+// A merged name that names one of the inputs (by its path, or as the same
+// file) is refused before anything is read: its box, the status, and every
+// file as it was. A link at the merged path is replaced, never written
+// through, so one that names an input leaves that input alone.
+TEST_F(CompareAndMergeTest, AMergedNameThatNamesAnInputIsRefused) {
+    const std::string source = "a\r\n", translation = "\xD6\xD0\r\n", difference = "a\r\nb\r\n";
+    const auto S = dir.Write("src.txt", source);
+    const auto T = dir.Write("tr.txt", translation);
+    const auto D = dir.Write("menu.lngs", difference);
+    fs::create_directory(dir.File("sub"));
+    fs::create_hard_link(dir.File("tr.txt"), dir.File("hard.txt"));
+    const std::u16string sep(1, kPathSeparator);
+    const struct {
+        const char* name;
+        std::u16string mergedName;
+    } cases[] = {
+        {"the difference file", u"menu.lngs"},
+        {"the translation", u"tr.txt"},
+        {"the source by another path", u"sub" + sep + u".." + sep + u"src.txt"},
+        {"a hard link to the translation", u"hard.txt"},
+    };
+    for (const auto& c : cases) {
+        RecordingJobContext rec;
+        EXPECT_EQ(CompareAndMerge(MergeRequest{S, T, D, c.mergedName}, rec), MergeOutcome::MergedIsInput) << c.name;
+        ASSERT_EQ(rec.boxes.size(), 1u) << c.name;
+        EXPECT_EQ(rec.boxes[0].text, mergetext::kMergedIsInput) << c.name;
+        EXPECT_EQ(rec.boxes[0].icon, MsgIcon::Error) << c.name;
+        EXPECT_EQ(rec.calls, (std::vector<std::string>{"box 错误", "status 合并失败！"})) << c.name;
+    }
+    EXPECT_EQ(dir.Read("src.txt"), source);
+    EXPECT_EQ(dir.Read("tr.txt"), translation);
+    EXPECT_EQ(dir.Read("menu.lngs"), difference);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 5);
+}
+
+TEST_F(CompareAndMergeTest, ALinkAtTheMergedPathIsReplacedNotWrittenThrough) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX only: links need an administrator";
+#endif
     const auto S = dir.Write("src.txt", "a\r\n");
     const auto T = dir.Write("tr.txt", "A\r\n");
-    const auto D = dir.Write("menu.lngs", "a\r\nb\r\n");
-    EXPECT_EQ(Run(S, T, D, u"menu.lngs"), MergeOutcome::Done);
-    EXPECT_EQ(dir.Read("menu.lngs"), "A\r\nb\r\n");
-    // Nothing is left behind beside it.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+    const auto D = dir.Write("menu.lngs", "a\r\n");
+    dir.Write("victim.conf", "keep me\n");
+    fs::create_symlink(dir.File("victim.conf"), dir.File("merged.txt"));
+    fs::create_symlink(dir.File("nowhere.conf"), dir.File("dangling.txt"));
+    fs::create_symlink(dir.File("tr.txt"), dir.File("to-input.txt"));
+    for (const char16_t* name : {u"merged.txt", u"dangling.txt", u"to-input.txt"}) {
+        EXPECT_EQ(Run(S, T, D, name), MergeOutcome::Done) << ToUtf8(name);
+        const std::string utf8 = ToUtf8(name);
+        EXPECT_FALSE(fs::is_symlink(dir.File(utf8))) << utf8;
+        EXPECT_EQ(dir.Read(utf8), "A\r\n") << utf8;
+    }
+    EXPECT_EQ(dir.Read("victim.conf"), "keep me\n");
+    EXPECT_FALSE(fs::exists(dir.File("nowhere.conf")));
+    EXPECT_EQ(dir.Read("tr.txt"), "A\r\n");
 }
 
 TEST_F(CompareAndMergeTest, DifferencePathWithoutSeparatorWritesIntoTheCurrentFolder) {
@@ -197,32 +249,28 @@ TEST_F(CompareAndMergeTest, Failures) {
 }
 
 // A difference file with bytes that the code page cannot decode is merged
-// with replacement characters, but never replaced by that merged text: the
-// bytes would be lost.
-TEST_F(CompareAndMergeTest, GarbledInputIsNotReplaced) {
+// with replacement characters (it can never be replaced by the merged text:
+// no input can).
+TEST_F(CompareAndMergeTest, GarbledInputIsMergedWithReplacementCharacters) {
     SetAnsiCodePageOverride(kCodePageUtf8);
     const auto S = dir.Write("src.txt", "a\r\n");
     const auto T = dir.Write("tr.txt", "A\r\n");
     const std::string garbled = "a\r\nb\xFF\xFE\r\n";
     const auto D = dir.Write("menu.lngs", garbled);
-    EXPECT_EQ(Run(S, T, D, u"menu.lngs"), MergeOutcome::CannotCreate);
-    ASSERT_EQ(ops.boxes.size(), 1u);
-    EXPECT_EQ(ops.boxes[0].text, u"无法创建合并文本！");
-    EXPECT_EQ(dir.Read("menu.lngs"), garbled);
-
     EXPECT_EQ(Run(S, T, D, u"other.lngs"), MergeOutcome::Done);
     EXPECT_EQ(dir.Read("other.lngs"), "A\r\nb\xEF\xBF\xBD\xEF\xBF\xBD\r\n");
 }
 
 #ifdef __linux__
-// A merged file that replaces the difference file and cannot be written to the
-// end (here the file size limit cuts it off) must leave the difference file as
-// it was, and report the merged text as not created.
-TEST_F(CompareAndMergeTest, WriteFailureKeepsTheDifferenceFile) {
+// A merged file that replaces an earlier merged file and cannot be written to
+// the end (here the file size limit cuts it off) must leave the earlier file
+// as it was, and report the merged text as not created.
+TEST_F(CompareAndMergeTest, WriteFailureKeepsTheEarlierMergedFile) {
     const std::string big = Lines(20000, "line ");
     const auto S = dir.Write("src.txt", "a\r\n");
     const auto T = dir.Write("tr.txt", "A\r\n");
-    const auto D = dir.Write("menu.lngs", big);
+    const auto D = dir.Write("diff.lngs", big);
+    dir.Write("menu.lngs", big);
 
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -237,7 +285,43 @@ TEST_F(CompareAndMergeTest, WriteFailureKeepsTheDifferenceFile) {
     EXPECT_EQ(outcome, MergeOutcome::CannotCreate);
     EXPECT_EQ(ops.calls, (std::vector<std::string>{"box 错误", "status 合并失败！"}));
     EXPECT_EQ(dir.Read("menu.lngs"), big);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
+}
+
+// Inputs larger than the memory there is (an address-space limit in a child
+// process): the merge ends with its box and status, and leaves no temporary
+// file; an earlier merged file stays.
+TEST_F(CompareAndMergeTest, RunningOutOfMemoryEndsTheMergeCleanly) {
+    DZ_SKIP_UNDER_ASAN("an address-space limit");
+    std::string big;
+    for (int i = 0; i < 400000; ++i) big += "line number " + std::to_string(i) + " of a long text file\r\n";
+    const auto S = dir.Write("src.txt", big);
+    const auto T = dir.Write("tr.txt", big);
+    const auto D = dir.Write("diff.txt", big);
+    dir.Write("out.txt", "earlier\r\n");
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Room for what the process holds now and a little more, not for the inputs.
+        long pages = 0;
+        if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlimit limit{static_cast<rlim_t>(pages) * 4096 + (48u << 20), RLIM_INFINITY};
+        if (pages == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(90);
+        RecordingJobContext rec;
+        const MergeOutcome outcome = CompareAndMerge(MergeRequest{S, T, D, u"out.txt", MergeMode::Aligned}, rec);
+        const bool told = rec.boxes.size() == 1 && rec.boxes[0].text == mergetext::kOutOfMemory &&
+                          rec.statusTexts.back() == u"合并失败！";
+        ::_exit(outcome == MergeOutcome::OutOfMemory ? (told ? 0 : 2) : 1);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by signal " << WTERMSIG(raw);
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(dir.Read("out.txt"), "earlier\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 4);
 }
 
 // An input that opens but fails while being read is not merged as if it had
@@ -249,7 +333,8 @@ TEST_F(CompareAndMergeTest, ReadErrorCountsAsUnreadable) {
     EXPECT_FALSE(fs::exists(dir.File("out.txt")));
 }
 #else
-TEST_F(CompareAndMergeTest, WriteFailureKeepsTheDifferenceFile) { GTEST_SKIP() << "Linux only: needs setrlimit"; }
+TEST_F(CompareAndMergeTest, WriteFailureKeepsTheEarlierMergedFile) { GTEST_SKIP() << "Linux only: needs setrlimit"; }
+TEST_F(CompareAndMergeTest, RunningOutOfMemoryEndsTheMergeCleanly) { GTEST_SKIP() << "Linux only: needs setrlimit"; }
 TEST_F(CompareAndMergeTest, ReadErrorCountsAsUnreadable) { GTEST_SKIP() << "Linux only: needs /proc/self/mem"; }
 #endif
 

@@ -23,6 +23,7 @@ struct ReadResult {
     bool utf16 = false;
     bool invalidBytes = false;
     bool failed = false;
+    bool looksUtf8 = false;
 };
 
 // Every line of a file holding exactly `bytes`, read in `codePage`.
@@ -39,6 +40,7 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
     EXPECT_FALSE(f.ReadString(line)) << "the end stays the end";
     r.invalidBytes = f.HadInvalidBytes();
     r.failed = f.Failed();
+    r.looksUtf8 = f.LooksLikeUtf8();
     return r;
 }
 
@@ -169,6 +171,34 @@ TEST(StdioFileExRead, InvalidBytesAreFlaggedAndReplaced) {
         EXPECT_EQ(r.lines[1], u"next");
         EXPECT_FALSE(r.failed);
     }
+}
+
+// UTF-8 text without a mark read in another code page is told apart from text
+// that is in that code page: every byte UTF-8 and some not ASCII. "中文" in
+// UTF-8 is also valid GBK (four other characters), so nothing else shows it.
+TEST(StdioFileExRead, Utf8TextReadInAnotherCodePageIsNoticed) {
+    const std::string utf8 = "\"k\" \"\xE4\xB8\xAD\xE6\x96\x87\"\r\n";  // "中文"
+    const std::string gbk = "\"k\" \"\xD6\xD0\xCE\xC4\"\r\n";           // "中文"
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int codePage;
+        bool looksUtf8;
+    } cases[] = {
+        {"UTF-8 under GBK", "ascii\r\n" + utf8, 936, true},
+        {"UTF-8 with its mark under GBK", "\xEF\xBB\xBF" + utf8, 936, true},
+        {"UTF-8 under 1252", utf8, 1252, true},
+        {"UTF-8 under UTF-8", utf8, 65001, false},
+        {"GBK under GBK", gbk, 936, false},
+        {"GBK after a UTF-8 line", utf8 + gbk, 936, false},
+        {"ASCII only", "\"k\" \"A\"\r\n", 936, false},
+        {"UTF-16", Utf16File(u"\"中文\"\r\n"), 936, false},
+    };
+    for (const Case& c : cases) {
+        const ReadResult r = ReadAll(c.bytes, c.codePage);
+        EXPECT_EQ(r.looksUtf8, c.looksUtf8) << c.name;
+    }
+    EXPECT_FALSE(ReadAll(utf8, 936).invalidBytes) << "the bytes decode in GBK too";
 }
 
 TEST(StdioFileExRead, OtherMarksAreTextInAnAnsiCodePage) {

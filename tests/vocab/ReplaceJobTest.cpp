@@ -206,6 +206,28 @@ TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
     EXPECT_EQ(summary.failed.size(), 1u);
 }
 
+// UTF-8 text without a mark read in GBK: "汉语" in UTF-8 is valid GBK too, so
+// the job would rewrite it from mojibake for good. It is named and left
+// alone, with the advice; a GBK file in GBK is still replaced.
+TEST_F(ReplaceJob, Utf8TextReadInAnotherCodePageIsKeptAndNamed) {
+    SetAnsiCodePageOverride(936);
+    const std::string utf8 = "\"k\" \"\xE6\xB1\x89\xE8\xAF\xAD\"\r\n";
+    const std::u16string mistaken = dir.Write("utf8.lngs", utf8);
+    const std::u16string gbk = dir.Write("gbk.lngs", "\"k\" \"\xBA\xBA\xD3\xEF\"\r\n");
+    Run({gbk, mistaken}, HanDictionary());
+
+    EXPECT_EQ(dir.Read("utf8.lngs"), utf8);
+    EXPECT_EQ(dir.Read("gbk.lngs"), Utf16File(u"\"k\" \"漢語\"\r\n"));
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_EQ(summary.failed[0].path, mistaken);
+    EXPECT_NE(summary.failed[0].reason.find(u"按代码页 936 读取"), std::u16string::npos);
+    EXPECT_NE(summary.failed[0].reason.find(u"--codepage 65001"), std::u16string::npos);
+    // The window's end-of-job box says the same.
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_NE(ops.boxes[0].text.find(mistaken + u"：" + summary.failed[0].reason), std::u16string::npos);
+    EXPECT_EQ(summary.done, 1);
+}
+
 // A write that fails midway: the process may not grow any file beyond a few
 // kilobytes (the limit holds for an administrator too), so writing the new text
 // fails after part of it reached the disk. Run in a child process so the limit

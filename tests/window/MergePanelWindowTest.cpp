@@ -13,6 +13,7 @@
 #include <QVariantMap>
 
 #include "dialog/ControlIds.h"
+#include "merge/CompareAndMerge.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
 #include "window/MergeReviewDlg.h"
@@ -37,6 +38,7 @@ private slots:
     void autoNamingOffCopiesTheFileName();
     void browsingFillsTheEditAndTheName();
     void failedMergeShowsItsBox();
+    void mergedNameThatNamesAnInputIsRefused();
     void enterInAnEditClosesWithoutMerging();
     void enterOnAPushButtonPressesIt();
     void escapeCloses();
@@ -236,6 +238,32 @@ void MergePanelWindowTest::failedMergeShowsItsBox() {
     QCOMPARE(driver.boxes[0].caption, QStringLiteral("错误"));
     QCOMPARE(driver.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(w.mergeStatus(), QStringLiteral("合并失败！"));
+}
+
+// With automatic naming off the name follows the difference file's own
+// name: merging then would replace an input. An error box, and nothing written.
+void MergePanelWindowTest::mergedNameThatNamesAnInputIsRefused() {
+    Window w;
+    QTemporaryDir data;
+    WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\n");
+    WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\n");
+    WriteBytes(data.filePath(QStringLiteral("d.lngs")), "a\r\nx\r\n");
+    w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("s.lngs"))));
+    w.edit(ids::kTranslationPath)->setText(Native(data.filePath(QStringLiteral("t.lngs"))));
+    w.click(ids::kAutoName);
+    w.edit(ids::kDifferencePath)->setText(Native(data.filePath(QStringLiteral("d.lngs"))));
+    for (const QString& name : {QStringLiteral("d.lngs"), QStringLiteral("t.lngs")}) {
+        w.edit(ids::kMergedName)->setText(name);
+        BoxDriver driver;
+        w.click(ids::kMerge);
+        QCOMPARE(driver.boxes.size(), 1);
+        QCOMPARE(driver.boxes[0].text, QString::fromStdU16String(mergetext::kMergedIsInput));
+        QCOMPARE(driver.boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(w.mergeStatus(), QStringLiteral("合并失败！"));
+    }
+    QCOMPARE(ReadBytes(data.filePath(QStringLiteral("t.lngs"))), QByteArray("A\r\n"));
+    QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d.lngs"))), QByteArray("a\r\nx\r\n"));
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void MergePanelWindowTest::enterInAnEditClosesWithoutMerging() {
