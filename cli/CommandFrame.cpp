@@ -68,9 +68,9 @@ bool CommandFrame::FillWorkList() {
     return false;
 }
 
-void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed,
-                           std::optional<std::size_t> outOfRange) const {
-    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange);
+void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed, std::optional<std::size_t> outOfRange,
+                           int unchanged) const {
+    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, unchanged);
 }
 
 int CommandFrame::Finish(int status) const { return StatusAfterStop(status); }

@@ -57,7 +57,7 @@ public:
     // The closing line on standard error (PrintSummary); the operands passed
     // over count as skipped.
     void Summary(int done, std::size_t skipped, std::size_t failed,
-                 std::optional<std::size_t> outOfRange = std::nullopt) const;
+                 std::optional<std::size_t> outOfRange = std::nullopt, int unchanged = 0) const;
     // `status`, or 128 + the signal's number once a stop signal came.
     int Finish(int status) const;
 

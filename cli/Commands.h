@@ -10,6 +10,7 @@ int RunCompileCommand(const std::vector<std::string>& args);
 int RunReplaceCommand(const std::vector<std::string>& args);
 int RunMergeCommand(const std::vector<std::string>& args);
 int RunGlyphsCommand(const std::vector<std::string>& args);
+int RunUndoCommand(const std::vector<std::string>& args);
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;

@@ -8,6 +8,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include "dialog/JobJournal.h"
 #include "glyph/GlyphCount.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
@@ -44,7 +45,8 @@ bool RewriteWhole(const std::u16string& target, const std::string& bytes, std::u
         *error = u"写入文件时出错";
         return false;
     }
-    const IoResult committed = rewrite.Commit();
+    // The list's old version is kept in the undo journal.
+    const IoResult committed = CommitKept(rewrite, JobKind::GlyphAppend);
     if (!committed) *error = committed.detail;
     return static_cast<bool>(committed);
 }

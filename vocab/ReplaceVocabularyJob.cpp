@@ -91,8 +91,7 @@ FileOutcome ReplaceInFile(const std::u16string& path, VocabularyReplacer& replac
     // A full disk first commits what waits in the batch, then tries again.
     if (const IoResult written = rewrites.WriteMakingRoom([&] { return WriteUtf16(rewrite, text); }); !written)
         return FileOutcome::failed(WriteFailureReason(written));
-    rewrites.Add(std::move(owned), path);
-    return FileOutcome::done();
+    return rewrites.Add(std::move(owned), path);
 }
 
 }  // namespace
@@ -101,7 +100,7 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     JobFrame frame(context, request.files);
     const std::int32_t count = frame.BeginJob();
 
-    JobRewrites rewrites;
+    JobRewrites rewrites(JobKind::Replace);
     if (count > 0) {
         // Built inside the busy state: with a large dictionary it takes a moment.
         auto replacer = std::make_unique<VocabularyReplacer>(dict, request.direction);

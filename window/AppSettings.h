@@ -11,6 +11,10 @@ QSettings AppSettings();
 namespace settingskey {
 // The state of check box ids::kAlignedMerge, kept between runs; unset means unchecked.
 inline constexpr char kAlignedMerge[] = "merge/aligned";
+// The undo journal's limits: the jobs kept (0: no journal) and the MiB of old
+// versions kept; unset means 10 jobs and 1024 MiB.
+inline constexpr char kUndoMaxJobs[] = "undo/maxJobs";
+inline constexpr char kUndoMaxMegabytes[] = "undo/maxMegabytes";
 // The folder a file was last chosen from in a browse dialog.
 inline constexpr char kLastBrowseFolder[] = "browse/lastFolder";
 }  // namespace settingskey

@@ -52,6 +52,8 @@ public:
     // The glyph count over the work list (the work list's context menu item
     // "字符统计…"); its dialog opens when the count has ended.
     void StartGlyphCount() { StartJob(Job::GlyphCount); }
+    // "撤销上次作业…": shows the journal's last job and takes it back once confirmed (UndoLastJob.cpp).
+    void UndoLastJob();
     const Dictionary& dictionary() const { return m_dictionary; }
 
     // The dialog operations of the work list and the status line.
