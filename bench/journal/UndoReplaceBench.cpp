@@ -100,8 +100,9 @@ int main(int argc, char** argv) {
         double seconds = 0;
         JobTally tally;
     };
-    Run runs[] = {
-        {"10% change, journal", 10, true}, {"all change, journal", 1, true}, {"all change, no journal", 1, false}};
+    Run runs[] = {{"10% change, journal", 10, true, 0, {}},
+                  {"all change, journal", 1, true, 0, {}},
+                  {"all change, no journal", 1, false, 0, {}}};
     double undoSeconds = 0;
     std::size_t restored = 0;
     for (Run& run : runs) {
