@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct CliRun {
     int status = -1;
     std::string out, err;
 };
@@ -30,11 +30,11 @@ struct Run {
 class UndoCli : public ::testing::Test {
 protected:
     // The companion with `arguments` (already quoted), its journal in a folder of this test.
-    Run Cli(const std::string& arguments) {
+    CliRun Cli(const std::string& arguments) {
         const std::string command = "XDG_STATE_HOME=" + ShellQuote(state.path().string()) + " " + CompanionCommand() +
                                     " " + arguments + " >" + ShellQuote(out.File("stdout").string()) + " 2>" +
                                     ShellQuote(out.File("stderr").string());
-        Run run;
+        CliRun run;
         run.status = RunCommand(command);
         run.out = out.Read("stdout");
         run.err = out.Read("stderr");
@@ -46,7 +46,7 @@ protected:
     }
     // The journal's jobs as `undo --list` prints them, one line each.
     std::vector<std::string> Jobs() {
-        const Run list = Cli("undo --list");
+        const CliRun list = Cli("undo --list");
         EXPECT_EQ(list.status, 0) << list.err;
         std::vector<std::string> lines;
         for (std::size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos; at = end + 1)
@@ -64,12 +64,12 @@ TEST_F(UndoCli, ReplaceCompileAndMergeAreTakenBackByteForByte) {
     dir.Write("a.lngs", "text \"汉语\"\n");
     dir.Write("b.infos", "语\r\n");
     const std::string a = dir.Read("a.lngs"), b = dir.Read("b.infos");
-    Run replaced = Cli(Replace(P("a.lngs") + " " + P("b.infos")));
+    CliRun replaced = Cli(Replace(P("a.lngs") + " " + P("b.infos")));
     ASSERT_EQ(replaced.status, 0) << replaced.err;
     ASSERT_NE(dir.Read("a.lngs"), a);
     const std::string aNew = dir.Read("a.lngs");
 
-    Run undone = Cli("undo");
+    CliRun undone = Cli("undo");
     EXPECT_EQ(undone.status, 0) << undone.err;
     EXPECT_EQ(dir.Read("a.lngs"), a);
     EXPECT_EQ(dir.Read("b.infos"), b);
@@ -113,7 +113,7 @@ TEST_F(UndoCli, AFileChangedAfterTheJobIsLeftAsItIsAndNamed) {
     ASSERT_EQ(Cli(Replace(P("kept.lngs") + " " + P("edited.lngs"))).status, 0);
     dir.Write("edited.lngs", "the translator went on working\n");
 
-    const Run undone = Cli("undo");
+    const CliRun undone = Cli("undo");
     EXPECT_EQ(undone.status, 1);
     EXPECT_EQ(dir.Read("kept.lngs"), "汉\n");
     EXPECT_EQ(dir.Read("edited.lngs"), "the translator went on working\n");
@@ -137,7 +137,7 @@ TEST_F(UndoCli, AFileThatComesOutTheSameIsNotRewritten) {
     };
     const auto before = inode("same.lngs");
 
-    const Run replaced = Cli(Replace(P("same.lngs") + " " + P("other.lngs")));
+    const CliRun replaced = Cli(Replace(P("same.lngs") + " " + P("other.lngs")));
     EXPECT_EQ(replaced.status, 0) << replaced.err;
     EXPECT_EQ(fs::last_write_time(dir.File("same.lngs")), old);
     EXPECT_EQ(inode("same.lngs"), before);
@@ -203,7 +203,7 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
     const std::vector<std::string> jobs = Jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_NE(jobs[0].find("\tinterrupted"), std::string::npos) << jobs[0];
-    const Run undone = Cli("undo");
+    const CliRun undone = Cli("undo");
     EXPECT_EQ(undone.status, 0) << undone.err;
     for (int i = 0; i < kFiles; ++i)
         EXPECT_EQ(fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs")), text.size()) << i;

@@ -10,6 +10,7 @@
 
 #include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
+#include "window/AppIcon.h"
 #include "window/ZUDezevorDlg.h"
 
 class UndoWindowTest : public QObject {
