@@ -68,8 +68,8 @@ bool CommandFrame::FillWorkList() {
     return false;
 }
 
-void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed,
-                           std::optional<std::size_t> outOfRange) const {
+void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed, std::optional<std::size_t> outOfRange,
+                           int unchanged) const {
     // After a stop the files the walk never reached are counted, so that the
     // line does not pass the job off as complete.
     std::optional<std::size_t> notDone;
@@ -77,7 +77,8 @@ void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed,
         const std::size_t reached = static_cast<std::size_t>(done < 0 ? 0 : done) + skipped + failed;
         notDone = m_files.size() > reached ? m_files.size() - reached : 0;
     }
-    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone);
+    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone,
+                 unchanged);
 }
 
 int CommandFrame::Finish(int status) const { return StatusAfterStop(status); }

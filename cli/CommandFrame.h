@@ -58,7 +58,7 @@ public:
     // over count as skipped. After a stop signal it says that the job stopped
     // and how many work-list files were not reached.
     void Summary(int done, std::size_t skipped, std::size_t failed,
-                 std::optional<std::size_t> outOfRange = std::nullopt) const;
+                 std::optional<std::size_t> outOfRange = std::nullopt, int unchanged = 0) const;
     // `status`, or 128 + the signal's number once a stop signal came.
     int Finish(int status) const;
 

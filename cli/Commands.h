@@ -11,6 +11,7 @@ int RunReplaceCommand(const std::vector<std::string>& args);
 int RunMergeCommand(const std::vector<std::string>& args);
 int RunGlyphsCommand(const std::vector<std::string>& args);
 int RunDictCommand(const std::vector<std::string>& args);
+int RunUndoCommand(const std::vector<std::string>& args);
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;

@@ -84,7 +84,8 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
 
     PrintOutOfRange(result.outOfRange);
     PrintProblems(tally);
-    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), result.outOfRange.chars().size());
+    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), result.outOfRange.chars().size(),
+                  tally.unchanged);
     if (frame.PassedOver() > 0 || !tally.AllDone()) return frame.Finish(kExitFailed);
     return frame.Finish(result.outOfRange.empty() ? kExitOk : kExitOutOfRange);
 }

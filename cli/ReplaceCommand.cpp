@@ -101,6 +101,6 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     // The window passes over these silently; a script is told which they were.
     for (const std::u16string& path : tally.skipped)
         PrintErr(u"已跳过（无法读取或只读）：" + EscapeControls(path) + u"\n");
-    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size());
+    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), std::nullopt, tally.unchanged);
     return frame.Finish(frame.PassedOver() == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

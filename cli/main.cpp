@@ -7,7 +7,9 @@
 
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleJournal.h"
 #include "cli/ConsolePlatform.h"
+#include "dialog/JobJournal.h"
 
 #ifndef DZ_VERSION
 #define DZ_VERSION "0"
@@ -24,6 +26,7 @@ const char kUsage[] =
     "  merge SOURCE TRANSLATION DIFFERENCE MERGED_NAME     carry a translation over\n"
     "  glyphs [--qel FILE] [--json] PATH...               characters needed, missing, room left\n"
     "  dict check [--json] [FILE]                         check a dictionary\n"
+    "  undo [--list] [--job ID]                           take the last job (or job ID) back\n"
     "\n"
     "every command takes --codepage N (the ANSI code page of this run) and --help;\n"
     "dadezura-cli --version prints the version.\n"
@@ -51,6 +54,7 @@ int Run(std::vector<std::string> args) {
     if (command == "merge") return RunMergeCommand(args);
     if (command == "glyphs") return RunGlyphsCommand(args);
     if (command == "dict") return RunDictCommand(args);
+    if (command == "undo") return RunUndoCommand(args);
     std::fprintf(stderr, "dadezura-cli: unknown command '%s'\n\n%s", command.c_str(), kUsage);
     return kExitUsage;
 }
@@ -59,6 +63,8 @@ int Run(std::vector<std::string> args) {
 int main(int argc, char** argv) {
     console::Prepare();
     InitConsoleEncoding();
+    // Every job that replaces a file keeps its old version here.
+    SetJobJournal(ConsoleJournal());
     int status = kExitFailed;
     try {
         status = Run(console::Arguments(argc, argv));

@@ -101,8 +101,7 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
     }
     if (m_rewrites) {
         // Done unless its commit fails; that is told by the job's late failures.
-        m_rewrites->Add(std::move(rewrite), path);
-        return FileOutcome::done();
+        return m_rewrites->Add(std::move(rewrite), path);
     }
     if (const IoResult committed = out.Commit(); !committed) return FileOutcome::failed(WriteFailureReason(committed));
     return FileOutcome::done();

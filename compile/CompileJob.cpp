@@ -29,7 +29,7 @@ CompileResult CompileJob(const CompileRequest& request, const CharTable& table, 
         context.ShowMessageBox(compiletext::kNoCharacters, compiletext::kErrorCaption, MsgButtons::Ok, MsgIcon::Error);
         return result;
     }
-    JobRewrites rewrites;
+    JobRewrites rewrites(JobKind::Compile);
     FileCompiler compiler(table, request.options, result.outOfRange, &rewrites);  // builds the patterns, once per job
 
     JobFrame frame(context, request.files);

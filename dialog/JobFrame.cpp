@@ -33,6 +33,11 @@ void JobFrame::EndJob() {
     m_context.SetProgressPos(m_count * kProgressStepsPerFile);
     m_context.SetBusy(false);
     std::u16string status = jobtext::kDone;
+    if (m_tally.unchanged > 0) {
+        std::u16string told = jobtext::kUnchanged;
+        told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(m_tally.unchanged)));
+        status += told;
+    }
     if (const std::size_t removed = LeftoverTemporariesRemoved() - m_leftoversBefore; removed > 0) {
         std::u16string told = jobtext::kLeftoversRemoved;
         told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(removed)));
@@ -50,6 +55,9 @@ void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string
         const std::u16string& path = m_files[static_cast<std::size_t>(i)];
         FileOutcome outcome = process(path);
         switch (outcome.kind) {
+            case FileOutcome::Unchanged:
+                ++m_tally.unchanged;
+                [[fallthrough]];
             case FileOutcome::Done:
                 ++m_tally.done;
                 FinishFile();

@@ -13,11 +13,13 @@
 
 // What became of one work-list file.
 struct FileOutcome {
-    enum Kind { Done, Skipped, Failed } kind = Done;
+    // Unchanged: done, and the new content equalled the old, so the file was not rewritten.
+    enum Kind { Done, Unchanged, Skipped, Failed } kind = Done;
     // For Failed: why the file could not be processed (told to the user after the job).
     std::u16string reason;
 
     static FileOutcome done() { return {Done, {}}; }
+    static FileOutcome unchanged() { return {Unchanged, {}}; }
     static FileOutcome skipped() { return {Skipped, {}}; }
     static FileOutcome failed(std::u16string why) { return {Failed, std::move(why)}; }
 };
@@ -31,6 +33,7 @@ struct FailedFile {
 // failed ones; the companion reports all of it.
 struct JobTally {
     int done = 0;
+    int unchanged = 0;  // of those done, the files left as they were: the new content equalled the old
     std::vector<std::u16string> skipped;  // passed over (cannot be opened, read-only, ...)
     std::vector<FailedFile> failed;       // named to the user after the job, with the reason
 
@@ -93,5 +96,7 @@ inline const std::u16string kReasonNotRegular = u"不是普通文件，未读取
 inline const std::u16string kReasonOddByte = u"UTF-16 文件末尾有一个多余的字节，改写会丢失它";
 inline const std::u16string kReasonChanged = u"处理期间已被其他程序修改，保留其他程序的版本";
 // Told after "转换完毕。" when the job removed temporary files that killed runs had left.
+// Told after "转换完毕。" when files came out as they were and were not rewritten.
+inline const std::u16string kUnchanged = u"%1 个文件内容未变，未改写。";
 inline const std::u16string kLeftoversRemoved = u"已删除先前中断的运行留下的临时文件 %1 个。";
 }  // namespace jobtext

@@ -1,6 +1,12 @@
 #include "dialog/JobRewrites.h"
 
 #include "dialog/FailureReason.h"
+#include "textfile/UnchangedRewrite.h"
+
+JobRewrites::JobRewrites(JobKind kind) : m_journal(kind) {
+    // The manifest names every file of a group before the first of them is renamed.
+    m_batch.SetBeforeRenames([this] { return m_journal.Seal(); });
+}
 
 std::unique_ptr<SafeRewrite> JobRewrites::NewRewrite() {
     auto rewrite = std::make_unique<SafeRewrite>();
@@ -12,13 +18,26 @@ void JobRewrites::CommitBefore(const std::u16string& target) {
     if (m_batch.Holds(target)) m_batch.Commit();
 }
 
-void JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath) {
-    m_batch.Add(std::move(rewrite), [this, workListPath](const IoResult& committed) {
-        if (!committed) m_lateFailures.push_back({workListPath, WriteFailureReason(committed)});
+FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath) {
+    if (RewriteChangesNothing(*rewrite)) {
+        rewrite->Discard();
+        return FileOutcome::unchanged();
+    }
+    if (const IoResult kept = m_journal.Keep(*rewrite); !kept) {
+        rewrite->Discard();
+        return FileOutcome::failed(WithCause(journaltext::kReasonNotKept, CauseText(kept.code, kept.detail)));
+    }
+    std::u16string target = rewrite->Target();
+    m_batch.Add(std::move(rewrite), [this, workListPath, target = std::move(target)](const IoResult& committed) {
+        if (committed) return;
+        m_journal.Forget(target);
+        m_lateFailures.push_back({workListPath, WriteFailureReason(committed)});
     });
+    return FileOutcome::done();
 }
 
 void JobRewrites::Finish() {
     m_batch.Commit();
     m_folders.SyncAll();
+    m_journal.Finish();
 }

@@ -3,7 +3,10 @@
 // complete and waits in a RewriteBatch (one sync of each file system per
 // batch, renames only after the data is on the disk), every folder is synced
 // once when the job finishes, and the files whose commit failed after they
-// were counted as done are kept for the tally (CountLateFailures).
+// were counted as done are kept for the tally (CountLateFailures). A new
+// file that equals the old one is not rewritten at all, and the old version
+// of every file replaced is kept in the undo journal (dialog/JobJournal.h)
+// before the batch renames anything.
 //
 // The rules every rewrite keeps (temporary file beside the target, the
 // target still the file that was read, links) are SafeRewrite's; this class
@@ -14,12 +17,14 @@
 #include <vector>
 
 #include "dialog/JobFrame.h"
+#include "dialog/JobJournal.h"
 #include "textfile/SafeRewrite.h"
 
 class JobRewrites {
 public:
     // A job that broke off without Finish() discards what still waits.
-    JobRewrites() = default;
+    // `kind` names the job in the undo journal.
+    explicit JobRewrites(JobKind kind);
     JobRewrites(const JobRewrites&) = delete;
     JobRewrites& operator=(const JobRewrites&) = delete;
 
@@ -29,10 +34,12 @@ public:
     // a link) is committed first, so that the file is read or replaced as
     // rewritten. Call before reading or opening `target`.
     void CommitBefore(const std::u16string& target);
-    // Takes a complete rewrite made for the work-list file `workListPath`:
-    // that file is done unless this commit fails; it is then named by
-    // LateFailures().
-    void Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath);
+    // Takes a complete rewrite made for the work-list file `workListPath`
+    // and returns the file's outcome: unchanged (the new content equals the
+    // old: discarded, nothing replaced), failed (its old version could not be
+    // kept in the journal: discarded), or done unless the later commit
+    // fails; it is then named by LateFailures().
+    FileOutcome Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath);
     // A full disk (`code` is the write's error number): what waits is
     // committed so that the old files' space comes free, and from then on the
     // batch holds fewer files; true when the write is worth trying again.
@@ -46,6 +53,7 @@ public:
     const std::vector<FailedFile>& LateFailures() const { return m_lateFailures; }
 
 private:
+    JobJournalEntry m_journal;
     FolderSyncBatch m_folders;
     RewriteBatch m_batch;
     std::vector<FailedFile> m_lateFailures;

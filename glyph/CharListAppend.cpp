@@ -10,6 +10,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include "dialog/JobJournal.h"
 #include "glyph/GlyphCount.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
@@ -30,8 +31,13 @@ bool ReadBytes(const std::u16string& path, std::string& bytes) {
 
 // Writes `bytes` to a fresh temporary file beside `target` and renames it
 // over the target: the target holds either its old content or all of the new.
-bool RewriteWhole(const std::u16string& target, const std::string& bytes, LinkPolicy links, std::u16string* error) {
-    const IoResult written = RewriteWithBytes(target, bytes, links);
+// The list's old version is kept in the undo journal (`keep`).
+bool RewriteWhole(const std::u16string& target, const std::string& bytes, LinkPolicy links, std::u16string* error,
+                  bool keep = false) {
+    const IoResult written =
+        keep ? RewriteWithBytes(target, bytes, links,
+                                [](SafeRewrite& rewrite) { return CommitKept(rewrite, JobKind::GlyphAppend); })
+             : RewriteWithBytes(target, bytes, links);
     if (written) return true;
     if (written.error == IoError::NotWritable)
         *error = u"文件为只读或无法写入";
@@ -225,7 +231,7 @@ CharListAppendResult AppendToCharacterList(const std::u16string& listPath, std::
         result.added.clear();
         return result;
     }
-    if (!RewriteWhole(listPath, after, LinkPolicy::Follow, &error)) {
+    if (!RewriteWhole(listPath, after, LinkPolicy::Follow, &error, true)) {
         result.error = u"写入字符表时出错：" + error;
         result.added.clear();
         return result;

@@ -1,9 +1,7 @@
 // Taking a job back: each file's kept old version goes back through a safe
 // rewrite, as a job of its own (kind "undo") that keeps what it replaces.
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "journal/JournalFolder.h"
@@ -14,26 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Rewrites wait in groups for one sync of their data and one seal of the
-// undo job's manifest before their renames. Where a file system is synced as
-// a whole, one temporary file per file system stays open for it; elsewhere
-// each stays open to sync itself, and the group is kept below the
-// descriptor limit.
-std::size_t GroupSize() { return platform::CanSyncFileSystems() ? 4096 : 256; }
-
-// Syncs the data of every rewrite of a group: one sync of each file system
-// through the temporary file that `syncThrough` kept open for it. A rewrite
-// whose file system was synced need not sync its own file at Commit().
-void SyncGroup(std::vector<std::unique_ptr<SafeRewrite>>& rewrites, std::map<std::uint64_t, SafeRewrite*>& syncThrough,
-               const std::vector<std::uint64_t>& devices) {
-    std::set<std::uint64_t> synced;
-    for (const auto& [device, rewrite] : syncThrough)
-        if (platform::SyncFileSystemOf(rewrite->TempDescriptor())) synced.insert(device);
-    for (std::size_t i = 0; i < rewrites.size(); ++i)
-        if (rewrites[i] && devices[i] != 0 && synced.count(devices[i])) rewrites[i]->DataIsSynced();
-    syncThrough.clear();
-}
 
 // Whether the kept file is still the old version the job kept: a link is the
 // old file itself; a copy has its size and modification time.
@@ -130,75 +108,59 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
     }
 
     report.files.resize(manifest->files.size());
-    const std::size_t group = GroupSize();
-    for (std::size_t start = 0; start < manifest->files.size(); start += group) {
-        const std::size_t end = std::min(manifest->files.size(), start + group);
-        std::vector<std::unique_ptr<SafeRewrite>> rewrites(end - start);
-        std::vector<std::uint64_t> devices(end - start, 0);
-        std::map<std::uint64_t, SafeRewrite*> syncThrough;
-        FolderSyncBatch folders;
-        for (std::size_t i = start; i < end; ++i) {
-            const KeptFile& file = manifest->files[i];
-            RestoreOutcome& outcome = report.files[i];
-            const fs::path path(file.path);
-            outcome.path = FromFsPath(path);
-            // The path itself, not what a link there names: the job replaced
-            // what stood at this path, and a link standing there now is a change.
-            const FileIdentity now = platform::IdentityAt(path, false);
-            if (!now.valid) {
-                outcome.status = RestoreStatus::Missing;
-                continue;
-            }
-            if (now != file.newIdentity) {
-                outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
-                continue;
-            }
-            auto rewrite = std::make_unique<SafeRewrite>();
-            if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
-                outcome.status = StatusOf(opened);
-                outcome.detail = opened.detail;
-                continue;
-            }
-            bool damaged = false;
-            if (!CopyKeptInto(folder / KeptFileName(file.keptNumber), file, rewrite->TempPath(), damaged,
-                              outcome.detail)) {
-                outcome.status = damaged ? RestoreStatus::KeptDamaged : RestoreStatus::Failed;
-                if (damaged) outcome.detail.clear();
-                continue;
-            }
-            // What the job left there is kept in turn: the restore can be taken back.
-            if (IoResult kept = undo->Keep(*rewrite); !kept) {
-                outcome.status = StatusOf(kept);
-                outcome.detail = kept.detail;
-                continue;
-            }
-            rewrite->DeferFolderSync(&folders);
-            if (const int fd = rewrite->TempDescriptor(); platform::CanSyncFileSystems() && fd >= 0) {
-                const std::uint64_t device = platform::DeviceOf(fd);
-                if (device != 0 && !syncThrough.emplace(device, rewrite.get()).second) rewrite->CloseTempDescriptor();
-                devices[i - start] = device;
-            }
-            rewrites[i - start] = std::move(rewrite);
+    // The rewrites wait in a batch for one sync of their data; the undo
+    // job's manifest is on the disk before any of their renames.
+    FolderSyncBatch folders;
+    RewriteBatch batch;
+    batch.SetBeforeRenames([&undo] { return undo->Seal(); });
+    for (std::size_t i = 0; i < manifest->files.size(); ++i) {
+        const KeptFile& file = manifest->files[i];
+        RestoreOutcome& outcome = report.files[i];
+        const fs::path path(file.path);
+        outcome.path = FromFsPath(path);
+        // The path itself, not what a link there names: the job replaced
+        // what stood at this path, and a link standing there now is a change.
+        const FileIdentity now = platform::IdentityAt(path, false);
+        if (!now.valid) {
+            outcome.status = RestoreStatus::Missing;
+            continue;
         }
-        SyncGroup(rewrites, syncThrough, devices);
-        // The undo job's manifest is on the disk before any of its renames.
-        const IoResult sealed = undo->Seal();
-        for (std::size_t i = start; i < end; ++i) {
-            auto& rewrite = rewrites[i - start];
-            if (!rewrite) continue;
-            RestoreOutcome& outcome = report.files[i];
-            const IoResult committed = sealed ? rewrite->Commit() : sealed;
+        if (now != file.newIdentity) {
+            outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
+            continue;
+        }
+        auto rewrite = std::make_unique<SafeRewrite>();
+        if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
+            outcome.status = StatusOf(opened);
+            outcome.detail = opened.detail;
+            continue;
+        }
+        bool damaged = false;
+        if (!CopyKeptInto(folder / KeptFileName(file.keptNumber), file, rewrite->TempPath(), damaged, outcome.detail)) {
+            outcome.status = damaged ? RestoreStatus::KeptDamaged : RestoreStatus::Failed;
+            if (damaged) outcome.detail.clear();
+            continue;
+        }
+        // What the job left there is kept in turn: the restore can be taken back.
+        if (IoResult kept = undo->Keep(*rewrite); !kept) {
+            outcome.status = StatusOf(kept);
+            outcome.detail = kept.detail;
+            continue;
+        }
+        rewrite->DeferFolderSync(&folders);
+        batch.Add(std::move(rewrite), [&report, &undo, i](const IoResult& committed) {
+            RestoreOutcome& done = report.files[i];
             if (committed) {
-                outcome.status = RestoreStatus::Restored;
-                continue;
+                done.status = RestoreStatus::Restored;
+                return;
             }
-            rewrite->Discard();
-            undo->Forget(outcome.path);
-            outcome.status = StatusOf(committed);
-            outcome.detail = committed.detail;
-        }
-        folders.SyncAll();
+            undo->Forget(done.path);
+            done.status = StatusOf(committed);
+            done.detail = committed.detail;
+        });
     }
+    batch.Commit();
+    folders.SyncAll();
     lock.Release();  // the undo job may drop the job it took back, should the limits say so
     undo->Finish();
     if (!undo->Manifest().files.empty()) report.undoJobId = undo->Id();

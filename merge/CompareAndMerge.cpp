@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dialog/JobJournal.h"
 #include "merge/LineKey.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
@@ -109,7 +110,8 @@ IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const Li
     const std::u16string writeError = out.ErrorText();
     ok = out.Close() && ok;
     if (!ok) return IoResult::Fail(IoError::Write, about + (writeError.empty() ? out.ErrorText() : writeError));
-    IoResult committed = rewrite.Commit();
+    // Kept in the undo journal when it replaces a merged file; left alone when the merge comes out the same.
+    IoResult committed = CommitKept(rewrite, JobKind::Merge);
     if (!committed) committed.detail = about + committed.detail;
     return committed;
 }

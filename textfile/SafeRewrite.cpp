@@ -312,6 +312,15 @@ void RewriteBatch::Commit() {
         if (platform::SyncFileSystemOf(rewrite->TempDescriptor())) synced.insert(device);
     for (Pending& p : pending)
         if (p.device != 0 && synced.count(p.device)) p.rewrite->DataIsSynced();
+    if (m_beforeRenames && !pending.empty()) {
+        if (const IoResult ready = m_beforeRenames(); !ready) {
+            for (Pending& p : pending) {
+                p.rewrite->Discard();
+                if (p.report) p.report(ready);
+            }
+            return;
+        }
+    }
     // The renames run side by side: a rename over an existing file waits for
     // the file system to let go of the old file's blocks (on a disk that
     // discards them at once, a wait per file), and these waits overlap. The

@@ -176,6 +176,12 @@ public:
     // written once more.
     bool MakeRoom(int code);
 
+    // Runs once per commit of waiting rewrites, after their data is on the
+    // disk and before the first rename (the undo journal's manifest is
+    // written there). When it fails, no rewrite of that commit is renamed:
+    // each is discarded and reported with its result.
+    void SetBeforeRenames(std::function<IoResult()> hook) { m_beforeRenames = std::move(hook); }
+
     std::size_t Waiting() const { return m_pending.size(); }
 
 private:
@@ -186,6 +192,7 @@ private:
     };
     std::size_t m_limit;
     std::uint64_t m_byteLimit;
+    std::function<IoResult()> m_beforeRenames;
     std::uint64_t m_bytes = 0;  // what the waiting temporary files hold
     std::vector<Pending> m_pending;
     // One waiting rewrite per file system keeps its temporary file open: the

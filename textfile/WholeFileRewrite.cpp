@@ -6,7 +6,8 @@
 #include "system/Paths.h"
 #include "system/Platform.h"
 
-IoResult RewriteWithBytes(const std::u16string& target, std::string_view bytes, LinkPolicy links) {
+IoResult RewriteWithBytes(const std::u16string& target, std::string_view bytes, LinkPolicy links,
+                          const std::function<IoResult(SafeRewrite&)>& commit) {
     SafeRewrite rewrite;
     if (IoResult opened = rewrite.Open(target, links); !opened) return opened;
     std::u16string why;
@@ -16,5 +17,5 @@ IoResult RewriteWithBytes(const std::u16string& target, std::string_view bytes, 
     if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0) code = errno;
     if (std::fclose(f) != 0 && code == 0) code = errno;
     if (code != 0) return IoResult::Fail(IoError::Write, platform::ErrnoText("write", code), code);
-    return rewrite.Commit();
+    return commit ? commit(rewrite) : rewrite.Commit();
 }

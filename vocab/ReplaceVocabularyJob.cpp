@@ -56,8 +56,7 @@ FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, Jo
     // A full disk first commits what waits in the batch, then tries again.
     if (const IoResult written = rewrites.WriteMakingRoom([&] { return WriteUtf16(rewrite, text); }); !written)
         return FileOutcome::failed(WriteFailureReason(written));
-    rewrites.Add(std::move(owned), path);
-    return FileOutcome::done();
+    return rewrites.Add(std::move(owned), path);
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     JobFrame frame(context, request.files);
     const std::int32_t count = frame.BeginJob();
 
-    JobRewrites rewrites;
+    JobRewrites rewrites(JobKind::Replace);
     if (count > 0) {
         // Built (or mapped from the cache) inside the busy state: with a large
         // dictionary it takes a moment.

@@ -13,6 +13,10 @@ namespace settingskey {
 inline constexpr char kAlignedMerge[] = "merge/aligned";
 // The state of check box ids::kLongestMatch ("整词优先"); unset means unchecked.
 inline constexpr char kLongestMatch[] = "replace/longestMatch";
+// The undo journal's limits: the jobs kept (0: no journal) and the MiB of old
+// versions kept; unset means 10 jobs and 1024 MiB.
+inline constexpr char kUndoMaxJobs[] = "undo/maxJobs";
+inline constexpr char kUndoMaxMegabytes[] = "undo/maxMegabytes";
 // The folder a file was last chosen from in a browse dialog.
 inline constexpr char kLastBrowseFolder[] = "browse/lastFolder";
 // The project files last opened or saved, the latest first.

@@ -22,6 +22,7 @@
 
 #include "compile/CompileJob.h"
 #include "dialog/ControlIds.h"
+#include "dialog/JobJournal.h"
 #include "dialog/WorkList.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/MergePanel.h"
@@ -43,6 +44,7 @@
 #include "window/PreviewDlg.h"
 #include "window/StatusLabel.h"
 #include "window/SystemMenu.h"
+#include "window/UndoLastJob.h"
 #include "window/WorkListBox.h"
 
 // Where the data files were read from; shown with
@@ -234,6 +236,8 @@ QWidget* CZUDezevorDlg::Control(int id) const { return m_controls.value(id, null
 
 bool CZUDezevorDlg::OnInitDialog() {
     systemmenu::AppendAboutItem(*this);
+    // Every job that replaces a file keeps its old version here.
+    SetJobJournal(WindowJournal());
 
     CheckButton(ids::kAutoName, 1);
     CheckButton(ids::kSimpToTrad, 1);
@@ -466,6 +470,10 @@ void CZUDezevorDlg::ShowWorkListMenu(const QPoint& pos) {
     QAction* count = menu.addAction(QStringLiteral("字符统计…"), this, &CZUDezevorDlg::StartGlyphCount);
     count->setObjectName(QStringLiteral("glyphCountAction"));
     count->setEnabled(!m_jobs.Running() && m_workList->count() > 0);
+    QAction* undo = menu.addAction(QString::fromStdU16String(undotext::kMenuItem), this,
+                                   [this] { RunGuarded([this] { UndoLastJob(); }); });
+    undo->setObjectName(QStringLiteral("undoLastJobAction"));
+    undo->setEnabled(!m_jobs.Running());
     QAction* preview = menu.addAction(QString::fromStdU16String(kPreviewItem), this, &CZUDezevorDlg::StartPreview);
     preview->setObjectName(QStringLiteral("previewAction"));
     preview->setEnabled(!m_jobs.Running() && m_workList->count() > 0);

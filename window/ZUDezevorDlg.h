@@ -59,6 +59,8 @@ public:
     void StartPreview() { StartJob(Job::Preview); }
     // The replacement of exactly this request (the preview dialog's "替换").
     void StartReplace(const ReplaceRequest& request);
+    // "撤销上次作业…": shows the journal's last job and takes it back once confirmed (UndoLastJob.cpp).
+    void UndoLastJob();
     const Dictionary& dictionary() const { return m_dictionary; }
 
     // The dialog operations of the work list and the status line.

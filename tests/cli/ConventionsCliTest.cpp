@@ -79,7 +79,8 @@ TEST(ConventionsCli, EveryJobEndsWithOneSummaryLine) {
     const CliResult replace =
         Cli(dir, "replace --s2t --dict " + Quote(dir.File("dict.db").string()) + " " + Quote(dir.path().string()));
     EXPECT_EQ(replace.status, 0) << replace.err;
-    EXPECT_EQ(replace.err, "dadezura-cli replace：完成 2 个文件，跳过 0 个，失败 0 个\n");
+    // Nothing to replace in either file, already written as the replacement writes: neither is rewritten.
+    EXPECT_EQ(replace.err, "dadezura-cli replace：完成 2 个文件（其中内容未变、未改写 2 个），跳过 0 个，失败 0 个\n");
 }
 
 TEST(ConventionsCli, TheProgressLineIsWrittenOnceOnATerminal) {

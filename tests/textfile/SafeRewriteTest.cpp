@@ -97,6 +97,40 @@ TEST(SafeRewrite, AnUncommittedRewriteLeavesNothingBehind) {
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 }
 
+// The hook before the renames runs once per commit, after the data is
+// synced and before any rename; when it fails nothing of that commit is
+// renamed and every rewrite reports its result.
+TEST(RewriteBatch, TheHookBeforeTheRenamesCanHoldThemAllBack) {
+    TempDir dir;
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        std::vector<IoError> outcome(3, IoError::None);
+        int calls = 0;
+        {
+            RewriteBatch batch;
+            batch.SetBeforeRenames([&] {
+                ++calls;
+                EXPECT_EQ(dir.Read("f0.lngs"), "old");  // nothing renamed yet
+                return ready ? IoResult::Ok() : IoResult::Fail(IoError::Write, u"journal full", 28);
+            });
+            for (int i = 0; i < 3; ++i) {
+                const std::u16string target = dir.Write("f" + std::to_string(i) + ".lngs", "old");
+                auto rewrite = std::make_unique<SafeRewrite>();
+                WriteTemp(*rewrite, target, u"new");
+                batch.Add(std::move(rewrite), [&outcome, i](const IoResult& r) { outcome[i] = r.error; });
+            }
+            batch.Commit();
+            batch.Commit();  // nothing waits: no call
+        }
+        EXPECT_EQ(calls, 1);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(outcome[i], ready ? IoError::None : IoError::Write);
+            EXPECT_EQ(dir.Read("f" + std::to_string(i) + ".lngs"), ready ? std::string("\xFF\xFEn\0e\0w\0", 8) : "old");
+        }
+        EXPECT_EQ(EntriesIn(dir.path()), 3u);
+    }
+}
+
 // A batch large enough to commit on several threads: every file gets its own
 // outcome, a file changed meanwhile keeps the other program's version, a
 // file marked read-only meanwhile keeps its old text, and no temporary file

@@ -94,7 +94,9 @@ void JobsWindowTest::compileWritesTheFilesAndReportsMissingCharacters() {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     driver.defaultYes = false;
     w.click(ids::kCompileAll);
-    w.waitForEnd();
+    // The same texts compile to the same files: they are left as they were, and the status says so.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dialog->JobRunning(), 20000);
+    QCOMPARE(w.status(), kDone + QStringLiteral("2 个文件内容未变，未改写。"));
     QTRY_COMPARE(driver.boxes.size(), 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }

@@ -1,0 +1,213 @@
+// "dadezura-cli undo" end to end: every job that replaced files of the user
+// is taken back byte for byte, a file changed since is left and named, a
+// file whose content did not change is not rewritten at all, and a run
+// killed in the middle leaves a journal that restores what it replaced.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/Shell.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    std::string out, err;
+};
+
+class UndoCli : public ::testing::Test {
+protected:
+    // The companion with `arguments` (already quoted), its journal in a folder of this test.
+    CliRun Cli(const std::string& arguments) {
+        const std::string command = "XDG_STATE_HOME=" + ShellQuote(state.path().string()) + " " + CompanionCommand() +
+                                    " " + arguments + " >" + ShellQuote(out.File("stdout").string()) + " 2>" +
+                                    ShellQuote(out.File("stderr").string());
+        CliRun run;
+        run.status = RunCommand(command);
+        run.out = out.Read("stdout");
+        run.err = out.Read("stderr");
+        return run;
+    }
+    std::string P(std::string_view name) const { return ShellQuote(dir.File(name).string()); }
+    std::string Replace(std::string_view operands) {
+        return "replace --s2t --codepage 65001 --dict " + P("dict.db") + " " + std::string(operands);
+    }
+    // The journal's jobs as `undo --list` prints them, one line each.
+    std::vector<std::string> Jobs() {
+        const CliRun list = Cli("undo --list");
+        EXPECT_EQ(list.status, 0) << list.err;
+        std::vector<std::string> lines;
+        for (std::size_t at = 0, end; (end = list.out.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(list.out.substr(at, end - at));
+        return lines;
+    }
+
+    TempDir dir;
+    TempDir state;  // XDG_STATE_HOME: the journal
+    TempDir out;
+};
+
+TEST_F(UndoCli, ReplaceCompileAndMergeAreTakenBackByteForByte) {
+    dir.Write("dict.db", "汉;漢\n语;語\n");
+    dir.Write("a.lngs", "text \"汉语\"\n");
+    dir.Write("b.infos", "语\r\n");
+    const std::string a = dir.Read("a.lngs"), b = dir.Read("b.infos");
+    CliRun replaced = Cli(Replace(P("a.lngs") + " " + P("b.infos")));
+    ASSERT_EQ(replaced.status, 0) << replaced.err;
+    ASSERT_NE(dir.Read("a.lngs"), a);
+    const std::string aNew = dir.Read("a.lngs");
+
+    CliRun undone = Cli("undo");
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(dir.Read("a.lngs"), a);
+    EXPECT_EQ(dir.Read("b.infos"), b);
+    const std::vector<std::string> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_NE(jobs[0].find("\tundo\t"), std::string::npos) << jobs[0];
+    EXPECT_NE(jobs[1].find("\treplace\t"), std::string::npos) << jobs[1];
+    EXPECT_NE(jobs[1].find("\t2\t"), std::string::npos) << jobs[1];  // two files
+    // The undo is a job too: taken back, the replaced text is there again.
+    EXPECT_EQ(Cli("undo").status, 0);
+    EXPECT_EQ(dir.Read("a.lngs"), aNew);
+
+    // A compile over its earlier compiled file.
+    dir.Write("QEL.db", "0x20\n0x22\n0x41\n0x42\n0x6B\n");
+    dir.Write("c.lngs", "\"k\" \"A\"\r\n");
+    ASSERT_EQ(Cli("compile --qel " + P("QEL.db") + " " + P("c.lngs")).status, 0);
+    const std::string compiled = dir.Read("c.lng");
+    dir.Write("c.lngs", "\"k\" \"B\"\r\n");
+    ASSERT_EQ(Cli("compile --qel " + P("QEL.db") + " " + P("c.lngs")).status, 0);
+    ASSERT_NE(dir.Read("c.lng"), compiled);
+    EXPECT_EQ(Cli("undo").status, 0);
+    EXPECT_EQ(dir.Read("c.lng"), compiled);
+
+    // A merge over an existing merged file.
+    dir.Write("src.txt", "a\r\nb\r\n");
+    dir.Write("tr.txt", "A\r\nB\r\n");
+    dir.Write("diff.lngs", "a\r\nx\r\n");
+    dir.Write("diff_u.lngs", "the translator's own edits\r\n");
+    ASSERT_EQ(Cli("merge --codepage 65001 " + P("src.txt") + " " + P("tr.txt") + " " + P("diff.lngs") + " diff_u.lngs")
+                  .status,
+              0);
+    ASSERT_NE(dir.Read("diff_u.lngs"), "the translator's own edits\r\n");
+    EXPECT_EQ(Cli("undo").status, 0);
+    EXPECT_EQ(dir.Read("diff_u.lngs"), "the translator's own edits\r\n");
+}
+
+TEST_F(UndoCli, AFileChangedAfterTheJobIsLeftAsItIsAndNamed) {
+    dir.Write("dict.db", "汉;漢\n");
+    dir.Write("kept.lngs", "汉\n");
+    dir.Write("edited.lngs", "汉\n");
+    ASSERT_EQ(Cli(Replace(P("kept.lngs") + " " + P("edited.lngs"))).status, 0);
+    dir.Write("edited.lngs", "the translator went on working\n");
+
+    const CliRun undone = Cli("undo");
+    EXPECT_EQ(undone.status, 1);
+    EXPECT_EQ(dir.Read("kept.lngs"), "汉\n");
+    EXPECT_EQ(dir.Read("edited.lngs"), "the translator went on working\n");
+    EXPECT_NE(undone.err.find("作业之后已被修改，保持原样\t" + dir.File("edited.lngs").string()), std::string::npos)
+        << undone.err;
+    EXPECT_EQ(Cli("undo --job no-such-job").status, 1);
+    EXPECT_EQ(Cli("undo --list --job x").status, 2);
+}
+
+TEST_F(UndoCli, AFileThatComesOutTheSameIsNotRewritten) {
+    dir.Write("dict.db", "汉;漢\n");
+    // Already what the replacement writes: UTF-16 with CRLF, nothing left to replace.
+    dir.Write("same.lngs", Utf16File(u"漢\r\n"));
+    dir.Write("other.lngs", "汉\n");
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(dir.File("same.lngs"), old);
+    const auto inode = [&](std::string_view name) {
+        struct stat st {};
+        ::stat(dir.File(name).c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode("same.lngs");
+
+    const CliRun replaced = Cli(Replace(P("same.lngs") + " " + P("other.lngs")));
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(fs::last_write_time(dir.File("same.lngs")), old);
+    EXPECT_EQ(inode("same.lngs"), before);
+    EXPECT_NE(replaced.err.find("完成 2 个文件（其中内容未变、未改写 1 个）"), std::string::npos) << replaced.err;
+    // Only the file that changed is in the journal.
+    const std::vector<std::string> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].find("\treplace\t"), std::string::npos);
+    EXPECT_NE(jobs[0].find("\t1\t"), std::string::npos) << jobs[0];
+
+    // All unchanged: no job at all.
+    ASSERT_EQ(Cli(Replace(P("same.lngs"))).status, 0);
+    EXPECT_EQ(Jobs().size(), 1u);
+}
+
+// Killed as soon as its first file is replaced (the job's files fill two
+// batches, so the second is still being written): every file replaced is
+// restored from the journal, and the rest were never touched.
+TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
+    dir.Write("dict.db", "a;b\n");
+    fs::create_directories(dir.File("game"));
+    constexpr int kFiles = 48;
+    const std::string text = "\"" + std::string(1 << 20, 'a') + "\"\r\n";  // 2 MB each once written as UTF-16
+    for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
+
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+        const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
+        std::vector<std::string> args{exe,
+                                      "replace",
+                                      "--s2t",
+                                      "--codepage",
+                                      "65001",
+                                      "--dict",
+                                      dir.File("dict.db").string(),
+                                      dir.File("game").string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        if (!::freopen("/dev/null", "w", stderr)) ::_exit(97);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(98);
+    }
+    const auto replacedCount = [&] {
+        int n = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            std::error_code ec;
+            n += fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs"), ec) != text.size() && !ec;
+        }
+        return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const int replaced = replacedCount();
+    ASSERT_GT(replaced, 0);
+    EXPECT_LT(replaced, kFiles) << "the run ended before it was killed";
+
+    const std::vector<std::string> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(jobs[0].find("\tinterrupted"), std::string::npos) << jobs[0];
+    const CliRun undone = Cli("undo");
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs")), text.size()) << i;
+    EXPECT_EQ(dir.Read("game/f0.lngs"), text);
+}
+
+}  // namespace

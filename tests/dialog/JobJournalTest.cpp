@@ -1,0 +1,104 @@
+// A job's rewrites and the undo journal: what a job replaces is kept before
+// the rename, what comes out the same is not rewritten, and a journal that
+// cannot be written stops every replacement of an existing file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "dialog/JobJournal.h"
+#include "dialog/JobRewrites.h"
+#include "system/Paths.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// The journal the jobs use while a test runs; none again afterwards.
+struct JournalForTest {
+    explicit JournalForTest(const std::filesystem::path& folder) : journal(std::make_shared<UndoJournal>(folder)) {
+        SetJobJournal(journal);
+    }
+    ~JournalForTest() { SetJobJournal(nullptr); }
+    std::shared_ptr<UndoJournal> journal;
+};
+
+// A complete rewrite of `target` whose new content is `bytes`.
+std::unique_ptr<SafeRewrite> Rewrite(JobRewrites& rewrites, const std::u16string& target, const std::string& bytes) {
+    auto rewrite = rewrites.NewRewrite();
+    EXPECT_TRUE(rewrite->Open(target));
+    std::ofstream(ToFsPath(rewrite->TempPath()), std::ios::binary) << bytes;
+    return rewrite;
+}
+
+}  // namespace
+
+TEST(JobJournal, AJobKeepsWhatItReplacesAndNotWhatStaysTheSame) {
+    TempDir dir;
+    JournalForTest use(dir.File("journal"));
+    const std::u16string changed = dir.Write("changed.txt", "old");
+    const std::u16string same = dir.Write("same.txt", "same");
+    {
+        JobRewrites rewrites(JobKind::Compile);
+        EXPECT_EQ(rewrites.Add(Rewrite(rewrites, changed, "new"), changed).kind, FileOutcome::Done);
+        EXPECT_EQ(rewrites.Add(Rewrite(rewrites, same, "same"), same).kind, FileOutcome::Unchanged);
+        const std::u16string fresh = dir.U16("fresh.txt");  // a new file: nothing to keep
+        EXPECT_EQ(rewrites.Add(Rewrite(rewrites, fresh, "fresh"), fresh).kind, FileOutcome::Done);
+        rewrites.Finish();
+    }
+    EXPECT_EQ(dir.Read("changed.txt"), "new");
+    const std::vector<JobSummary> jobs = use.journal->List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].kind, JobKind::Compile);
+    EXPECT_EQ(jobs[0].files, 1u);
+    EXPECT_TRUE(jobs[0].finished);
+    EXPECT_EQ(use.journal->Restore().error, RestoreError::None);
+    EXPECT_EQ(dir.Read("changed.txt"), "old");
+    EXPECT_EQ(dir.Read("fresh.txt"), "fresh");
+}
+
+TEST(JobJournal, NothingIsReplacedWhenTheJournalCannotBeWritten) {
+    TempDir dir;
+    dir.Write("not-a-folder", "");
+    JournalForTest use(dir.File("not-a-folder") / "journal");
+    const std::u16string file = dir.Write("a.txt", "old");
+    {
+        JobRewrites rewrites(JobKind::Replace);
+        const FileOutcome outcome = rewrites.Add(Rewrite(rewrites, file, "new"), file);
+        EXPECT_EQ(outcome.kind, FileOutcome::Failed);
+        EXPECT_EQ(outcome.reason.rfind(journaltext::kReasonNotKept, 0), 0u);
+        // A new file replaces nothing: it is written all the same.
+        const std::u16string fresh = dir.U16("fresh.txt");
+        EXPECT_EQ(rewrites.Add(Rewrite(rewrites, fresh, "fresh"), fresh).kind, FileOutcome::Done);
+        rewrites.Finish();
+    }
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+    EXPECT_EQ(dir.Read("fresh.txt"), "fresh");
+
+    // One rewrite outside a batch (the merged file, the character list) alike.
+    SafeRewrite single;
+    ASSERT_TRUE(single.Open(file));
+    std::ofstream(ToFsPath(single.TempPath()), std::ios::binary) << "new";
+    const IoResult committed = CommitKept(single, JobKind::Merge);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(committed.detail, journaltext::kReasonNotKept);
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+}
+
+TEST(JobJournal, ASingleRewriteIsAJobOfItsOwnUnlessItChangesNothing) {
+    TempDir dir;
+    JournalForTest use(dir.File("journal"));
+    const std::u16string file = dir.Write("QEL.db", "0x20\n");
+    for (const std::string& bytes : {std::string("0x20\n"), std::string("0x20\n0x41\n")}) {
+        SafeRewrite rewrite;
+        ASSERT_TRUE(rewrite.Open(file));
+        std::ofstream(ToFsPath(rewrite.TempPath()), std::ios::binary) << bytes;
+        bool unchanged = false;
+        EXPECT_TRUE(CommitKept(rewrite, JobKind::GlyphAppend, &unchanged));
+        EXPECT_EQ(unchanged, bytes == "0x20\n");
+    }
+    const std::vector<JobSummary> jobs = use.journal->List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].kind, JobKind::GlyphAppend);
+    EXPECT_EQ(use.journal->Restore().error, RestoreError::None);
+    EXPECT_EQ(dir.Read("QEL.db"), "0x20\n");
+}
