@@ -137,6 +137,8 @@ TEST(WalkLimits, AWalkCutByTheOpenFileLimitNamesWhereItStopped) {
     fs::create_directories(dir.File(deep));
     dir.Write(deep + "/x.lngs", "");
     const std::u16string pack = dir.U16("pack");
+    // The sanitizers' runtime opens files of its own and fails without them.
+    DZ_SKIP_UNDER_ASAN("the sanitizers' runtime needs file descriptors of its own");
     auto walkWithFewDescriptors = [&] {
         const rlimit few{24, 24};
         if (::setrlimit(RLIMIT_NOFILE, &few) != 0) return 2;
