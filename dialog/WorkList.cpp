@@ -227,7 +227,7 @@ IoResult WriteProjectLines(const std::u16string& projectPath, const std::vector<
         std::FILE* f = platform::OpenForWriting(ToFsPath(out.TempPath()), error);
         if (!f) return IoResult::Fail(IoError::Create, error);
         for (const std::u16string& line : lines) {
-            const std::string bytes = ToFsPath(line).native() + "\r\n";
+            const std::string bytes = ToFsPath(line).string() + "\r\n";
             if (ok) ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         }
         ok = std::fflush(f) == 0 && ok;
