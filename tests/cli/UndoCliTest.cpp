@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/Shell.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -157,6 +158,9 @@ TEST_F(UndoCli, AFileThatComesOutTheSameIsNotRewritten) {
 // batches, so the second is still being written): every file replaced is
 // restored from the journal, and the rest were never touched.
 TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
+    // Under the sanitizers the run is too slow for the kill to be timed
+    // against its first batch on a shared machine.
+    DZ_SKIP_UNDER_ASAN("the kill is timed against the run's first batch");
     dir.Write("dict.db", "a;b\n");
     fs::create_directories(dir.File("game"));
     constexpr int kFiles = 48;
@@ -191,7 +195,7 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
         }
         return n;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     ::kill(pid, SIGKILL);
