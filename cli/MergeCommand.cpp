@@ -10,8 +10,8 @@
 #include "cli/Commands.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
-#include "textfile/SafeRewrite.h"
 #include "system/Utf.h"
+#include "textfile/SafeRewrite.h"
 
 namespace {
 const char kMergeUsage[] =

@@ -58,9 +58,7 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     request.direction = s2t ? ReplaceDirection::SimplifiedToTraditional : ReplaceDirection::TraditionalToSimplified;
     const JobTally tally = ReplaceVocabularyJob(request, dict, frame.Context());
 
-    // The window passes over these silently; a script is told which they were.
-    for (const std::u16string& path : tally.skipped)
-        PrintErr(u"已跳过（无法读取或只读）：" + EscapeControls(path) + u"\n");
+    // The job's box (on stderr) named the skipped and failed files.
     frame.Summary(tally.done, tally.skipped.size(), tally.failed.size());
     return frame.Finish(frame.PassedOver() == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

@@ -32,10 +32,10 @@ CompileResult CompileJob(const CompileRequest& request, const CharTable& table, 
     frame.BeginJob();
     frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
     rewrites.Finish();
-    frame.EndJob();
+    frame.EndJob(rewrites.LateFailures());
 
-    result.tally = CountLateFailures(frame.tally(), rewrites.LateFailures());
+    result.tally = frame.tally();
     if (request.askAboutOutOfRange) ReportOutOfRange(context, result.outOfRange);
-    ReportFailedFiles(context, result.tally.failed);
+    ReportProblemFiles(context, result.tally, jobtext::kSkippedCompile);
     return result;
 }

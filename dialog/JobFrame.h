@@ -33,8 +33,15 @@ struct JobTally {
     int done = 0;
     std::vector<std::u16string> skipped;  // passed over (cannot be opened, read-only, ...)
     std::vector<FailedFile> failed;       // named to the user after the job, with the reason
+    // Entries the walk never reached because the job was stopped.
+    std::vector<std::u16string> notReached;
+    // Entries that name a file the job had already taken (the same path
+    // twice, a relative and an absolute path, a link, a hard link): each file
+    // is processed and counted once.
+    int sameFileAgain = 0;
 
     bool AllDone() const { return skipped.empty() && failed.empty(); }
+    bool Stopped() const { return !notReached.empty(); }
 };
 
 // The progress bar advances this many steps per work-list file.
@@ -49,14 +56,20 @@ public:
     std::int32_t BeginJob();  // returns N, the number of work-list entries
     void FinishFile();
     void SkipFile();
-    void EndJob();
+    // `late`: files counted as done whose commit failed after the walk
+    // (JobRewrites::LateFailures); they are counted as failed. The status
+    // line then gives the final tally.
+    void EndJob(const std::vector<FailedFile>& late = {});
 
     bool StopRequested() const;
 
     // The walk: entries from N-1 down to 0, each handed to `process`; a
     // Done outcome calls FinishFile, the others SkipFile. Every outcome is
     // counted in tally(). Call between BeginJob and EndJob. A stop request
-    // ends the walk between two files.
+    // ends the walk between two files. An entry that names a file an earlier
+    // entry of this walk already named (by file identity) is not processed
+    // again: a second pass would apply the job twice, or find the file
+    // changed by the first and blame another program.
     void WalkWorkList(const std::function<FileOutcome(const std::u16string& path)>& process);
 
     const JobTally& tally() const { return m_tally; }
@@ -74,16 +87,33 @@ private:
 // commit, made in a batch after the walk, did not succeed).
 JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late);
 
-// After a job: one warning box that names every file which failed and why.
-// Nothing is shown when the list is empty.
-void ReportFailedFiles(JobContext& context, const std::vector<FailedFile>& failures);
+// The tally as the status line gives it after "转换完毕。" (or after
+// "已停止。" when the job was stopped).
+std::u16string TallyText(const JobTally& tally);
+
+// After a job: one warning box that names every file which was skipped
+// (with `skippedReason`, the job's one reason for passing a file over),
+// failed (with its own reason) or was not reached. Nothing is shown when
+// every file was done.
+void ReportProblemFiles(JobContext& context, const JobTally& tally, const std::u16string& skippedReason);
 
 // Texts of the job frame, shared with the tests.
 namespace jobtext {
 inline const std::u16string kBusy = u"转换中，请稍候……";
 inline const std::u16string kDone = u"转换完毕。";
+inline const std::u16string kStopped = u"已停止。";
+// The tally: "完成 3 个，跳过 1 个，失败 0 个。" (and "未处理 5 个" after a stop).
+inline const std::u16string kTallyDone = u"完成 %1 个，";
+inline const std::u16string kTallySkippedFailed = u"跳过 %1 个，失败 %2 个";
+inline const std::u16string kTallyNotReached = u"，未处理 %1 个";
 inline const std::u16string kFailedHeader = u"以下文件处理失败，已保持原样：";
+inline const std::u16string kSkippedHeader = u"以下文件已跳过，未作改动：";
+inline const std::u16string kNotReachedHeader = u"任务已停止，以下文件未处理：";
 inline const std::u16string kFailedCaption = u"警告";
+// Why a job passed a file over (the companion names them the same way).
+inline const std::u16string kSkippedCompile = u"无法打开或无法创建编译文件";
+inline const std::u16string kSkippedReplace = u"无法读取或只读";
+inline const std::u16string kSkippedCount = u"无法打开";
 // Reasons shared by the jobs.
 inline const std::u16string kReasonRead = u"读取文件时出错";
 inline const std::u16string kReasonWrite = u"写入文件时出错";

@@ -1,5 +1,7 @@
 #include "window/FittingMessageBox.h"
 
+#include "window/BoxPlacement.h"
+
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -64,8 +66,8 @@ void CFittingMessageBox::FitToScreen() {
     }
     // Too tall for the screen, or (after the box laid itself out anew at its
     // old size) the text no longer fits the room it has.
-    const bool squeezed = label && !scroller && label->wordWrap() &&
-                          label->heightForWidth(label->width()) > label->height();
+    const bool squeezed =
+        label && !scroller && label->wordWrap() && label->heightForWidth(label->width()) > label->height();
     if ((height() > limit || squeezed) && label && grid) {
         QWidget* text = scroller ? static_cast<QWidget*>(scroller) : label;
         // The rest of the box keeps its height; the text gets what is left.
@@ -94,12 +96,7 @@ void CFittingMessageBox::FitToScreen() {
         scroller->setFixedHeight(forText);
         setFixedSize(std::max(width(), layout()->minimumSize().width()), rest + forText);
     }
-    // Keep the whole box on the screen.
-    QRect frame = geometry();
-    frame.moveTop(std::clamp(frame.top(), available.top() + kFrameAllowance / 2,
-                             std::max(available.top(), available.bottom() - frame.height())));
-    frame.moveLeft(
-        std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width())));
-    move(frame.topLeft());
+    // Centred on its window and wholly on the screen.
+    PlaceBox(*this);
     m_fitting = false;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "compile/CharTable.h"
@@ -17,6 +18,7 @@
 #include "dialog/JobContext.h"
 #include "glyph/GlyphCount.h"
 #include "vocab/Dictionary.h"
+#include "window/DataFileLoader.h"
 #include "window/JobThread.h"
 #include "window/WindowJobContext.h"
 
@@ -38,10 +40,17 @@ public:
     explicit CZUDezevorDlg(const QString& programFolder = QString(), QWidget* parent = nullptr);
     ~CZUDezevorDlg() override;
 
+    // How start-up reads the data files: the program shows its window at
+    // once and reads them on a thread of their own (a job started meanwhile
+    // waits for them); tests and tools may wait for them instead.
+    enum class DataFiles { Wait, InBackground };
+
     // Start-up: the start states of the controls, then the character list and
     // the dictionary, one error box for each file that cannot be read. Call
     // once, before the dialog is shown.
-    bool OnInitDialog();
+    bool OnInitDialog(DataFiles how = DataFiles::Wait);
+    // True once both data files have been read (or found missing) and taken in.
+    bool DataFilesLoaded() const { return m_dataLoaded; }
 
     // The control with a template id (one of ids::k...), or null.
     QWidget* Control(int id) const;
@@ -112,6 +121,7 @@ private:
     void ShowAbout();
     void StartJob(Job job);
     void OnJobEnded(Job job, bool aborted);
+    void OnDataFilesRead();
     std::vector<std::u16string> WorkListFiles();
     void OnAutoNameClicked();
     void OnDifferencePathChanged();
@@ -123,8 +133,7 @@ private:
     void ShowWorkListMenu(const QPoint& pos);
     void ShowGlyphReport();
     QString CharacterListPath() const;
-    bool LoadDataFile(const QString& name, const std::u16string& missingText,
-                      const std::function<bool(const std::u16string&)>& load);
+    void TellDataFile(const QString& name, const DataFileRead& file, const std::u16string& missingText);
 
     QString m_programFolder;
     QString m_characterListPath;  // where QEL.db was read from at start-up
@@ -140,6 +149,10 @@ private:
     QPointer<QWidget> m_focusBeforeDisable;
 
     std::int32_t m_progressLow = 0, m_progressHigh = 0, m_progressPos = 0;
+
+    CDataFileLoader m_dataFiles;
+    bool m_dataLoaded = false;
+    std::optional<Job> m_jobAfterLoading;  // started before the data files were read
 
     CJobThread m_jobs{this};
     CWindowJobContext m_jobContext{*this, CWindowJobContext::StatusLine::Jobs, &m_jobs.StopFlag()};

@@ -28,7 +28,7 @@ struct Window : TestWindow {
     bool enabled(int id) const { return dialog->Control(id)->isEnabled(); }
     void waitForEnd(int timeoutMs = 20000) {
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->JobRunning(), timeoutMs);
-        QCOMPARE(status(), kDone);
+        QVERIFY2(status().startsWith(kDone), qPrintable(status()));
     }
 };
 
@@ -141,11 +141,11 @@ void JobsWindowTest::busyStateDuringAJob() {
         QVERIFY2(!w.enabled(id), qPrintable(QString::number(id)));
     QVERIFY(w.dialog->JobRunning());
     QTRY_COMPARE(w.status(), QStringLiteral("转换中，请稍候……"));
-    // The controls that hold the job's options cannot change while it runs;
-    // the merge panel stays usable.
-    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp})
+    // The controls that hold the job's options cannot change while it runs,
+    // nor can a merge start; the merge panel's paths can be filled in.
+    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp, ids::kMerge})
         QVERIFY2(!w.enabled(id), qPrintable(QString::number(id)));
-    for (int id : {ids::kSourcePath, ids::kBrowseSource, ids::kAutoName, ids::kMerge})
+    for (int id : {ids::kSourcePath, ids::kBrowseSource, ids::kAutoName})
         QVERIFY2(w.enabled(id), qPrintable(QString::number(id)));
     w.click(ids::kTradToSimp);
     QVERIFY(static_cast<QAbstractButton*>(w.dialog->Control(ids::kSimpToTrad))->isChecked());
@@ -175,6 +175,7 @@ void JobsWindowTest::closingDuringAJobLeavesEveryFileWhole() {
         w.dialog->ListAppend(Native(files.last()).toStdU16String());
     }
     BoxDriver driver;
+    driver.defaultYes = true;  // stop after the file in hand and close
     w.click(ids::kReplaceAll);
     QTRY_VERIFY(w.progress()->value() >= 20);  // at least one file done
     w.dialog->close();
