@@ -102,10 +102,11 @@ namespace jobtext {
 inline const std::u16string kBusy = u"转换中，请稍候……";
 inline const std::u16string kDone = u"转换完毕。";
 inline const std::u16string kStopped = u"已停止。";
-// The tally: "完成 3 个，跳过 1 个，失败 0 个。" (and "未处理 5 个" after a stop).
-inline const std::u16string kTallyDone = u"完成 %1 个，";
-inline const std::u16string kTallySkippedFailed = u"跳过 %1 个，失败 %2 个";
-inline const std::u16string kTallyNotReached = u"，未处理 %1 个";
+// The tally: "完成 3，跳过 1，失败 0。" (and "，未处理 5" after a stop), short
+// enough for the status line beside the buttons.
+inline const std::u16string kTallyDone = u"完成 %1，";
+inline const std::u16string kTallySkippedFailed = u"跳过 %1，失败 %2";
+inline const std::u16string kTallyNotReached = u"，未处理 %1";
 inline const std::u16string kFailedHeader = u"以下文件处理失败，已保持原样：";
 inline const std::u16string kSkippedHeader = u"以下文件已跳过，未作改动：";
 inline const std::u16string kNotReachedHeader = u"任务已停止，以下文件未处理：";

@@ -137,7 +137,7 @@ TEST(CompileJob, MissingEntryIsSkippedInTheProgress) {
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_EQ(ops.boxes[0].text,
               jobtext::kSkippedHeader + u"\r\n" + dir.U16("missing.lngs") + u"：" + jobtext::kSkippedCompile);
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 3 个，跳过 1 个，失败 0 个。");
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 3，跳过 1，失败 0。");
     EXPECT_EQ(result.done, 3);
     EXPECT_EQ(result.skipped, std::vector<std::u16string>{dir.U16("missing.lngs")});
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.lng")));

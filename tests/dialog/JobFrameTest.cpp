@@ -43,9 +43,10 @@ TEST(JobFrame, SkippedFileShowsOnlyWithTheNextFinishedOne) {
 TEST(JobFrame, BusyStateOrderAndTexts) {
     RecordingJobContext ops;
     RunWalk(ops, {u"A"}, {});
-    const std::vector<std::string> expected = {"range 0 20", "pos 0",  "busy 1", "status 转换中，请稍候……",
-                                               "pos 20",     "pos 20", "busy 0", "status 转换完毕。",
-                                               "beep"};
+    const std::vector<std::string> expected = {
+        "range 0 20", "pos 0",  "busy 1", "status 转换中，请稍候……",
+        "pos 20",     "pos 20", "busy 0", "status 转换完毕。完成 1，跳过 0，失败 0。",
+        "beep"};
     EXPECT_EQ(ops.calls, expected);
 }
 
@@ -53,7 +54,7 @@ TEST(JobFrame, EmptyWorkListEndsAtOnce) {
     RecordingJobContext ops;
     EXPECT_TRUE(RunWalk(ops, {}, {}).empty());
     EXPECT_EQ(ops.progressHigh, 0);
-    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。");
+    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。完成 0，跳过 0，失败 0。");
     EXPECT_EQ(ops.beeps, 1);
 }
 
@@ -78,8 +79,13 @@ TEST(JobFrame, StopRequestFinishesTheFileInHandAndStillEnds) {
     });
     frame.EndJob();
     EXPECT_EQ(visited, (std::vector<std::u16string>{u"C"}));
-    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。");
     EXPECT_FALSE(ops.busy);
+    // The job ends saying that it stopped, and names the entries it never reached.
+    EXPECT_EQ(frame.tally().notReached, (std::vector<std::u16string>{u"B", u"A"}));
+    EXPECT_EQ(ops.statusTexts.back(), u"已停止。完成 1，跳过 0，失败 0，未处理 2。");
+    ReportProblemFiles(ops, frame.tally(), jobtext::kSkippedReplace);
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_EQ(ops.boxes[0].text, jobtext::kNotReachedHeader + u"\r\nB\r\nA");
 }
 
 TEST(JobFrame, FailedFilesAreNamedOnceAfterTheJob) {
@@ -114,30 +120,13 @@ TEST(JobFrame, TheStatusAndOneBoxTellEveryFileThatWasNotDone) {
     });
     // A commit that failed after the walk turns a done file into a failed one.
     frame.EndJob({{u"/late.lngs", jobtext::kReasonWrite}});
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 1 个，跳过 1 个，失败 2 个。");
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 1，跳过 1，失败 2。");
     EXPECT_EQ(ops.beeps, 1);
     ReportProblemFiles(ops, frame.tally(), jobtext::kSkippedCompile);
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_EQ(ops.boxes[0].text, jobtext::kFailedHeader + u"\r\n/bad.lngs：" + jobtext::kReasonRead +
                                      u"\r\n/late.lngs：" + jobtext::kReasonWrite + u"\r\n\r\n" +
                                      jobtext::kSkippedHeader + u"\r\n/gone.lngs：" + jobtext::kSkippedCompile);
-}
-
-TEST(JobFrame, AStoppedJobNamesTheEntriesItNeverReached) {
-    RecordingJobContext ops;
-    const std::vector<std::u16string> files = {u"/a.lngs", u"/b.lngs", u"/c.lngs"};
-    JobFrame frame(ops, files);
-    frame.BeginJob();
-    frame.WalkWorkList([&](const std::u16string&) {
-        ops.stop = true;  // asked to stop while the first file is in hand
-        return FileOutcome::done();
-    });
-    frame.EndJob();
-    EXPECT_EQ(frame.tally().notReached, (std::vector<std::u16string>{u"/b.lngs", u"/a.lngs"}));
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kStopped + u"完成 1 个，跳过 0 个，失败 0 个，未处理 2 个。");
-    ReportProblemFiles(ops, frame.tally(), jobtext::kSkippedReplace);
-    ASSERT_EQ(ops.boxes.size(), 1u);
-    EXPECT_EQ(ops.boxes[0].text, jobtext::kNotReachedHeader + u"\r\n/b.lngs\r\n/a.lngs");
 }
 
 TEST(JobFrame, EntriesNamingOneFileAreProcessedOnce) {
@@ -168,7 +157,7 @@ TEST(JobFrame, EntriesNamingOneFileAreProcessedOnce) {
     EXPECT_EQ(visited, (std::vector<std::u16string>{u"/missing/none.lngs", u"/missing/none.lngs", file, other}));
     EXPECT_EQ(frame.tally().done, 2);
     EXPECT_EQ(frame.tally().sameFileAgain, again);
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 2 个，跳过 2 个，失败 0 个。");
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 2，跳过 2，失败 0。");
     EXPECT_EQ(ops.progressPositions.back(), static_cast<std::int32_t>(files.size()) * kProgressStepsPerFile);
 }
 

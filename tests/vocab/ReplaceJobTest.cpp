@@ -119,7 +119,7 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesAreLeftAloneAndNamed) {
     ASSERT_EQ(ops.boxes.size(), 1u);
     EXPECT_NE(ops.boxes[0].text.find(readOnly + u"：" + jobtext::kSkippedReplace), std::u16string::npos);
     EXPECT_NE(ops.boxes[0].text.find(dir.U16("missing.lngs") + u"：" + jobtext::kSkippedReplace), std::u16string::npos);
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 1 个，跳过 2 个，失败 0 个。");
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 1，跳过 2，失败 0。");
     EXPECT_EQ(summary.done, 1);
     EXPECT_EQ(summary.skipped.size(), 2u);
     EXPECT_TRUE(summary.failed.empty());

@@ -72,7 +72,7 @@ void JobReportWindowTest::aCompileNamesAReadOnlyTargetAndAMissingFile() {
     w.click(ids::kCompileAll);
     QTRY_VERIFY_WITH_TIMEOUT(!w.dialog->JobRunning(), 20000);
     QTRY_COMPARE(driver.boxes.size(), 1);
-    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1 个，跳过 2 个，失败 0 个。"));
+    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1，跳过 2，失败 0。"));
     const BoxDriver::Box& box = driver.boxes[0];
     QCOMPARE(box.icon, QMessageBox::Warning);
     QVERIFY2(box.text.contains(Native(locked) + QStringLiteral("：无法打开或无法创建编译文件")), qPrintable(box.text));
@@ -100,7 +100,7 @@ void JobReportWindowTest::aFileListedTwiceIsReplacedOnce() {
     w.click(ids::kReplaceAll);
     QTRY_VERIFY_WITH_TIMEOUT(!w.dialog->JobRunning(), 20000);
     QCOMPARE(ReadBytes(file), Utf16File(QStringLiteral("b c\r\n")));
-    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1 个，跳过 0 个，失败 0 个。"));
+    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1，跳过 0，失败 0。"));
     QTest::qWait(50);
     QVERIFY2(driver.boxes.isEmpty(), "nothing is blamed on another program");
 }

@@ -106,13 +106,14 @@ void JobsWindowTest::replacementRewritesTheFiles() {
     const QString missing = data.filePath(QStringLiteral("gone.lngs"));
     WriteBytes(c, Utf16File(QStringLiteral("\"简体\"\r\n")));
     w.dialog->ListAppend(Native(c).toStdU16String());
-    w.dialog->ListAppend(missing.toStdU16String());  // passed over silently
+    w.dialog->ListAppend(missing.toStdU16String());  // passed over, and named
     BoxDriver driver;
     w.click(ids::kReplaceAll);
     w.waitForEnd();
     QCOMPARE(ReadBytes(c), Utf16File(QStringLiteral("\"繁體\"\r\n")));
     QVERIFY(!QFile::exists(missing));
-    QVERIFY(driver.boxes.isEmpty());
+    QTRY_COMPARE(driver.boxes.size(), 1);
+    QVERIFY(driver.boxes[0].text.contains(missing + QStringLiteral("：无法读取或只读")));
     QCOMPARE(w.progress()->maximum(), 40);
     QCOMPARE(w.progress()->value(), 40);
 
@@ -121,6 +122,7 @@ void JobsWindowTest::replacementRewritesTheFiles() {
     w.click(ids::kReplaceAll);
     w.waitForEnd();
     QCOMPARE(ReadBytes(c), Utf16File(QStringLiteral("\"简体\"\r\n")));
+    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1，跳过 1，失败 0。"));
 }
 
 void JobsWindowTest::busyStateDuringAJob() {
