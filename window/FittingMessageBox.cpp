@@ -1,16 +1,17 @@
 #include "window/FittingMessageBox.h"
 
-#include "window/BoxPlacement.h"
-
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
+
+#include "window/BoxPlacement.h"
 
 namespace {
 // Room kept free for the title bar and the frame the window manager adds;
@@ -30,6 +31,10 @@ CFittingMessageBox::CFittingMessageBox(Icon icon, const QString& title, const QS
 void CFittingMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);  // lays the box out for its text
     FitToScreen();
+    // The box may take its final size only once it is on screen (its text
+    // laid out for the window manager's frame): it is centred once more then.
+    QMetaObject::invokeMethod(
+        this, [this] { PlaceBox(*this); }, Qt::QueuedConnection);
 }
 
 bool CFittingMessageBox::event(QEvent* event) {

@@ -191,7 +191,7 @@ TEST_F(ReplaceJob, LeftoversOfAKilledRunAreRemovedAndCounted) {
     dir.Write("a.lngs", Utf16File(u"汉"));
     Run({dir.U16("a.lngs")}, HanDictionary());
     EXPECT_FALSE(std::filesystem::exists(dir.File(left)));
-    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。已删除先前中断的运行留下的临时文件 1 个。");
+    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。完成 1，跳过 0，失败 0。已删除先前中断的运行留下的临时文件 1 个。");
 #endif
 }
 
