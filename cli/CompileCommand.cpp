@@ -43,7 +43,7 @@ void PrintOutOfRange(const OutOfRangeList& list) {
 
 void PrintProblems(const JobTally& tally) {
     for (const std::u16string& path : tally.skipped)
-        PrintErr(u"已跳过（无法打开或无法创建编译文件）：" + EscapeControls(path) + u"\n");
+        PrintErr(u"已跳过（" + jobtext::kSkippedCompile + u"）：" + EscapeControls(path) + u"\n");
     if (tally.failed.empty()) return;
     std::u16string text = jobtext::kFailedHeader + u"\n";
     for (const FailedFile& f : tally.failed) text += EscapeControls(f.path) + u"：" + f.reason + u"\n";

@@ -94,13 +94,14 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
         PrintPreview(preview, json);
         tally = preview.tally;
         for (const FailedFile& f : tally.failed) PrintErr(EscapeControls(f.path) + u"：" + f.reason + u"\n");
+        // The dry run shows no box: a script is told which files were passed over.
+        for (const std::u16string& path : tally.skipped)
+            PrintErr(u"已跳过（" + jobtext::kSkippedReplace + u"）：" + EscapeControls(path) + u"\n");
     } else {
         tally = ReplaceVocabularyJob(request, dict, frame.Context());
     }
 
-    // The window passes over these silently; a script is told which they were.
-    for (const std::u16string& path : tally.skipped)
-        PrintErr(u"已跳过（无法读取或只读）：" + EscapeControls(path) + u"\n");
+    // A real run's box (on stderr) named the skipped and failed files.
     frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), std::nullopt, tally.unchanged);
     return frame.Finish(frame.PassedOver() == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

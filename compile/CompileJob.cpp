@@ -36,14 +36,14 @@ CompileResult CompileJob(const CompileRequest& request, const CharTable& table, 
     frame.BeginJob();
     frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
     rewrites.Finish();
-    frame.EndJob();
+    frame.EndJob(rewrites.LateFailures());
 
-    result.tally = CountLateFailures(frame.tally(), rewrites.LateFailures());
+    result.tally = frame.tally();
     // Said after every compile with such a list: its last lines are no use.
     if (table.unnamed() > 0)
         context.ShowMessageBox(compiletext::ListCutText(table.unnamed()), compiletext::kListCutCaption, MsgButtons::Ok,
                                MsgIcon::Warning);
     if (request.askAboutOutOfRange) ReportOutOfRange(context, result.outOfRange);
-    ReportFailedFiles(context, result.tally.failed);
+    ReportProblemFiles(context, result.tally, jobtext::kSkippedCompile);
     return result;
 }

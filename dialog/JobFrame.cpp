@@ -1,5 +1,11 @@
 #include "dialog/JobFrame.h"
 
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "system/Paths.h"
+#include "system/Platform.h"
 #include "system/Utf.h"
 #include "textfile/Leftovers.h"
 
@@ -29,10 +35,11 @@ void JobFrame::SkipFile() {
     m_progress += kProgressStepsPerFile;
 }
 
-void JobFrame::EndJob() {
+void JobFrame::EndJob(const std::vector<FailedFile>& late) {
+    m_tally = CountLateFailures(std::move(m_tally), late);
     m_context.SetProgressPos(m_count * kProgressStepsPerFile);
     m_context.SetBusy(false);
-    std::u16string status = jobtext::kDone;
+    std::u16string status = (m_tally.Stopped() ? jobtext::kStopped : jobtext::kDone) + TallyText(m_tally);
     if (m_tally.unchanged > 0) {
         std::u16string told = jobtext::kUnchanged;
         told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(m_tally.unchanged)));
@@ -49,10 +56,33 @@ void JobFrame::EndJob() {
 
 bool JobFrame::StopRequested() const { return m_context.StopRequested(); }
 
+namespace {
+std::u16string Filled(std::u16string text, std::size_t a, std::size_t b = 0) {
+    if (const auto at = text.find(u"%1"); at != std::u16string::npos) text.replace(at, 2, FromUtf8(std::to_string(a)));
+    if (const auto at = text.find(u"%2"); at != std::u16string::npos) text.replace(at, 2, FromUtf8(std::to_string(b)));
+    return text;
+}
+}  // namespace
+
 void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string&)>& process) {
+    // The files taken so far, by device and inode (the path a link names, so a
+    // link and its target, a hard link and the same path written twice ways
+    // all meet here). An entry with no file behind it is processed as it
+    // stands, and fails or is skipped on its own.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> taken;
     for (std::int32_t i = m_count - 1; i >= 0; --i) {
-        if (StopRequested()) break;
+        if (StopRequested()) {
+            for (std::int32_t j = i; j >= 0; --j) m_tally.notReached.push_back(m_files[static_cast<std::size_t>(j)]);
+            break;
+        }
         const std::u16string& path = m_files[static_cast<std::size_t>(i)];
+        if (const FileIdentity id = platform::IdentityAt(ToFsPath(path), true); id.valid) {
+            if (!taken.emplace(id.device, id.inode).second) {
+                ++m_tally.sameFileAgain;
+                FinishFile();
+                continue;
+            }
+        }
         FileOutcome outcome = process(path);
         switch (outcome.kind) {
             case FileOutcome::Unchanged:
@@ -80,14 +110,33 @@ JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late) 
     return tally;
 }
 
-void ReportFailedFiles(JobContext& context, const std::vector<FailedFile>& failures) {
-    if (failures.empty()) return;
-    std::u16string text = jobtext::kFailedHeader;
-    for (const FailedFile& f : failures) {
-        text += u"\r\n";
-        text += f.path;
-        text += u"：";
-        text += f.reason;
+std::u16string TallyText(const JobTally& tally) {
+    std::u16string text = Filled(jobtext::kTallyDone, static_cast<std::size_t>(std::max(tally.done, 0))) +
+                          Filled(jobtext::kTallySkippedFailed, tally.skipped.size(), tally.failed.size());
+    if (tally.Stopped()) text += Filled(jobtext::kTallyNotReached, tally.notReached.size());
+    return text + u"。";
+}
+
+void ReportProblemFiles(JobContext& context, const JobTally& tally, const std::u16string& skippedReason) {
+    if (tally.AllDone() && !tally.Stopped()) return;
+    // One line per file, "path：reason", so that the list can be copied from
+    // the box as it stands.
+    std::u16string text;
+    auto section = [&text](const std::u16string& header) {
+        if (!text.empty()) text += u"\r\n\r\n";
+        text += header;
+    };
+    if (!tally.failed.empty()) {
+        section(jobtext::kFailedHeader);
+        for (const FailedFile& f : tally.failed) text += u"\r\n" + f.path + u"：" + f.reason;
+    }
+    if (!tally.skipped.empty()) {
+        section(jobtext::kSkippedHeader);
+        for (const std::u16string& path : tally.skipped) text += u"\r\n" + path + u"：" + skippedReason;
+    }
+    if (tally.Stopped()) {
+        section(jobtext::kNotReachedHeader);
+        for (const std::u16string& path : tally.notReached) text += u"\r\n" + path;
     }
     context.ShowMessageBox(text, jobtext::kFailedCaption, MsgButtons::Ok, MsgIcon::Warning);
 }

@@ -36,8 +36,15 @@ struct JobTally {
     int unchanged = 0;  // of those done, the files left as they were: the new content equalled the old
     std::vector<std::u16string> skipped;  // passed over (cannot be opened, read-only, ...)
     std::vector<FailedFile> failed;       // named to the user after the job, with the reason
+    // Entries the walk never reached because the job was stopped.
+    std::vector<std::u16string> notReached;
+    // Entries that name a file the job had already taken (the same path
+    // twice, a relative and an absolute path, a link, a hard link): each file
+    // is processed and counted once.
+    int sameFileAgain = 0;
 
     bool AllDone() const { return skipped.empty() && failed.empty(); }
+    bool Stopped() const { return !notReached.empty(); }
 };
 
 // The progress bar advances this many steps per work-list file.
@@ -52,14 +59,20 @@ public:
     std::int32_t BeginJob();  // returns N, the number of work-list entries
     void FinishFile();
     void SkipFile();
-    void EndJob();
+    // `late`: files counted as done whose commit failed after the walk
+    // (JobRewrites::LateFailures); they are counted as failed. The status
+    // line then gives the final tally.
+    void EndJob(const std::vector<FailedFile>& late = {});
 
     bool StopRequested() const;
 
     // The walk: entries from N-1 down to 0, each handed to `process`; a
     // Done outcome calls FinishFile, the others SkipFile. Every outcome is
     // counted in tally(). Call between BeginJob and EndJob. A stop request
-    // ends the walk between two files.
+    // ends the walk between two files. An entry that names a file an earlier
+    // entry of this walk already named (by file identity) is not processed
+    // again: a second pass would apply the job twice, or find the file
+    // changed by the first and blame another program.
     void WalkWorkList(const std::function<FileOutcome(const std::u16string& path)>& process);
 
     const JobTally& tally() const { return m_tally; }
@@ -77,16 +90,34 @@ private:
 // commit, made in a batch after the walk, did not succeed).
 JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late);
 
-// After a job: one warning box that names every file which failed and why.
-// Nothing is shown when the list is empty.
-void ReportFailedFiles(JobContext& context, const std::vector<FailedFile>& failures);
+// The tally as the status line gives it after "转换完毕。" (or after
+// "已停止。" when the job was stopped).
+std::u16string TallyText(const JobTally& tally);
+
+// After a job: one warning box that names every file which was skipped
+// (with `skippedReason`, the job's one reason for passing a file over),
+// failed (with its own reason) or was not reached. Nothing is shown when
+// every file was done.
+void ReportProblemFiles(JobContext& context, const JobTally& tally, const std::u16string& skippedReason);
 
 // Texts of the job frame, shared with the tests.
 namespace jobtext {
 inline const std::u16string kBusy = u"转换中，请稍候……";
 inline const std::u16string kDone = u"转换完毕。";
+inline const std::u16string kStopped = u"已停止。";
+// The tally: "完成 3，跳过 1，失败 0。" (and "，未处理 5" after a stop), short
+// enough for the status line beside the buttons.
+inline const std::u16string kTallyDone = u"完成 %1，";
+inline const std::u16string kTallySkippedFailed = u"跳过 %1，失败 %2";
+inline const std::u16string kTallyNotReached = u"，未处理 %1";
 inline const std::u16string kFailedHeader = u"以下文件处理失败，已保持原样：";
+inline const std::u16string kSkippedHeader = u"以下文件已跳过，未作改动：";
+inline const std::u16string kNotReachedHeader = u"任务已停止，以下文件未处理：";
 inline const std::u16string kFailedCaption = u"警告";
+// Why a job passed a file over (the companion names them the same way).
+inline const std::u16string kSkippedCompile = u"无法打开或无法创建编译文件";
+inline const std::u16string kSkippedReplace = u"无法读取或只读";
+inline const std::u16string kSkippedCount = u"无法打开";
 // Reasons shared by the jobs.
 inline const std::u16string kReasonRead = u"读取文件时出错";
 inline const std::u16string kReasonWrite = u"写入文件时出错";
@@ -95,8 +126,8 @@ inline const std::u16string kReasonTooComplex = u"文本行过于复杂，无法
 inline const std::u16string kReasonNotRegular = u"不是普通文件，未读取";
 inline const std::u16string kReasonOddByte = u"UTF-16 文件末尾有一个多余的字节，改写会丢失它";
 inline const std::u16string kReasonChanged = u"处理期间已被其他程序修改，保留其他程序的版本";
-// Told after "转换完毕。" when the job removed temporary files that killed runs had left.
-// Told after "转换完毕。" when files came out as they were and were not rewritten.
+// Told after the tally when files came out as they were and were not rewritten.
 inline const std::u16string kUnchanged = u"%1 个文件内容未变，未改写。";
+// Told after the tally when the job removed temporary files that killed runs had left.
 inline const std::u16string kLeftoversRemoved = u"已删除先前中断的运行留下的临时文件 %1 个。";
 }  // namespace jobtext

@@ -14,6 +14,11 @@
 //   dz_window_shot --preview FILE...   the replacement's preview of FILEs
 //                              with the dialog over the window, the whole
 //                              screen -> screenshot-preview.png (X server)
+//   dz_window_shot --job-report  a real compile over a few files in a temporary
+//                              folder, one of them missing and one with a
+//                              read-only compiled file: the screen with the
+//                              end-of-job box -> screenshot-job-report.png
+//                              (needs an X server and a window manager)
 // Settings and the last session are kept in a temporary folder: the user's
 // own are neither read nor changed.
 #include <QAbstractButton>
@@ -69,6 +74,44 @@ void SaveScreenAfter(int ms, const QString& name, QObject* owner) {
     });
 }
 
+void WriteUtf16(const QString& path, const QString& text) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    file.write(QByteArray("\xFF\xFE", 2));
+    file.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+// The end-of-job box of a real compile, over the window, as a user sees it.
+int JobReportShot(QApplication& app, CZUDezevorDlg& dialog) {
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/mod-text-XXXXXX"));
+    const QString good = folder.filePath(QStringLiteral("campaign.lngs"));
+    const QString locked = folder.filePath(QStringLiteral("menu.lngs"));
+    WriteUtf16(good, QStringLiteral("\"你好\"\r\n"));
+    WriteUtf16(locked, QStringLiteral("\"你好\"\r\n"));
+    const QString lockedOut = folder.filePath(QStringLiteral("menu.lng"));
+    WriteUtf16(lockedOut, QString());
+    QFile::setPermissions(lockedOut, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    for (const QString& path : {good, locked, folder.filePath(QStringLiteral("units.infos"))})
+        dialog.ListAppend(QDir::toNativeSeparators(path).toStdU16String());
+    dialog.show();
+    QTimer::singleShot(500, &dialog,
+                       [&dialog] { static_cast<QAbstractButton*>(dialog.Control(ids::kCompileAll))->click(); });
+    // Once the warning box is up and drawn, the whole screen is saved.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &dialog, [&poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->icon() != QMessageBox::Warning) return;
+        poll.stop();
+        QTimer::singleShot(800, box, [box] {
+            const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+            const bool saved = screen.save(QStringLiteral("screenshot-job-report.png"));
+            box->accept();
+            QCoreApplication::exit(saved ? 0 : 1);
+        });
+    });
+    poll.start(50);
+    return app.exec();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +155,7 @@ int main(int argc, char** argv) {
 
     CZUDezevorDlg dialog;
     dialog.OnInitDialog();
+    if (mode == "--job-report") return JobReportShot(app, dialog);
     if (mode == "--review") {
         const QString folder = scratch.path();
         Write(folder + QStringLiteral("/old.lngs"),

@@ -80,9 +80,9 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
         // The files in hand are finished, even when the walk was stopped.
         rewrites.Finish();
     }
-    frame.EndJob();
-    const JobTally tally = CountLateFailures(frame.tally(), rewrites.LateFailures());
-    // Silently skipped files get no box; files that failed are named once.
-    ReportFailedFiles(context, tally.failed);
+    frame.EndJob(rewrites.LateFailures());
+    const JobTally tally = frame.tally();
+    // Skipped, failed and (after a stop) unreached files are named once.
+    ReportProblemFiles(context, tally, jobtext::kSkippedReplace);
     return tally;
 }

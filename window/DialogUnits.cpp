@@ -30,3 +30,15 @@ QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, in
 QSize DialogUnitsToPixels(const DialogBaseUnits& units, int cx, int cy) {
     return QSize(Scale(cx, units.x, 4), Scale(cy, units.y, 8));
 }
+
+QFont FontFitting(QFont font, int cx, int cy, const QSize& room) {
+    // Below this a Chinese text is no longer readable: the dialog then stays
+    // larger than the screen rather than become useless.
+    constexpr double kSmallestPointSize = 6.0;
+    while (font.pointSizeF() - 0.5 >= kSmallestPointSize) {
+        const QSize size = DialogUnitsToPixels(BaseUnitsOf(font), cx, cy);
+        if (size.width() <= room.width() && size.height() <= room.height()) break;
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    }
+    return font;
+}

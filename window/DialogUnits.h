@@ -17,3 +17,8 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 
 QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 QSize DialogUnitsToPixels(const DialogBaseUnits& units, int cx, int cy);
+
+// `font`, made smaller in half points where a dialog of `cx` x `cy` dialog
+// units would not fit in `room` pixels (a screen scaled up leaves a 1,280-px
+// screen 640 pixels wide); unchanged where it fits.
+QFont FontFitting(QFont font, int cx, int cy, const QSize& room);

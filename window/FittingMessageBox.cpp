@@ -3,12 +3,15 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
+
+#include "window/BoxPlacement.h"
 
 namespace {
 // Room kept free for the title bar and the frame the window manager adds;
@@ -28,6 +31,10 @@ CFittingMessageBox::CFittingMessageBox(Icon icon, const QString& title, const QS
 void CFittingMessageBox::showEvent(QShowEvent* event) {
     QMessageBox::showEvent(event);  // lays the box out for its text
     FitToScreen();
+    // The box may take its final size only once it is on screen (its text
+    // laid out for the window manager's frame): it is centred once more then.
+    QMetaObject::invokeMethod(
+        this, [this] { PlaceBox(*this); }, Qt::QueuedConnection);
 }
 
 bool CFittingMessageBox::event(QEvent* event) {
@@ -64,8 +71,8 @@ void CFittingMessageBox::FitToScreen() {
     }
     // Too tall for the screen, or (after the box laid itself out anew at its
     // old size) the text no longer fits the room it has.
-    const bool squeezed = label && !scroller && label->wordWrap() &&
-                          label->heightForWidth(label->width()) > label->height();
+    const bool squeezed =
+        label && !scroller && label->wordWrap() && label->heightForWidth(label->width()) > label->height();
     if ((height() > limit || squeezed) && label && grid) {
         QWidget* text = scroller ? static_cast<QWidget*>(scroller) : label;
         // The rest of the box keeps its height; the text gets what is left.
@@ -94,12 +101,7 @@ void CFittingMessageBox::FitToScreen() {
         scroller->setFixedHeight(forText);
         setFixedSize(std::max(width(), layout()->minimumSize().width()), rest + forText);
     }
-    // Keep the whole box on the screen.
-    QRect frame = geometry();
-    frame.moveTop(std::clamp(frame.top(), available.top() + kFrameAllowance / 2,
-                             std::max(available.top(), available.bottom() - frame.height())));
-    frame.moveLeft(
-        std::clamp(frame.left(), available.left(), std::max(available.left(), available.right() - frame.width())));
-    move(frame.topLeft());
+    // Centred on its window and wholly on the screen.
+    PlaceBox(*this);
     m_fitting = false;
 }

@@ -44,9 +44,29 @@ CStatusLabel::CStatusLabel(QWidget* parent) : QLabel(parent) {
 
 void CStatusLabel::paintEvent(QPaintEvent*) {
     const QRect area = contentsRect();
-    const QFontMetrics metrics(font());
+    // A text too long for the label (a job's tally with large counts) is drawn
+    // in a smaller font, down to a point size that can still be read, before
+    // its end is elided: the counts at the end are what the user looks for.
+    constexpr double kSmallestPointSize = 6.5;
+    QFont drawn = font();
+    auto fits = [&](const QFont& f) {
+        const QFontMetrics m(f);
+        const int lines = std::max(1, area.height() / m.lineSpacing());
+        const QStringList shown = StatusLines(text(), m, area.width(), lines);
+        auto bare = [](const QString& t) {
+            QString kept;
+            for (QChar c : t)
+                if (!c.isSpace()) kept.append(c);
+            return kept;
+        };
+        return bare(shown.join(QString())) == bare(text());
+    };
+    while (!fits(drawn) && drawn.pointSizeF() - 0.5 >= kSmallestPointSize)
+        drawn.setPointSizeF(drawn.pointSizeF() - 0.5);
+    const QFontMetrics metrics(drawn);
     const int maxLines = std::max(1, area.height() / metrics.lineSpacing());
     QPainter painter(this);
+    painter.setFont(drawn);
     int y = area.top();
     for (const QString& line : StatusLines(text(), metrics, area.width(), maxLines)) {
         style()->drawItemText(&painter, QRect(area.left(), y, area.width(), metrics.lineSpacing()),

@@ -18,7 +18,8 @@ CZUDezevorApp::CZUDezevorApp(int& argc, char** argv) : QApplication(argc, argv) 
 
 bool CZUDezevorApp::InitInstance() {
     CZUDezevorDlg dialog;
-    dialog.OnInitDialog();
+    // The window is on screen before the data files are read.
+    dialog.OnInitDialog(CZUDezevorDlg::DataFiles::InBackground);
     dialog.exec();
     return false;
 }

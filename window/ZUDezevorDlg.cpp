@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <vector>
@@ -39,9 +40,9 @@
 #include "window/FreedMemory.h"
 #include "window/GlyphDlg.h"
 #include "window/MergeReviewDlg.h"
+#include "window/PreviewDlg.h"
 #include "window/ProjectMenu.h"
 #include "window/Session.h"
-#include "window/PreviewDlg.h"
 #include "window/StatusLabel.h"
 #include "window/SystemMenu.h"
 #include "window/UndoLastJob.h"
@@ -56,6 +57,10 @@ const std::u16string kMissingCharacterList = u"无法读取\"QEL.db\"，程序�
 const std::u16string kMissingDictionary = u"无法读取\"dict.db\"，程序部分功能将无法正常使用。";
 const std::u16string kErrorCaption = u"错误！";
 const std::u16string kClosingAfterFile = u"正在完成当前文件，随后关闭……";
+const std::u16string kStopAndCloseQuestion = u"任务正在进行。是否在当前文件完成后停止任务并关闭？";
+const std::u16string kStopAndCloseCaption = u"关闭";
+const std::u16string kReadingDataFiles = u"正在读取数据文件……";
+const std::u16string kJobWaitsForDataFiles = u"正在读取数据文件，读取完毕后开始……";
 const QString kTriedPlaces = QStringLiteral("已查找以下位置：");
 
 QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
@@ -123,6 +128,8 @@ CZUDezevorDlg::CZUDezevorDlg(const QString& programFolder, QWidget* parent)
 
 CZUDezevorDlg::~CZUDezevorDlg() {
     qApp->removeEventFilter(this);
+    // The reading thread writes into the loader: it ends before the loader goes.
+    m_dataFiles.Wait();
     // Normally the dialog closes only after the job has ended. If it is
     // destroyed some other way, the job must still end before the members it
     // reads go away.
@@ -132,6 +139,13 @@ CZUDezevorDlg::~CZUDezevorDlg() {
 void CZUDezevorDlg::CreateControls() {
     QFont dialogFont = QApplication::font();
     dialogFont.setPointSize(dlgtemplate::kDialogFontPointSize);
+    // On a screen too small for the dialog at this scale (a 1,280-px screen
+    // at 200 %), the font shrinks until the whole dialog is on the screen.
+    if (const QScreen* where = screen()) {
+        constexpr int kFrameWidth = 16, kFrameHeight = 48;  // what the window manager adds around the dialog
+        const QSize room = where->availableGeometry().size() - QSize(kFrameWidth, kFrameHeight);
+        dialogFont = FontFitting(dialogFont, dlgtemplate::kMainDialogSize.cx, dlgtemplate::kMainDialogSize.cy, room);
+    }
     setFont(dialogFont);
     const DialogBaseUnits units = BaseUnitsOf(dialogFont);
     setFixedSize(DialogUnitsToPixels(units, dlgtemplate::kMainDialogSize.cx, dlgtemplate::kMainDialogSize.cy));
@@ -234,7 +248,7 @@ void CZUDezevorDlg::WidenClippedLabels() {
 
 QWidget* CZUDezevorDlg::Control(int id) const { return m_controls.value(id, nullptr); }
 
-bool CZUDezevorDlg::OnInitDialog() {
+bool CZUDezevorDlg::OnInitDialog(DataFiles how) {
     systemmenu::AppendAboutItem(*this);
     // Every job that replaces a file keeps its old version here.
     SetJobJournal(WindowJournal());
@@ -251,43 +265,55 @@ bool CZUDezevorDlg::OnInitDialog() {
     CheckButton(ids::kLongestMatch,
                 AppSettings().value(QLatin1String(settingskey::kLongestMatch), false).toBool() ? 1 : 0);
 
-    LoadDataFile(QStringLiteral("QEL.db"), kMissingCharacterList,
-                 [this](const std::u16string& path) { return LoadCharacterListFile(path, m_charTable); });
-    LoadDataFile(QStringLiteral("dict.db"), kMissingDictionary,
-                 [this](const std::u16string& path) { return LoadDictionaryFile(path, m_dictionary); });
-    // Lines of dict.db that are no pair would otherwise vanish without a word.
-    if (const std::u16string ignored = IgnoredLinesStatus(m_dictionary.m_ignoredLines); !ignored.empty())
-        SetStatusText(ignored);
-
     // The work list and the merge panel's paths of the last session.
     RunGuarded([this] { RestoreSession(*this); });
 
     // The focus goes to the first control that takes it.
     if (QWidget* first = Control(dlgtemplate::MainDialogTabOrder().front())) first->setFocus();
+
+    // A dictionary of a million pairs takes seconds to read: the window does
+    // not wait for it.
+    SetStatusText(kReadingDataFiles);
+    m_dataFiles.Start(QDir::toNativeSeparators(m_programFolder).toStdU16String(), this, [this] { OnDataFilesRead(); });
+    if (how == DataFiles::Wait) {
+        m_dataFiles.Wait();
+        OnDataFilesRead();
+    }
     return true;
 }
 
-bool CZUDezevorDlg::LoadDataFile(const QString& name, const std::u16string& missingText,
-                                 const std::function<bool(const std::u16string&)>& load) {
-    // The first folder that holds the file is the one it is read from, as
-    // the companion does; a file there that cannot be read is not passed over
-    // for an older copy.
-    std::vector<std::u16string> places;
-    const std::u16string found =
-        FindDataFile(QDir::toNativeSeparators(m_programFolder).toStdU16String(), name.toStdU16String(), places);
-    QStringList tried;
-    for (const std::u16string& place : places) tried.append(QString::fromStdU16String(place));
-    if (!found.empty() && load(found)) {
-        const QString path = QString::fromStdU16String(found);
-        if (name == QStringLiteral("QEL.db")) m_characterListPath = path;
-        if (name == QStringLiteral("dict.db")) m_dictionaryPath = path;
-        qCInfo(lcStartup).noquote() << name << "read from" << path;
-        return true;
+void CZUDezevorDlg::OnDataFilesRead() {
+    if (m_dataLoaded) return;  // taken in already (a start-up that waited)
+    m_dataFiles.Wait();
+    m_dataLoaded = true;
+    LoadedDataFiles& loaded = m_dataFiles.Loaded();
+    m_charTable = std::move(loaded.charTable);
+    m_dictionary = std::move(loaded.dictionary);
+    if (loaded.characterList.read) m_characterListPath = QString::fromStdU16String(loaded.characterList.path);
+    if (loaded.dictionaryFile.read) m_dictionaryPath = QString::fromStdU16String(loaded.dictionaryFile.path);
+    if (m_status->text() == QString::fromStdU16String(kReadingDataFiles)) SetStatusText({});
+    // Lines of dict.db that are no pair would otherwise vanish without a word.
+    if (const std::u16string ignored = IgnoredLinesStatus(m_dictionary.m_ignoredLines); !ignored.empty())
+        SetStatusText(ignored);
+    TellDataFile(QStringLiteral("QEL.db"), loaded.characterList, kMissingCharacterList);
+    TellDataFile(QStringLiteral("dict.db"), loaded.dictionaryFile, kMissingDictionary);
+    if (m_jobAfterLoading) {
+        const Job job = *m_jobAfterLoading;
+        m_jobAfterLoading.reset();
+        StartJob(job);
     }
+}
+
+void CZUDezevorDlg::TellDataFile(const QString& name, const DataFileRead& file, const std::u16string& missingText) {
+    if (file.read) {
+        qCInfo(lcStartup).noquote() << name << "read from" << QString::fromStdU16String(file.path);
+        return;
+    }
+    QStringList tried;
+    for (const std::u16string& place : file.places) tried.append(QString::fromStdU16String(place));
     qCWarning(lcStartup).noquote() << name << "not read; places tried:" << tried.join(QStringLiteral(", "));
     ShowMessageBox(missingText, kErrorCaption, MsgButtons::Ok, MsgIcon::None,
                    (kTriedPlaces + u'\n' + tried.join(u'\n')).toStdU16String());
-    return false;
 }
 
 // ---- The work list ----
@@ -348,6 +374,17 @@ void CZUDezevorDlg::done(int result) {
     // However the window closes (Escape and Enter included), the work list
     // and the merge panel's paths are there at the next start.
     if (m_jobs.Running()) {
+        if (m_jobs.CloseWanted()) return;  // asked already; the window closes when the job ends
+        // The user chooses: the job goes on, or it stops after the file in
+        // hand and the window closes once its end-of-job box (which names the
+        // files left undone) has been seen.
+        if (ShowMessageBox(kStopAndCloseQuestion, kStopAndCloseCaption, MsgButtons::YesNo, MsgIcon::Warning) !=
+            MsgResult::Yes)
+            return;
+        if (!m_jobs.Running()) {  // it ended while the question was open
+            QDialog::done(result);
+            return;
+        }
         // The window stays until the job has finished the file in hand; a
         // file rewritten in place is never cut off.
         m_jobs.CloseWhenEnded([this, result] {
@@ -373,6 +410,14 @@ std::vector<std::u16string> CZUDezevorDlg::WorkListFiles() {
 
 void CZUDezevorDlg::StartJob(Job job) {
     if (m_jobs.Running()) return;
+    if (!m_dataLoaded) {
+        // The job needs the character list or the dictionary: it starts once
+        // they are read, and nothing else can start meanwhile.
+        EnableJobControls(false);
+        m_jobAfterLoading = job;
+        SetStatusText(kJobWaitsForDataFiles);
+        return;
+    }
     // Disabled here, before the worker exists, so a double click cannot
     // start a second job, and the options read below stay as they were read.
     EnableJobControls(false);

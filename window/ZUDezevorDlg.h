@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "compile/CharTable.h"
@@ -19,6 +20,7 @@
 #include "merge/MergeReview.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplacePreviewJob.h"
+#include "window/DataFileLoader.h"
 #include "window/JobThread.h"
 #include "window/WindowJobContext.h"
 
@@ -40,10 +42,17 @@ public:
     explicit CZUDezevorDlg(const QString& programFolder = QString(), QWidget* parent = nullptr);
     ~CZUDezevorDlg() override;
 
+    // How start-up reads the data files: the program shows its window at
+    // once and reads them on a thread of their own (a job started meanwhile
+    // waits for them); tests and tools may wait for them instead.
+    enum class DataFiles { Wait, InBackground };
+
     // Start-up: the start states of the controls, then the character list and
     // the dictionary, one error box for each file that cannot be read. Call
     // once, before the dialog is shown.
-    bool OnInitDialog();
+    bool OnInitDialog(DataFiles how = DataFiles::Wait);
+    // True once both data files have been read (or found missing) and taken in.
+    bool DataFilesLoaded() const { return m_dataLoaded; }
 
     // The control with a template id (one of ids::k...), or null.
     QWidget* Control(int id) const;
@@ -123,6 +132,7 @@ private:
     ReplaceRequest ReplaceRequestFromControls();
     void ShowPreview();
     void OnJobEnded(Job job, bool aborted);
+    void OnDataFilesRead();
     std::vector<std::u16string> WorkListFiles();
     void OnAutoNameClicked();
     void OnDifferencePathChanged();
@@ -136,8 +146,7 @@ private:
     void ShowWorkListMenu(const QPoint& pos);
     void ShowGlyphReport();
     QString CharacterListPath() const;
-    bool LoadDataFile(const QString& name, const std::u16string& missingText,
-                      const std::function<bool(const std::u16string&)>& load);
+    void TellDataFile(const QString& name, const DataFileRead& file, const std::u16string& missingText);
 
     QString m_programFolder;
     QString m_characterListPath;  // where QEL.db was read from at start-up
@@ -155,6 +164,10 @@ private:
 
     std::int32_t m_progressLow = 0, m_progressHigh = 0, m_progressPos = 0;
 
+    CDataFileLoader m_dataFiles;
+    bool m_dataLoaded = false;
+    std::optional<Job> m_jobAfterLoading;  // started before the data files were read
+
     CJobThread m_jobs{this};
     CWindowJobContext m_jobContext{*this, CWindowJobContext::StatusLine::Jobs, &m_jobs.StopFlag()};
     CWindowJobContext m_mergeContext{*this, CWindowJobContext::StatusLine::Merge, nullptr};
@@ -162,6 +175,6 @@ private:
     GlyphReport m_glyphReport;            // written by the count's worker, read once it has ended
     std::vector<ReviewRow> m_reviewRows;  // of the last merge that succeeded
     QString m_reviewSummary;
-    ReplaceRequest m_previewRequest;      // what the preview counted
-    ReplacePreview m_preview;             // written by the preview's worker, read once it has ended
+    ReplaceRequest m_previewRequest;  // what the preview counted
+    ReplacePreview m_preview;         // written by the preview's worker, read once it has ended
 };

@@ -115,9 +115,11 @@ int CZUDezevorDlg::IsChecked(int id) {
 }
 
 void CZUDezevorDlg::EnableJobControls(bool enable) {
-    // The options a job was started with cannot change while it runs.
-    static constexpr int kOptionControls[] = {ids::kVorrin, ids::kOskelt, ids::kSimpToTrad, ids::kTradToSimp,
-                                              ids::kLongestMatch};
+    // The options a job was started with cannot change while it runs. A
+    // merge waits too: its inputs or its merged file may be work-list files
+    // the job is rewriting, and it would find them changed under it.
+    static constexpr int kOptionControls[] = {ids::kVorrin,     ids::kOskelt,       ids::kSimpToTrad,
+                                              ids::kTradToSimp, ids::kLongestMatch, ids::kMerge};
     for (int id : ids::kBusyControls) EnableControl(id, enable);
     for (int id : kOptionControls) EnableControl(id, enable);
 }

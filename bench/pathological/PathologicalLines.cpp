@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
             if (std::string(jobName) == "compile" && outcome == "done")
                 outcome += " (" + std::to_string(fs::file_size(compiled, ec)) + " bytes compiled)";
             fs::remove(compiled, ec);
-            const bool ended = ops.status == jobtext::kDone && ops.beeps == 1;
+            const bool ended = ops.status.starts_with(jobtext::kDone) && ops.beeps == 1;
             const bool fine = ended && took <= bound && outcome != "failed (not named!)";
             ok = ok && fine;
             std::printf("%-30s %-8s %9.3f %9.3f %7.1fx  %s%s\n", c.name, jobName, took, copy,

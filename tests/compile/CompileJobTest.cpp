@@ -54,7 +54,7 @@ TEST(CompileJob, WalksFromTheLastEntryAndReportsOnce) {
     const auto beep = std::find(calls.begin(), calls.end(), "beep");
     const auto boxCall = std::find(calls.begin(), calls.end(), "box 警告！");
     EXPECT_LT(beep - calls.begin(), boxCall - calls.begin());
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
+    EXPECT_TRUE(ops.statusTexts.back().starts_with(jobtext::kDone));
 }
 
 TEST(CompileJob, NoAnswerLeavesTheClipboardAlone) {
@@ -133,7 +133,11 @@ TEST(CompileJob, MissingEntryIsSkippedInTheProgress) {
     const JobTally result = CompileJob(request, example::Table(), ops).tally;
     EXPECT_EQ(ops.CallsStartingWith("range"), std::vector<std::string>{"range 0 80"});
     EXPECT_EQ(ops.progressPositions, (std::vector<std::int32_t>{0, 20, 40, 80, 80}));
-    EXPECT_TRUE(ops.boxes.empty());  // a missing file is passed over silently
+    // The missing file is named with the reason, in one box after the job.
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_EQ(ops.boxes[0].text,
+              jobtext::kSkippedHeader + u"\r\n" + dir.U16("missing.lngs") + u"：" + jobtext::kSkippedCompile);
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 3，跳过 1，失败 0。");
     EXPECT_EQ(result.done, 3);
     EXPECT_EQ(result.skipped, std::vector<std::u16string>{dir.U16("missing.lngs")});
     EXPECT_FALSE(std::filesystem::exists(dir.File("missing.lng")));
@@ -226,7 +230,8 @@ TEST(CompileJob, StopRequestEndsBetweenFiles) {
     ops.stop = true;
     CompileJob(Request({TextFile(dir, "a.lngs", u"A"), TextFile(dir, "b.lngs", u"A")}), example::Table(), ops);
     EXPECT_TRUE(dir.Read("b.lng").empty());
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);  // the job still ends
+    // The job still ends, and says what it left undone.
+    EXPECT_TRUE(ops.statusTexts.back().starts_with(jobtext::kStopped));
 }
 
 TEST(CompileJob, AnEmptyTableCompilesNothingAndEndsTheBusyState) {

@@ -114,7 +114,7 @@ void MakeUnreadable(TempDir& dir, const char* name) { fs::create_symlink("/proc/
 
 void ExpectJobEndedAndNamed(const Told& told, const std::string& namedPath) {
     ASSERT_FALSE(told.status.empty());
-    EXPECT_EQ(told.status.back(), ToUtf8(jobtext::kDone)) << "the job did not reach its end";
+    EXPECT_TRUE(told.status.back().starts_with(ToUtf8(jobtext::kDone))) << "the job did not reach its end";
     bool named = false;
     for (const std::string& box : told.boxes)
         if (box.rfind(ToUtf8(jobtext::kFailedCaption) + "|", 0) == 0 && box.find(namedPath) != std::string::npos)

@@ -110,7 +110,7 @@ TEST(UntouchedFiles, OnlyRegularFilesAreRead) {
         const RecordingJobContext ops = RunJob(job, {dir.U16("fifo.lngs"), dir.U16("zero.lngs"), good});
         EXPECT_TRUE(Named(ops, dir.File("fifo.lngs"), jobtext::kReasonNotRegular)) << FailureBox(ops);
         EXPECT_TRUE(Named(ops, dir.File("zero.lngs"), jobtext::kReasonNotRegular)) << FailureBox(ops);
-        EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
+        EXPECT_TRUE(ops.statusTexts.back().starts_with(jobtext::kDone));
         EXPECT_TRUE(fs::is_fifo(dir.File("fifo.lngs")));
     }
 }

@@ -59,7 +59,7 @@ protected:
 TEST_F(ReplaceJob, EmptyWorkListEndsAtOnce) {
     Run({}, HanDictionary());
     EXPECT_EQ(ops.progressPositions, (std::vector<std::int32_t>{0, 0}));
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
+    EXPECT_TRUE(ops.statusTexts.back().starts_with(jobtext::kDone));
     EXPECT_EQ(ops.beeps, 1);
     EXPECT_TRUE(ops.boxes.empty());
 }
@@ -89,18 +89,21 @@ TEST_F(ReplaceJob, EveryFileBecomesUtf16WithCrLfAndTermsReplaced) {
     EXPECT_EQ(FilesInFolder(), std::size(cases));  // no temporary file left behind
 }
 
-TEST_F(ReplaceJob, FileTwiceInTheListIsProcessedTwiceFromItsOwnOutput) {
-    // Applied last pair first: a->b, then b->c does not see it in the same pass.
+TEST_F(ReplaceJob, FileTwiceInTheListIsReplacedOnce) {
+    // Applied last pair first: a->b, then b->c does not see it in the same
+    // pass; a second pass would turn "a" into "c".
     Dictionary dict;
     dict.m_arrSimplified = {u"a", u"b"};
     dict.m_arrTraditional = {u"b", u"c"};
     const std::u16string path = dir.Write("twice.lngs", "a b\n");
-    Run({path, path}, dict);
-    EXPECT_EQ(dir.Read("twice.lngs"), Utf16File(u"c c\r\n"));
-    EXPECT_EQ(summary.done, 2);
+    std::filesystem::create_directory(dir.File("sub"));
+    Run({path, dir.U16("sub/../twice.lngs"), path}, dict);
+    EXPECT_EQ(dir.Read("twice.lngs"), Utf16File(u"b c\r\n"));
+    EXPECT_EQ(summary.done, 1);
+    EXPECT_TRUE(ops.boxes.empty());  // nothing blamed on another program
 }
 
-TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
+TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesAreLeftAloneAndNamed) {
     const std::string original = "汉\n";
     const std::u16string readOnly = dir.Write("readonly.lngs", original);
     std::filesystem::permissions(dir.File("readonly.lngs"), std::filesystem::perms::owner_read |
@@ -112,8 +115,11 @@ TEST_F(ReplaceJob, UnreadableAndReadOnlyFilesArePassedOverSilently) {
 
     EXPECT_EQ(dir.Read("readonly.lngs"), original);
     EXPECT_EQ(dir.Read("good.lngs"), Utf16File(u"漢\r\n"));
-    EXPECT_TRUE(ops.boxes.empty());
-    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone);
+    // Passing them over without a word would report a failure as success.
+    ASSERT_EQ(ops.boxes.size(), 1u);
+    EXPECT_NE(ops.boxes[0].text.find(readOnly + u"：" + jobtext::kSkippedReplace), std::u16string::npos);
+    EXPECT_NE(ops.boxes[0].text.find(dir.U16("missing.lngs") + u"：" + jobtext::kSkippedReplace), std::u16string::npos);
+    EXPECT_EQ(ops.statusTexts.back(), jobtext::kDone + u"完成 1，跳过 2，失败 0。");
     EXPECT_EQ(summary.done, 1);
     EXPECT_EQ(summary.skipped.size(), 2u);
     EXPECT_TRUE(summary.failed.empty());
@@ -185,7 +191,7 @@ TEST_F(ReplaceJob, LeftoversOfAKilledRunAreRemovedAndCounted) {
     dir.Write("a.lngs", Utf16File(u"汉"));
     Run({dir.U16("a.lngs")}, HanDictionary());
     EXPECT_FALSE(std::filesystem::exists(dir.File(left)));
-    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。已删除先前中断的运行留下的临时文件 1 个。");
+    EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。完成 1，跳过 0，失败 0。已删除先前中断的运行留下的临时文件 1 个。");
 #endif
 }
 
@@ -252,7 +258,7 @@ TEST_F(ReplaceJob, WriteFailureMidwayLeavesTheOriginalByteForByte) {
         Run({path}, dict);
         const bool named = ops.boxes.size() == 1 &&
                            ops.boxes[0].text.find(path + u"：" + jobtext::kReasonWrite) != std::u16string::npos;
-        const bool ended = ops.statusTexts.back() == jobtext::kDone;
+        const bool ended = ops.statusTexts.back().starts_with(jobtext::kDone);
         _exit(named && ended && summary.failed.size() == 1 ? 0 : 1);
     }
     int status = 0;

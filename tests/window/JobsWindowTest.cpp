@@ -28,7 +28,7 @@ struct Window : TestWindow {
     bool enabled(int id) const { return dialog->Control(id)->isEnabled(); }
     void waitForEnd(int timeoutMs = 20000) {
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->JobRunning(), timeoutMs);
-        QCOMPARE(status(), kDone);
+        QVERIFY2(status().startsWith(kDone), qPrintable(status()));
     }
 };
 
@@ -96,7 +96,7 @@ void JobsWindowTest::compileWritesTheFilesAndReportsMissingCharacters() {
     w.click(ids::kCompileAll);
     // The same texts compile to the same files: they are left as they were, and the status says so.
     QTRY_VERIFY_WITH_TIMEOUT(!w.dialog->JobRunning(), 20000);
-    QCOMPARE(w.status(), kDone + QStringLiteral("2 个文件内容未变，未改写。"));
+    QCOMPARE(w.status(), kDone + QStringLiteral("完成 2，跳过 0，失败 0。2 个文件内容未变，未改写。"));
     QTRY_COMPARE(driver.boxes.size(), 2);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
@@ -108,13 +108,14 @@ void JobsWindowTest::replacementRewritesTheFiles() {
     const QString missing = data.filePath(QStringLiteral("gone.lngs"));
     WriteBytes(c, Utf16File(QStringLiteral("\"简体\"\r\n")));
     w.dialog->ListAppend(Native(c).toStdU16String());
-    w.dialog->ListAppend(missing.toStdU16String());  // passed over silently
+    w.dialog->ListAppend(missing.toStdU16String());  // passed over, and named
     BoxDriver driver;
     w.click(ids::kReplaceAll);
     w.waitForEnd();
     QCOMPARE(ReadBytes(c), Utf16File(QStringLiteral("\"繁體\"\r\n")));
     QVERIFY(!QFile::exists(missing));
-    QVERIFY(driver.boxes.isEmpty());
+    QTRY_COMPARE(driver.boxes.size(), 1);
+    QVERIFY(driver.boxes[0].text.contains(missing + QStringLiteral("：无法读取或只读")));
     QCOMPARE(w.progress()->maximum(), 40);
     QCOMPARE(w.progress()->value(), 40);
 
@@ -123,6 +124,7 @@ void JobsWindowTest::replacementRewritesTheFiles() {
     w.click(ids::kReplaceAll);
     w.waitForEnd();
     QCOMPARE(ReadBytes(c), Utf16File(QStringLiteral("\"简体\"\r\n")));
+    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1，跳过 1，失败 0。"));
 }
 
 void JobsWindowTest::busyStateDuringAJob() {
@@ -143,11 +145,11 @@ void JobsWindowTest::busyStateDuringAJob() {
         QVERIFY2(!w.enabled(id), qPrintable(QString::number(id)));
     QVERIFY(w.dialog->JobRunning());
     QTRY_COMPARE(w.status(), QStringLiteral("转换中，请稍候……"));
-    // The controls that hold the job's options cannot change while it runs;
-    // the merge panel stays usable.
-    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp})
+    // The controls that hold the job's options cannot change while it runs,
+    // nor can a merge start; the merge panel's paths can be filled in.
+    for (int id : {ids::kVorrin, ids::kSimpToTrad, ids::kTradToSimp, ids::kMerge})
         QVERIFY2(!w.enabled(id), qPrintable(QString::number(id)));
-    for (int id : {ids::kSourcePath, ids::kBrowseSource, ids::kAutoName, ids::kMerge})
+    for (int id : {ids::kSourcePath, ids::kBrowseSource, ids::kAutoName})
         QVERIFY2(w.enabled(id), qPrintable(QString::number(id)));
     w.click(ids::kTradToSimp);
     QVERIFY(static_cast<QAbstractButton*>(w.dialog->Control(ids::kSimpToTrad))->isChecked());
@@ -177,6 +179,7 @@ void JobsWindowTest::closingDuringAJobLeavesEveryFileWhole() {
         w.dialog->ListAppend(Native(files.last()).toStdU16String());
     }
     BoxDriver driver;
+    driver.defaultYes = true;  // stop after the file in hand and close
     w.click(ids::kReplaceAll);
     QTRY_VERIFY(w.progress()->value() >= 20);  // at least one file done
     w.dialog->close();
