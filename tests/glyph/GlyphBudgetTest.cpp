@@ -13,6 +13,7 @@
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "textfile/StdioFileEx.h"
@@ -250,6 +251,7 @@ TEST(CharListAppend, LimitAndNoRoom) {
 }
 
 TEST(CharListAppend, EachAppendKeepsItsOwnBackup) {
+    DZ_SKIP_ON_WINDOWS("only administrators may make symbolic links");
     TempDir dir;
     const std::u16string qel = dir.Write("QEL.db", "0x4F60\n");
     EXPECT_EQ(NextBackupPath(qel), qel + u".bak");
