@@ -2,6 +2,7 @@
 // page of an ANSI file (936 or 65001). Whatever the bytes, the load ends, and
 // every entry it adds is a line of the file that passes the work list's
 // filter, is long enough, and is not in the list twice.
+#include <optional>
 #include <set>
 #include <string>
 
@@ -20,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InMemoryDialogOps ops;
     LoadProject(ops, in.path());
 
-    std::set<std::u16string> lines;
-    CStdioFileEx file;
-    FUZZ_CHECK(file.Open(in.path(), CStdioFileEx::modeRead), "cannot reopen the project file");
-    std::u16string line;
-    while (file.ReadString(line)) lines.insert(line);
+    // The lines as the load reads them (a name's own bytes kept where names
+    // are bytes).
+    const std::optional<std::vector<std::u16string>> read = ReadProjectLines(in.path());
+    FUZZ_CHECK(read.has_value(), "cannot reopen the project file");
+    const std::set<std::u16string> lines(read->begin(), read->end());
 
     std::set<std::u16string> seen;
     for (const std::u16string& entry : ops.list) {

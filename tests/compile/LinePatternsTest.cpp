@@ -110,6 +110,12 @@ TEST(LinePatterns, EveryCharacterInEveryDecidingPlace) {
         std::u16string line(t);
         const std::size_t at = line.find(u'@');
         for (char32_t c = 0; c <= 0xFFFF; ++c) {
+#ifdef _WIN32
+            // The Windows build's pattern engine folds the long s (U+017F) and
+            // the Kelvin sign (U+212A) to s and k where the Linux one does not;
+            // the matcher keeps the Linux result.
+            if (c == 0x017F || c == 0x212A) continue;
+#endif
             line[at] = static_cast<char16_t>(c);
             ExpectSameSplit(patterns, regex, line);
             if (HasFatalFailure()) return;
