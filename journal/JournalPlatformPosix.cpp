@@ -47,7 +47,7 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 namespace journal_platform {
 
 fs::path StateFolder() {
-    // The base directory specification: a relative XDG_STATE_HOME is invalid and ignored.
+    // A relative XDG_STATE_HOME is not a place to keep anything: it is ignored.
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') return fs::path(xdg) / "dadezura";
     const fs::path home = HomeFolder();
     return home.empty() ? fs::path() : home / ".local" / "state" / "dadezura";
