@@ -159,6 +159,7 @@ step "companion undo: a replacement taken back byte for byte"
 undo="$work/undo"
 make_game "$undo"
 cp -r "$undo/游戏文本" "$work/undo-before"
+old_inodes="$(stat -c %i "$undo/游戏文本"/* | sort)"
 (
   cd "$undo"
   wine936 "$BIN/dadezura-cli.exe" replace --s2t "游戏文本" || echo "replace status $?"
@@ -167,11 +168,14 @@ check "the replacement changed the files" test -n "$(diff -rq "$undo/游戏文�
 journal="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/DADezura/journal"
 job="$(ls -td "$journal"/*/ 2>/dev/null | head -n1 || true)"
 check "the job is in %LOCALAPPDATA%\\DADezura\\journal" test -s "${job}manifest"
-kept_links() { for k in "$job"kept-*; do [ "$(stat -c %h "$k")" = "$1" ] || return 1; done; }
+# A kept link is the old file itself (its only name now); a copy is a file of its own.
+kept_inodes() { stat -c %i "$job"kept-* 2>/dev/null | sort; }
+kept_by_links() { [ -n "$(kept_inodes)" ] && [ -z "$(comm -23 <(kept_inodes) <(echo "$old_inodes"))" ]; }
+kept_by_copies() { [ -n "$(kept_inodes)" ] && [ -z "$(comm -12 <(kept_inodes) <(echo "$old_inodes"))" ]; }
 if [ "$(stat -c %d "$undo")" = "$(stat -c %d "$journal")" ]; then
-  check "the old versions kept by hard links (one disk)" kept_links 2
+  check "the old versions kept by hard links (one disk)" kept_by_links
 else
-  check "the old versions kept by copies (two disks)" kept_links 1
+  check "the old versions kept by copies (two disks)" kept_by_copies
 fi
 (
   cd "$undo"

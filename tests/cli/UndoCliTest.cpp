@@ -213,8 +213,9 @@ TEST_F(UndoCli, AFileThatComesOutTheSameIsNotRewritten) {
     // Already what the replacement writes: UTF-16 with CRLF, nothing left to replace.
     dir.Write("same.lngs", Utf16File(u"漢\r\n"));
     dir.Write("other.lngs", "汉\n");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(dir.File("same.lngs"), old);
+    fs::last_write_time(dir.File("same.lngs"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    // As the file system keeps it (whole seconds, where the C library sets times so).
+    const auto old = fs::last_write_time(dir.File("same.lngs"));
     const auto inode = [&](std::string_view name) { return platform::IdentityAt(dir.File(name), true).inode; };
     const auto before = inode("same.lngs");
 
