@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "dialog/JobJournal.h"
 #include "dialog/WorkList.h"
 #include "merge/CompareAndMerge.h"
@@ -34,6 +33,7 @@
 #include "window/AppIcon.h"
 #include "window/AppSettings.h"
 #include "window/AppSetup.h"
+#include "window/ControlIds.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
 #include "window/DictionaryCheckDlg.h"
