@@ -14,14 +14,14 @@ namespace {
 
 std::string Show(const LineList& lines) {
     std::string out;
-    for (std::u16string_view line : lines) out += "[" + ToUtf8(line) + "]";
+    for (std::string_view line : lines) out += "[" + std::string(line) + "]";
     return out;
 }
 
 // The translation of each source line in the tables: its key with a prime.
 LineList Primed(const LineList& S) {
     LineList T;
-    for (const auto& s : S) T.push_back(std::u16string(LineKey(s)) + u"'");
+    for (const auto& s : S) T.push_back(std::string(LineKey(s)) + "'");
     return T;
 }
 
@@ -133,11 +133,11 @@ TEST(MergeLines, SameAsPlainStepList) {
         // Whatever the walk decides, the merged file is D in order: each line
         // either as it is or as the translation of a source line with its
         // key, with superseded lines in between.
-        std::map<std::u16string, std::size_t, std::less<>> translationOf;
-        for (std::size_t k = 0; k < T.size(); ++k) translationOf[std::u16string(T[k])] = k;
+        std::map<std::string, std::size_t, std::less<>> translationOf;
+        for (std::size_t k = 0; k < T.size(); ++k) translationOf[std::string(T[k])] = k;
         LineList back;
         for (const auto& line : fast) {
-            if (line.starts_with(u';')) continue;
+            if (line.starts_with(';')) continue;
             auto it = translationOf.find(line);
             back.emplace_back(it != translationOf.end() ? LineKey(S[it->second]) : LineKey(line));
         }
