@@ -81,6 +81,16 @@ TEST(LineKey, TrimsExactlyTheWideSpaceClass) {
     EXPECT_FALSE(IsEffectiveLine(u""));
     EXPECT_FALSE(IsEffectiveLine(u"\t \u3000"));
     EXPECT_TRUE(IsEffectiveLine(u" .\t"));
+    // The lines' UTF-8 form trims exactly the same characters, at both ends,
+    // next to lone halves and pairs too.
+    auto bytes = [](std::u16string_view text) { return ToUtf8(text, Undecodable::Keep); };
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const std::u16string ch(1, static_cast<char16_t>(c));
+        for (const std::u16string& line : {ch + u"a" + ch, ch + ch, ch + u"\xD800\u3000" + ch + u"\U0001F600" + ch}) {
+            ASSERT_EQ(FromUtf8(LineKey(bytes(line)), Undecodable::Keep), LineKey(line)) << std::hex << unsigned(c);
+            ASSERT_EQ(IsEffectiveLine(bytes(line)), IsEffectiveLine(line)) << std::hex << unsigned(c);
+        }
+    }
     // The table is the C library's own classification in a Unicode locale.
     if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
         for (char32_t c = 0; c < 0x10000; ++c)
