@@ -128,8 +128,9 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* had
     LineList lines;
     // Room for the lines as they will be held spares the list from growing
     // (and copying) as it fills; the part that stays unused is never touched
-    // and costs no memory. UTF-8 read as UTF-8 keeps its size; UTF-16 and the
-    // double-byte code pages take at most half as much again for Chinese.
+    // and costs no memory. UTF-8 read as UTF-8 keeps its size; UTF-16 takes
+    // at most half as much again, and so does Chinese in a double-byte code
+    // page. A file that takes more only makes the list grow.
     if (file.Identity().size > 0) {
         const auto bytes = static_cast<std::uintmax_t>(file.Identity().size);
         const bool asRead = !file.IsUtf16() && EffectiveCodePage(file.m_nCodePage) == kCodePageUtf8;
