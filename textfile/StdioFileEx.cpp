@@ -223,7 +223,9 @@ std::int64_t CStdioFileEx::Tell() const {
     return m_filePos - static_cast<std::int64_t>(m_bufLen - m_bufPos);
 }
 
-bool CStdioFileEx::NextRawLine(int codePage, const char*& data, std::size_t& size) {
+bool CStdioFileEx::NextRawLine(int& codePage, const char*& data, std::size_t& size) {
+    if (!m_file || m_failed) return false;
+    codePage = EffectiveCodePage(m_nCodePage);
     if (m_bSkipBom && Tell() == 0) {
         if (m_bUtf16) {
             if (m_bufLen - m_bufPos < 2) FillBuffer();
@@ -274,8 +276,7 @@ bool CStdioFileEx::EndLine(bool endsWithCr) {
 
 bool CStdioFileEx::ReadString(std::u16string& line) {
     line.clear();
-    if (!m_file || m_failed) return false;
-    const int codePage = EffectiveCodePage(m_nCodePage);
+    int codePage = 0;
     const char* raw = nullptr;
     std::size_t len = 0;
     if (!NextRawLine(codePage, raw, len)) return false;
@@ -290,8 +291,7 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
 
 bool CStdioFileEx::ReadUtf8String(std::string& line) {
     line.clear();
-    if (!m_file || m_failed) return false;
-    const int codePage = EffectiveCodePage(m_nCodePage);
+    int codePage = 0;
     const char* raw = nullptr;
     std::size_t len = 0;
     if (!NextRawLine(codePage, raw, len)) return false;

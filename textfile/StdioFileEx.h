@@ -108,8 +108,9 @@ private:
     // The next line's bytes without the line feed, valid until the next read.
     bool ReadRawLine(const char*& data, std::size_t& size);
     // The next line's bytes after the byte-order mark where the file starts
-    // with one; false at the end of the file or on an error.
-    bool NextRawLine(int codePage, const char*& data, std::size_t& size);
+    // with one, and the code page to read them in; false at the end of the
+    // file or on an error.
+    bool NextRawLine(int& codePage, const char*& data, std::size_t& size);
     // An ANSI line decoded into `line` (replacing what it held).
     void DecodeAnsiLine(int codePage, const char* raw, std::size_t len, std::u16string& line);
     // Notes how the line just read ended; true when it ended with CR, which
