@@ -77,8 +77,8 @@ void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed, st
         const std::size_t reached = static_cast<std::size_t>(done < 0 ? 0 : done) + skipped + failed + doneBefore;
         notDone = m_files.size() > reached ? m_files.size() - reached : 0;
     }
-    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone,
-                 unchanged, doneBefore);
+    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone, unchanged,
+                 doneBefore);
 }
 
 int CommandFrame::Finish(int status) const { return StatusAfterStop(status); }

@@ -22,8 +22,9 @@ const char kUndoUsage[] =
     "\n"
     "  --list      list the jobs in the journal, newest first: id, kind, time,\n"
     "              files, bytes kept (tab-separated), then \"interrupted\" or\n"
-    "              \"stopped\" for a job that did not reach its end, and \"resumed\"\n"
-    "              once a rerun of it did the rest\n"
+    "              \"stopped\" for a job that did not reach its end, \"partial\"\n"
+    "              for a rerun over part of what such a job left, and \"resumed\"\n"
+    "              once a rerun did the rest\n"
     "  --job ID    take back job ID instead of the last one\n"
     "\n"
     "The journal is in the user's state folder; DADEZURA_UNDO_JOBS (default 10,\n"
@@ -44,7 +45,9 @@ int ListJobs(const UndoJournal& journal) {
             line +=
                 KindText(job.kind) + u"\t" + JobTimeText(job.timeNs) + u"\t" + Num(job.files) + u"\t" + Num(job.bytes);
             if (!job.finished) line += u"\tinterrupted";
-            if (job.stopped) line += u"\tstopped";
+            if (job.finished && job.end == JobEnd::Stopped) line += u"\tstopped";
+            // It did part of what an interrupted job left; a rerun does the rest.
+            if (job.finished && job.end == JobEnd::Partial) line += u"\tpartial";
             // A rerun of the same request did the rest.
             if (job.resumed) line += u"\tresumed";
         }

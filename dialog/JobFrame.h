@@ -143,7 +143,8 @@ inline const std::u16string kReasonChanged = u"处理期间已被其他程序修
 inline const std::u16string kUnchanged = u"%1 个文件内容未变，未改写。";
 // Told after the tally when files an interrupted run of the same job had done were passed over.
 inline const std::u16string kDoneBefore = u"%1 个文件已由先前中断的同一作业完成，此次未再处理。";
-inline const std::u16string kDoneBeforeHeader = u"以下文件已由先前中断的同一作业（%1）完成，此后未被改动，此次未再处理，以免重复替换：";
+inline const std::u16string kDoneBeforeHeader =
+    u"以下文件已由先前中断的同一作业（%1）完成，此后未被改动，此次未再处理，以免重复替换：";
 // Told after the tally when the job removed temporary files that killed runs had left.
 inline const std::u16string kLeftoversRemoved = u"已删除先前中断的运行留下的临时文件 %1 个。";
 }  // namespace jobtext

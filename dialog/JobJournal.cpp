@@ -44,8 +44,8 @@ void JobJournalEntry::Forget(const std::u16string& target) {
     if (m_entry) m_entry->Forget(target);
 }
 
-void JobJournalEntry::Finish(bool stopped) {
-    if (m_entry) m_entry->Finish(stopped);
+void JobJournalEntry::Finish(JobEnd end) {
+    if (m_entry) m_entry->Finish(end);
 }
 
 std::string JobJournalEntry::Id() const { return m_entry ? m_entry->Id() : std::string(); }

@@ -35,9 +35,8 @@ public:
     IoResult Seal();
     // The rewrite of `target` was not committed after all.
     void Forget(const std::u16string& target);
-    // After the job's last rename and folder sync. `stopped`: the job was
-    // stopped before it reached every file, so a rerun takes it up.
-    void Finish(bool stopped = false);
+    // After the job's last rename and folder sync, with how far its work went.
+    void Finish(JobEnd end = JobEnd::Complete);
     // The job's id in the journal; empty while (or when) it kept nothing.
     std::string Id() const;
 

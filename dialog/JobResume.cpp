@@ -38,7 +38,8 @@ std::vector<std::string> JobResume::JobsMet() const {
     return ids;
 }
 
-void JobResume::Completed(const std::string& byJobId) {
+bool JobResume::Completed(const std::string& byJobId) {
+    bool whole = true;
     for (const Interrupted& job : m_jobs) {
         // A file the rerun did not meet that still holds the interrupted
         // run's output lies outside this rerun (another folder): the
@@ -50,6 +51,10 @@ void JobResume::Completed(const std::string& byJobId) {
             const FileIdentity now = platform::IdentityAt(std::filesystem::path(kept.path), false);
             outside = now.valid && now == kept.newIdentity;
         }
-        if (!outside) m_journal->MarkResumed(job.manifest.jobId, byJobId);
+        if (!outside)
+            m_journal->MarkResumed(job.manifest.jobId, byJobId);
+        else if (job.any)
+            whole = false;
     }
+    return whole;
 }

@@ -46,9 +46,11 @@ public:
 
     // The rerun reached its end; `byJobId` is its own job in the journal
     // (empty when it kept nothing). Marks as taken up every interrupted run
-    // whose replaced files the rerun met, or that no longer stand as that
-    // run left them.
-    void Completed(const std::string& byJobId);
+    // none of whose replaced files stands as that run left it outside this
+    // rerun. False when an interrupted run the rerun met still awaits the
+    // rest: the rerun is then part of that unfinished work (JobEnd::Partial),
+    // and the run that does the rest passes over its files too.
+    bool Completed(const std::string& byJobId);
 
 private:
     using Key = std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::int64_t>;

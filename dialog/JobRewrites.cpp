@@ -40,6 +40,10 @@ FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u1
 void JobRewrites::Finish(bool reachedEnd) {
     m_batch.Commit();
     m_folders.SyncAll();
-    m_journal.Finish(!reachedEnd);
-    if (reachedEnd && m_resume) m_resume->Completed(m_journal.Id());
+    if (!reachedEnd) {
+        m_journal.Finish(JobEnd::Stopped);
+        return;
+    }
+    const bool whole = !m_resume || m_resume->Completed(m_journal.Id());
+    m_journal.Finish(whole ? JobEnd::Complete : JobEnd::Partial);
 }

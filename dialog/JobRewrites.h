@@ -52,8 +52,9 @@ public:
     // Commits what waits and syncs every folder once. Call after the walk
     // (also when it was stopped: the files in hand are finished), with
     // whether the walk reached its end: a stopped job is written down as
-    // one a rerun takes up, and a job that reached its end has taken up the
-    // interrupted runs its JobResume met.
+    // one a rerun takes up; a job that reached its end takes up the
+    // interrupted runs its JobResume met, and is itself written down as
+    // partial when one of them still awaits the rest.
     void Finish(bool reachedEnd = true);
 
     const std::vector<FailedFile>& LateFailures() const { return m_lateFailures; }

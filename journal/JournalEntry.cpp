@@ -125,7 +125,7 @@ IoResult JournalEntry::Seal() {
     return IoResult::Ok();
 }
 
-IoResult JournalEntry::Finish(bool stopped) {
+IoResult JournalEntry::Finish(JobEnd end) {
     if (m_finished) return IoResult::Ok();
     m_finished = true;
     if (m_manifest.files.empty()) {
@@ -135,7 +135,7 @@ IoResult JournalEntry::Finish(bool stopped) {
         return IoResult::Ok();
     }
     m_manifest.finished = true;
-    m_manifest.stopped = stopped;
+    m_manifest.end = end;
     m_manifest.overLimit = m_journal.Prune(m_manifest.jobId, m_manifest.KeptBytes());
     m_dirty = true;
     const IoResult sealed = Seal();

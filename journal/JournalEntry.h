@@ -58,11 +58,10 @@ public:
     // Writes and syncs the manifest, and the folder the kept files are in,
     // when anything changed since the last time. Call it before renames.
     IoResult Seal();
-    // After the last rename: the manifest says the job finished (`stopped`:
-    // but it was stopped before it reached every file it was asked to do, so
-    // a rerun takes it up), and the oldest jobs beyond the journal's limits
-    // are dropped.
-    IoResult Finish(bool stopped = false);
+    // After the last rename: the manifest says the job finished, and how far
+    // its work went (a rerun takes up a job that is not Complete), and the
+    // oldest jobs beyond the journal's limits are dropped.
+    IoResult Finish(JobEnd end = JobEnd::Complete);
 
 private:
     friend class UndoJournal;

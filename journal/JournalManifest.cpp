@@ -193,7 +193,10 @@ std::string SerializeManifest(const JournalManifest& m) {
     out += "time " + std::to_string(m.timeNs) + '\n';
     out += "kind " + std::string(JobKindName(m.kind)) + '\n';
     out += "request " + std::to_string(m.request.size()) + ':' + m.request + '\n';
-    out += !m.finished ? "state open\n" : m.stopped ? "state stopped\n" : "state finished\n";
+    out += !m.finished                ? "state open\n"
+           : m.end == JobEnd::Stopped ? "state stopped\n"
+           : m.end == JobEnd::Partial ? "state partial\n"
+                                      : "state finished\n";
     out += !m.resumed ? "resumed no\n" : m.resumedBy.empty() ? "resumed yes\n" : "resumed by " + m.resumedBy + '\n';
     out += m.overLimit ? "over-limit yes\n" : "over-limit no\n";
     out += "files " + std::to_string(m.files.size()) + '\n';
@@ -259,7 +262,8 @@ std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
     const std::string_view over = r.Until('\n');
     r.Expect("files ");
     const auto count = r.Number<std::uint64_t>('\n');
-    const bool stateKnown = state == "open" || state == "finished" || (!first && state == "stopped");
+    const bool stateKnown =
+        state == "open" || state == "finished" || (!first && (state == "stopped" || state == "partial"));
     if (resumed.substr(0, 3) == "by ") {
         m.resumed = true;
         m.resumedBy = std::string(resumed.substr(3));
@@ -274,7 +278,7 @@ std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
         return std::nullopt;
     m.kind = *kind;
     m.finished = state != "open";
-    m.stopped = state == "stopped";
+    m.end = state == "stopped" ? JobEnd::Stopped : state == "partial" ? JobEnd::Partial : JobEnd::Complete;
     m.overLimit = over == "yes";
     // Each file takes far more than one byte: a count beyond that is a lie.
     if (count > body.size()) return std::nullopt;

@@ -29,6 +29,17 @@
 
 enum class JobKind { Replace, Compile, Merge, GlyphAppend, Undo };
 
+// How far a job's work went once its renames were all made.
+enum class JobEnd {
+    Complete,  // every file it was asked to do
+    Stopped,   // stopped before its last file (Ctrl-C, the window closed)
+    // It reached its last file, but took up only part of what an interrupted
+    // job of the same request left (a rerun over some of its files): it
+    // belongs to that unfinished work, and the rerun that does the rest
+    // passes over its files too.
+    Partial,
+};
+
 // "replace", "compile", "merge", "glyph-append", "undo".
 std::string_view JobKindName(JobKind kind);
 std::optional<JobKind> JobKindFromName(std::string_view name);
@@ -60,9 +71,9 @@ struct JournalManifest {
     // False while the job runs (and for ever after a crash): some of the
     // renames may not have happened. A restore handles both cases alike.
     bool finished = false;
-    // The job finished its renames but was stopped before it reached every
-    // file it was asked to do.
-    bool stopped = false;
+    // For a finished job: how far its work went (a rerun takes up a job
+    // that is not Complete, as it does one that broke off).
+    JobEnd end = JobEnd::Complete;
     // A later run of the same request did what this one left (it was
     // interrupted, and the rerun reached its end): no rerun skips its files
     // any more. `resumedBy` names that run's own job when it kept one.
@@ -75,8 +86,8 @@ struct JournalManifest {
 
     // The bytes of the old versions together.
     std::uint64_t KeptBytes() const;
-    // Broken off or stopped, and not yet taken up to its end by a rerun.
-    bool AwaitsResume() const { return (!finished || stopped) && !resumed; }
+    // Broken off, stopped or partial, and not yet taken up to its end by a rerun.
+    bool AwaitsResume() const { return (!finished || end != JobEnd::Complete) && !resumed; }
 };
 
 // Whether `request` can stand in a manifest: printable ASCII, at most 1,024 bytes.

@@ -123,7 +123,7 @@ std::vector<JobSummary> UndoJournal::List() const {
             job.files = manifest->files.size();
             job.bytes = manifest->KeptBytes();
             job.finished = manifest->finished;
-            job.stopped = manifest->stopped;
+            job.end = manifest->end;
             job.resumed = manifest->resumed;
             job.overLimit = manifest->overLimit;
         } else {
@@ -165,8 +165,7 @@ std::vector<JournalManifest> UndoJournal::AwaitingResume(JobKind kind, std::stri
         std::error_code dirError;
         if (!it->is_directory(dirError) || it->is_symlink(dirError) || JobIdOfFolder(it->path()).empty()) continue;
         auto manifest = ReadManifest(it->path());
-        if (!manifest || manifest->kind != kind || manifest->request != request || !manifest->AwaitsResume())
-            continue;
+        if (!manifest || manifest->kind != kind || manifest->request != request || !manifest->AwaitsResume()) continue;
         // An open job whose folder is locked still runs (here or in another
         // process): it was not interrupted, and its files are its own.
         journal_platform::FolderLock lock;

@@ -38,11 +38,11 @@ struct JobSummary {
     JobKind kind = JobKind::Replace;
     std::int64_t timeNs = 0;
     std::size_t files = 0;
-    std::uint64_t bytes = 0;  // the old versions kept
-    bool finished = false;    // false: the job was interrupted (or still runs)
-    bool stopped = false;     // finished, but stopped before it reached every file
-    bool resumed = false;     // interrupted or stopped, and a later run did the rest
-    bool overLimit = false;   // the job alone holds more than the byte limit
+    std::uint64_t bytes = 0;        // the old versions kept
+    bool finished = false;          // false: the job was interrupted (or still runs)
+    JobEnd end = JobEnd::Complete;  // for a finished job: how far its work went
+    bool resumed = false;           // interrupted or stopped, and a later run did the rest
+    bool overLimit = false;         // the job alone holds more than the byte limit
     // The manifest is missing, damaged or foreign: the job cannot be
     // restored. Only `id` and `bytes` (what its folder holds) are known.
     bool damaged = false;

@@ -49,8 +49,7 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
     const std::int32_t count = frame.BeginJob();
     // The same files as the replacement pass over: those an interrupted run
     // of the same replacement converted. The preview takes up nothing.
-    JobResume resume(JobKind::Replace,
-                     [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
+    JobResume resume(JobKind::Replace, [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
     frame.SkipDoneBefore(resume);
     if (count > 0) {
         const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;

@@ -70,8 +70,7 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     // A file that an interrupted run of this same replacement converted is
     // not converted twice (the replacement is not idempotent): it is passed
     // over and named; the journal of this run records what it is asked to do.
-    JobResume resume(JobKind::Replace,
-                     [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
+    JobResume resume(JobKind::Replace, [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
     frame.SkipDoneBefore(resume);
     JobRewrites rewrites(JobKind::Replace, &resume);
     if (count > 0) {

@@ -245,6 +245,8 @@ TEST_F(UndoCli, ARerunAfterAKillConvertsOnlyWhatTheKilledRunLeft) {
     dir.Write("dict.db", "a;ab\n");
     constexpr int kFiles = 48;
     const std::string text = "\"" + std::string(1 << 19, 'a') + "\"\r\n";  // 2 MB each once written as UTF-16
+    fs::create_directories(dir.File("clean"));
+    fs::create_directories(dir.File("game"));
     dir.Write("clean/f.lngs", text);
     ASSERT_EQ(Cli(Replace(P("clean"))).status, 0);
     const std::string once = dir.Read("clean/f.lngs");

@@ -23,7 +23,7 @@ JournalManifest Sample() {
     m.kind = JobKind::GlyphAppend;
     m.request = "replace s2t classic 0123456789abcdef";
     m.finished = true;
-    m.stopped = true;
+    m.end = JobEnd::Stopped;
     m.resumed = true;
     m.resumedBy = "20261215-090000-1";
     m.overLimit = true;
@@ -52,7 +52,7 @@ TEST(JournalManifest, KeepsEveryFieldAndEveryByteOfTheNames) {
     EXPECT_EQ(back->kind, m.kind);
     EXPECT_EQ(back->request, m.request);
     EXPECT_TRUE(back->finished);
-    EXPECT_TRUE(back->stopped);
+    EXPECT_EQ(back->end, JobEnd::Stopped);
     EXPECT_TRUE(back->resumed);
     EXPECT_EQ(back->resumedBy, m.resumedBy);
     EXPECT_TRUE(back->overLimit);
@@ -71,23 +71,28 @@ TEST(JournalManifest, KeepsEveryFieldAndEveryByteOfTheNames) {
 // rerun already did the rest; each combination comes back as it was written.
 TEST(JournalManifest, HowAJobEndedComesBack) {
     struct Case {
-        bool finished, stopped, resumed;
+        bool finished;
+        JobEnd end;
+        bool resumed;
         std::string resumedBy;
         bool awaits;
     };
-    for (const Case& c : {Case{false, false, false, "", true}, Case{true, false, false, "", false},
-                          Case{true, true, false, "", true}, Case{false, false, true, "", false},
-                          Case{true, true, true, "20261215-090000-1", false}}) {
+    for (const Case& c : {Case{false, JobEnd::Complete, false, "", true},
+                          Case{true, JobEnd::Complete, false, "", false}, Case{true, JobEnd::Stopped, false, "", true},
+                          Case{true, JobEnd::Partial, false, "", true}, Case{false, JobEnd::Complete, true, "", false},
+                          Case{true, JobEnd::Partial, true, "20261215-090000-1", false}}) {
         JournalManifest m = Sample();
         m.finished = c.finished;
-        m.stopped = c.stopped;
+        m.end = c.end;
         m.resumed = c.resumed;
         m.resumedBy = c.resumedBy;
         m.request.clear();  // a job with no request writes an empty one
         const auto back = ParseManifest(SerializeManifest(m));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->finished, c.finished);
-        EXPECT_EQ(back->stopped, c.stopped);
+        if (c.finished) {
+            EXPECT_EQ(back->end, c.end);
+        }
         EXPECT_EQ(back->resumed, c.resumed);
         EXPECT_EQ(back->resumedBy, c.resumedBy);
         EXPECT_EQ(back->AwaitsResume(), c.awaits);
@@ -106,7 +111,7 @@ TEST(JournalManifest, TheFirstFormatIsStillRead) {
     EXPECT_EQ(old->jobId, "20261214-183155-1");
     EXPECT_FALSE(old->finished);
     EXPECT_TRUE(old->request.empty());
-    EXPECT_FALSE(old->stopped);
+    EXPECT_EQ(old->end, JobEnd::Complete);
     EXPECT_FALSE(old->resumed);
     ASSERT_EQ(old->files.size(), 1u);
     EXPECT_EQ(old->files[0].newIdentity, Id(2049, 8, 10, 1765737116000000000));

@@ -14,8 +14,8 @@
 #include "system/Platform.h"
 #include "system/Utf.h"
 #include "tests/journal/JournalTestSupport.h"
-#include "tests/support/TargetChecks.h"
 #include "tests/support/Skip.h"
+#include "tests/support/TargetChecks.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -341,12 +341,12 @@ TEST(UndoJournal, AnInterruptedJobAwaitsARerunOfItsOwnRequest) {
     ASSERT_TRUE(PrepareRewrite(*stopped, second, {b, "new b"}));
     ASSERT_TRUE(stopped->Seal());
     ASSERT_TRUE(second.Commit());
-    ASSERT_TRUE(stopped->Finish(true));
+    ASSERT_TRUE(stopped->Finish(JobEnd::Stopped));
     const std::vector<std::string> both = awaiting(JobKind::Replace, request);
     ASSERT_EQ(both.size(), 2u);
     EXPECT_EQ(both[1], brokenId);  // newest first
     const std::string stoppedId = both[0];
-    EXPECT_TRUE(journal.List()[0].stopped);
+    EXPECT_EQ(journal.List()[0].end, JobEnd::Stopped);
 
     // The rerun that did the rest, and its undo.
     const std::string rerun = RunJob(journal, JobKind::Replace, {{c, "new c"}});

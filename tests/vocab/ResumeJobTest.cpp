@@ -83,7 +83,7 @@ TEST_F(ResumeJob, ARerunConvertsOnlyWhatTheStoppedRunLeftAndTheThirdConvertsAll)
     const ReplaceRequest request{Files(6)};
     RunStopped(request, 3);
     const std::string interrupted = journal->List()[0].id;
-    EXPECT_TRUE(journal->List()[0].stopped);
+    EXPECT_EQ(journal->List()[0].end, JobEnd::Stopped);
 
     RecordingJobContext rerun;
     const JobTally tally = Run(request, rerun);
@@ -123,27 +123,25 @@ TEST_F(ResumeJob, AnotherRequestOrAFileChangedSinceIsConvertedAsUsual) {
         std::size_t skipped;
     };
     const Dictionary same = GrowingDictionary();
-    for (const Case& c : {Case{"another dictionary", ReplaceDirection::SimplifiedToTraditional, ReplaceMode::Classic,
-                               &other, false, 0},
-                          Case{"another direction", ReplaceDirection::TraditionalToSimplified, ReplaceMode::Classic,
-                               &same, false, 0},
-                          Case{"another mode", ReplaceDirection::SimplifiedToTraditional, ReplaceMode::LongestMatch,
-                               &same, false, 0},
-                          Case{"a file edited since", ReplaceDirection::SimplifiedToTraditional, ReplaceMode::Classic,
-                               &same, true, 1}}) {
+    for (const Case& c :
+         {Case{"another dictionary", ReplaceDirection::SimplifiedToTraditional, ReplaceMode::Classic, &other, false, 0},
+          Case{"another direction", ReplaceDirection::TraditionalToSimplified, ReplaceMode::Classic, &same, false, 0},
+          Case{"another mode", ReplaceDirection::SimplifiedToTraditional, ReplaceMode::LongestMatch, &same, false, 0},
+          Case{"a file edited since", ReplaceDirection::SimplifiedToTraditional, ReplaceMode::Classic, &same, true,
+               1}}) {
         SCOPED_TRACE(c.what);
         TempDir journalFolder;
         journal = std::make_shared<UndoJournal>(journalFolder.File("journal"));
         SetJobJournal(journal);
         const ReplaceRequest first{Files(4)};
         RunStopped(first, 2);
-        if (c.editOne) dir.Write("f3.lngs", "\"a\" the translator's edit\n");
+        if (c.editOne) dir.Write("f3.lngs", "\"a\" edited by the user\n");
         RecordingJobContext rerun;
         const JobTally tally = Run(ReplaceRequest{first.files, c.direction, c.mode}, rerun, *c.dict);
         EXPECT_EQ(tally.doneBefore.size(), c.skipped);
         EXPECT_EQ(tally.done, 4 - static_cast<int>(c.skipped));
         if (c.editOne) {
-            EXPECT_EQ(Read(3), Utf16File(u"\"ab\" the translator's edit\r\n"));
+            EXPECT_EQ(Read(3), Utf16File(u"\"ab\" edited by the user\r\n"));
             EXPECT_EQ(Read(2), kOnce);
         }
     }
@@ -168,14 +166,21 @@ TEST_F(ResumeJob, UndoingTheRerunMakesTheInterruptedRunCountAgainAndItsOwnUndoSt
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Read(i), "\"a\"\n") << i;
 }
 
+// A rerun over f3 and f0 takes up only part of the interrupted run (f2 is
+// left): it belongs to that unfinished work, so the run over all four files
+// passes over f3, f2 and f0 alike, and only then is everything taken up.
 TEST_F(ResumeJob, ARerunOverPartOfTheFilesLeavesTheInterruptedRunWaitingForTheRest) {
     const ReplaceRequest request{Files(4)};
     RunStopped(request, 2);  // f3 and f2
     RecordingJobContext part;
     EXPECT_EQ(Run(ReplaceRequest{{request.files[3], request.files[0]}}, part).doneBefore.size(), 1u);
+    EXPECT_EQ(journal->List()[0].end, JobEnd::Partial);
     RecordingJobContext all;
-    EXPECT_EQ(Run(request, all).doneBefore.size(), 2u);
+    const JobTally tally = Run(request, all);
+    EXPECT_EQ(tally.doneBefore, (std::vector<std::u16string>{request.files[3], request.files[2], request.files[0]}));
+    EXPECT_EQ(tally.doneBeforeBy.size(), 2u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Read(i), kOnce) << i;
+    for (const JobSummary& job : journal->List()) EXPECT_EQ(job.resumed, job.id != journal->List()[0].id) << job.id;
 }
 
 TEST_F(ResumeJob, ThePreviewPassesOverTheSameFilesAndTakesNothingUp) {
