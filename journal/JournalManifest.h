@@ -86,8 +86,9 @@ struct JournalManifest {
 
     // The bytes of the old versions together.
     std::uint64_t KeptBytes() const;
-    // Broken off, stopped or partial, and not yet taken up to its end by a rerun.
-    bool AwaitsResume() const { return (!finished || end != JobEnd::Complete) && !resumed; }
+    // A job with a request that broke off, was stopped or is partial, and
+    // that no rerun has taken up to its end yet.
+    bool AwaitsResume() const { return !request.empty() && (!finished || end != JobEnd::Complete) && !resumed; }
 };
 
 // Whether `request` can stand in a manifest: printable ASCII, at most 1,024 bytes.

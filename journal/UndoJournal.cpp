@@ -125,6 +125,7 @@ std::vector<JobSummary> UndoJournal::List() const {
             job.finished = manifest->finished;
             job.end = manifest->end;
             job.resumed = manifest->resumed;
+            job.awaitsResume = manifest->AwaitsResume();
             job.overLimit = manifest->overLimit;
         } else {
             job.damaged = true;
@@ -139,6 +140,11 @@ std::vector<JobSummary> UndoJournal::List() const {
 bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
     std::vector<JobSummary> jobs = List();
     std::reverse(jobs.begin(), jobs.end());  // oldest first
+    // Of the jobs older than `keep`, one that awaits a rerun goes after the
+    // others: its manifest is what keeps the rerun from converting its files
+    // a second time.
+    const auto newer = std::find_if(jobs.begin(), jobs.end(), [&](const JobSummary& job) { return job.id == keep; });
+    std::stable_partition(jobs.begin(), newer, [](const JobSummary& job) { return !job.awaitsResume; });
     std::size_t count = jobs.size();
     std::uint64_t bytes = 0;
     for (const JobSummary& job : jobs) bytes += job.id == keep ? keepBytes : job.bytes;

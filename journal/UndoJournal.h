@@ -2,7 +2,8 @@
 // The undo journal: every job that replaces existing files of the user keeps
 // their old versions here, one folder per job, so that the job can be taken
 // back. It lives in the user's state folder (JournalPlatform.h), keeps the
-// last 10 jobs and at most 1 GiB by default, and drops the oldest job first.
+// last 10 jobs and at most 1 GiB by default, and drops the oldest job first
+// (an interrupted job that awaits a rerun after the others).
 //
 // On disk: <folder>/<job id>/manifest (JournalManifest.h), the kept old
 // versions "kept-<n>" beside it, and "lock" while a process uses the job.
@@ -42,6 +43,7 @@ struct JobSummary {
     bool finished = false;          // false: the job was interrupted (or still runs)
     JobEnd end = JobEnd::Complete;  // for a finished job: how far its work went
     bool resumed = false;           // interrupted or stopped, and a later run did the rest
+    bool awaitsResume = false;      // JournalManifest::AwaitsResume: a rerun passes over its files
     bool overLimit = false;         // the job alone holds more than the byte limit
     // The manifest is missing, damaged or foreign: the job cannot be
     // restored. Only `id` and `bytes` (what its folder holds) are known.

@@ -86,7 +86,6 @@ TEST(JournalManifest, HowAJobEndedComesBack) {
         m.end = c.end;
         m.resumed = c.resumed;
         m.resumedBy = c.resumedBy;
-        m.request.clear();  // a job with no request writes an empty one
         const auto back = ParseManifest(SerializeManifest(m));
         ASSERT_TRUE(back);
         EXPECT_EQ(back->finished, c.finished);
@@ -96,8 +95,15 @@ TEST(JournalManifest, HowAJobEndedComesBack) {
         EXPECT_EQ(back->resumed, c.resumed);
         EXPECT_EQ(back->resumedBy, c.resumedBy);
         EXPECT_EQ(back->AwaitsResume(), c.awaits);
-        EXPECT_TRUE(back->request.empty());
     }
+    // A job with no request writes an empty one, and no rerun takes it up.
+    JournalManifest m = Sample();
+    m.finished = false;
+    m.request.clear();
+    const auto back = ParseManifest(SerializeManifest(m));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->request.empty());
+    EXPECT_FALSE(back->AwaitsResume());
 }
 
 // Manifests written before jobs recorded their request are still read (and

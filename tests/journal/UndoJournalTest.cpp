@@ -362,3 +362,36 @@ TEST(UndoJournal, AnInterruptedJobAwaitsARerunOfItsOwnRequest) {
     ASSERT_EQ(journal.Restore(brokenId).error, RestoreError::None);
     EXPECT_EQ(dir.Read("a.txt"), "old a");
 }
+
+// The limits drop an older job that awaits a rerun after the other old jobs:
+// its manifest is what keeps the rerun from converting its files twice.
+TEST(UndoJournal, AJobThatAwaitsARerunIsDroppedAfterTheOtherOldJobs) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{2, 1000}, KeepPolicy::LinkOrCopy});
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    IoResult begun;
+    auto broken = journal.Begin(JobKind::Replace, begun, "replace s2t classic 00ff");
+    ASSERT_TRUE(broken);
+    const std::string brokenId = broken->Id();
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*broken, rewrite, {a, "new a"}));
+    ASSERT_TRUE(broken->Seal());
+    ASSERT_TRUE(rewrite.Commit());
+    broken.reset();
+    const std::string older = RunJob(journal, JobKind::Compile, {{b, "new b"}});
+    const std::string newer = RunJob(journal, JobKind::Compile, {{b, "newer b"}});
+    std::vector<std::string> ids;
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{newer, brokenId}));
+    const std::string last = RunJob(journal, JobKind::Compile, {{b, "last b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{last, brokenId}));
+    // Taken up, it is an old job like any other.
+    ASSERT_TRUE(journal.MarkResumed(brokenId, ""));
+    const std::string after = RunJob(journal, JobKind::Compile, {{b, "after b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{after, last}));
+}
