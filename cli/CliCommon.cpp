@@ -187,14 +187,8 @@ int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16stri
     int passedOver = 0;
     for (const std::string& arg : paths) {
         std::error_code ec;
-        const fs::path named = ToFsPath(ArgumentAsPath(arg));
-        fs::path p = fs::absolute(named, ec);
-        if (ec) p = named;
-        // Made tidy only where that names the same file: "sub/../t.lngs" is
-        // not "t.lngs" when sub is a link, or is not there at all.
-        const fs::path tidy = p.lexically_normal();
-        const FileIdentity asGiven = platform::IdentityAt(p, true);
-        const std::u16string path = FromFsPath(asGiven == platform::IdentityAt(tidy, true) ? tidy : p);
+        const fs::path p = AbsoluteNamedPath(ToFsPath(ArgumentAsPath(arg)));
+        const std::u16string path = FromFsPath(p);
         // Messages name the operand as the user gave it.
         const std::u16string given = EscapeControls(ArgumentAsPath(arg));
         // A path given by name is taken as the user means it (a link is

@@ -14,11 +14,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Whether the kept file is still the old version the job kept: a link is the
-// old file itself; a copy has its size and modification time.
+// old file itself (the same inode or file index); a copy has its size and
+// modification time. A link's device is not compared: a link never leaves
+// its file system, and seen through the journal's path the same file may
+// show another device (under Wine each drive letter has a volume serial
+// number of its own, even where two letters reach one disk).
 bool IsKeptVersion(const KeptFile& file, const FileIdentity& seen) {
     if (!seen.valid || seen.size != file.oldIdentity.size || seen.mtimeNs != file.oldIdentity.mtimeNs) return false;
-    return file.keptBy == KeptBy::Copy ||
-           (seen.device == file.oldIdentity.device && seen.inode == file.oldIdentity.inode);
+    return file.keptBy == KeptBy::Copy || seen.inode == file.oldIdentity.inode;
 }
 
 // Copies the kept file into the rewrite's temporary file; false with `error`.

@@ -9,11 +9,16 @@
 #include <fstream>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "journal/UndoJournal.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
 #include "tests/journal/JournalTestSupport.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TargetChecks.h"
 #include "tests/support/TempDir.h"
@@ -33,6 +38,29 @@ std::vector<fs::path> KeptFiles(const UndoJournal& journal, const std::string& i
 }
 
 class UndoJournalByPolicy : public ::testing::TestWithParam<KeepPolicy> {};
+
+// `folder` as reached through Z:, Wine's drive for the Unix root, where the
+// temporary folder (on C:) lies on the same disk; empty where the system
+// gives no second name (Windows itself, POSIX).
+fs::path ThroughUnixRootDrive([[maybe_unused]] const fs::path& folder) {
+#ifdef _WIN32
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return {};
+    char* name = unixName(folder.c_str());
+    if (!name) return {};
+    std::u16string path = u"Z:" + FromUtf8(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    for (char16_t& c : path)
+        if (c == u'/') c = u'\\';
+    const fs::path other = ToFsPath(path);
+    std::error_code ec;
+    return fs::is_directory(other, ec) ? other : fs::path();
+#else
+    return {};
+#endif
+}
 
 }  // namespace
 
@@ -100,6 +128,29 @@ TEST(UndoJournal, AFileWithAnotherNameIsCopiedNotLinked) {
     std::ofstream(dir.File("other-name.txt"), std::ios::trunc) << "edited through the other name";
     journal.Restore(id);
     EXPECT_EQ(dir.Read("a.txt"), "old");
+}
+
+TEST(UndoJournal, AJournalOnAnotherDriveLetterOfTheSameDiskKeepsALink) {
+    // Under Wine each drive letter has a volume serial number of its own, and
+    // a hard link between two letters that reach one disk succeeds: the kept
+    // link shows another device than the file the rewrite read, which must
+    // neither refuse the job nor the restore.
+    TempDir dir;
+    const fs::path other = ThroughUnixRootDrive(dir.path());
+    if (other.empty()) GTEST_SKIP() << "no second drive letter reaches this folder (Wine's Z:)";
+    UndoJournal journal(other / "journal");
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const FileIdentity oldA = CurrentIdentity(a);
+    const std::string id = RunJob(journal, JobKind::Replace, {{a, "new a"}});
+    ASSERT_FALSE(id.empty());
+    const std::vector<fs::path> kept = KeptFiles(journal, id);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(platform::IdentityAt(kept[0], false).inode, oldA.inode);  // linked, not copied
+
+    const RestoreReport report = journal.Restore(id);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files[0].status, RestoreStatus::Restored) << ToUtf8(report.files[0].detail);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
 }
 
 TEST(UndoJournal, AFileChangedOrRemovedSinceTheJobIsLeftAloneAndNamed) {
@@ -278,23 +329,21 @@ TEST(UndoJournal, AJobThatReplacesNothingLeavesNoTrace) {
 }
 
 TEST(UndoJournal, TheStateFolderIsPrivateAndWhereTheUserExpectsIt) {
-    DZ_SKIP_ON_WINDOWS("the XDG state folder and permission bits");
-#ifndef _WIN32
     TempDir dir;
-    const char* oldXdg = std::getenv("XDG_STATE_HOME");
-    const std::string savedXdg = oldXdg ? oldXdg : "";
-    ::setenv("XDG_STATE_HOME", dir.File("xdg").c_str(), 1);
-    EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("xdg") / "dadezura" / "journal");
-    ::setenv("XDG_STATE_HOME", "relative/is/ignored", 1);
-    const char* home = std::getenv("HOME");
-    if (home) {
-        EXPECT_EQ(UndoJournal::DefaultFolder(), fs::path(home) / ".local/state/dadezura/journal");
+    {
+        EnvVar state(kStateFolderVariable, dir.File("state").string());
+#ifdef _WIN32
+        EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("state") / "DADezura" / "journal");
+#else
+        EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("state") / "dadezura" / "journal");
+        EnvVar relative(kStateFolderVariable, "relative/is/ignored");
+        if (const char* home = std::getenv("HOME")) {
+            EXPECT_EQ(UndoJournal::DefaultFolder(), fs::path(home) / ".local/state/dadezura/journal");
+        }
+#endif
     }
-    if (oldXdg)
-        ::setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
-
+    DZ_SKIP_ON_WINDOWS("permission bits");
+#ifndef _WIN32
     UndoJournal journal(dir.File("made/state/journal"));
     const std::u16string a = dir.Write("a.txt", "old");
     RunJob(journal, JobKind::Replace, {{a, "new"}});

@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/ZUDezevorDlg.h"
 
 class JobReportWindowTest : public QObject {
