@@ -165,6 +165,9 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
     batch.Commit();
     folders.SyncAll();
     lock.Release();  // the undo job may drop the job it took back, should the limits say so
+    // Had this job taken an interrupted one up to its end, that one's files
+    // are again the only part done: a rerun skips them once more.
+    ReopenResumedBy(report.jobId);
     undo->Finish();
     if (!undo->Manifest().files.empty()) report.undoJobId = undo->Id();
     return report;

@@ -278,3 +278,78 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts the companion's replacement of `folder` in a child process, its
+// journal in `state`, its standard error thrown away.
+pid_t StartReplacement(const std::string& state, const std::string& dict, const std::string& folder) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
+    std::vector<std::string> args{exe, "replace", "--s2t", "--codepage", "65001", "--dict", dict, folder};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (!::freopen("/dev/null", "w", stderr)) ::_exit(97);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(98);
+}
+
+}  // namespace
+
+// The pair a;ab is not idempotent ("a" -> "ab" -> "abb"): after a run killed
+// in the middle of a batch, the dry run and the rerun pass over the files the
+// killed run replaced and say how many, and every file ends converted exactly
+// once, byte for byte what one clean run makes.
+TEST_F(UndoCli, ARerunAfterAKillConvertsOnlyWhatTheKilledRunLeft) {
+    DZ_SKIP_UNDER_ASAN("the kill is timed against the run's first batch");
+    dir.Write("dict.db", "a;ab\n");
+    constexpr int kFiles = 48;
+    const std::string text = "\"" + std::string(1 << 19, 'a') + "\"\r\n";  // 2 MB each once written as UTF-16
+    fs::create_directories(dir.File("clean"));
+    fs::create_directories(dir.File("game"));
+    dir.Write("clean/f.lngs", text);
+    ASSERT_EQ(Cli(Replace(P("clean"))).status, 0);
+    const std::string once = dir.Read("clean/f.lngs");
+    for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
+
+    const pid_t pid = StartReplacement(state.path().string(), dir.File("dict.db").string(), dir.File("game").string());
+    ASSERT_GE(pid, 0);
+    const auto replacedCount = [&] {
+        int n = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            std::error_code ec;
+            n += fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs"), ec) != text.size() && !ec;
+        }
+        return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const int replaced = replacedCount();
+    ASSERT_GT(replaced, 0);
+    ASSERT_LT(replaced, kFiles) << "the run ended before it was killed";
+    const std::string skippedText = "先前中断的同一作业已完成、此次未再处理 " + std::to_string(replaced) + " 个";
+
+    const CliRun dryRun = Cli(Replace("--dry-run " + P("game")));
+    EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+    EXPECT_NE(dryRun.err.find(skippedText), std::string::npos) << dryRun.err;
+    EXPECT_NE(dryRun.out.find("另有 " + std::to_string(replaced) + " 个文件已由先前中断的同一作业替换"),
+              std::string::npos)
+        << dryRun.out;
+
+    const CliRun rerun = Cli(Replace(P("game")));
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_NE(rerun.err.find("完成 " + std::to_string(kFiles - replaced) + " 个文件，" + skippedText),
+              std::string::npos)
+        << rerun.err;
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(dir.Read("game/f" + std::to_string(i) + ".lngs"), once) << i;
+    // The killed run is taken up: a third run would convert every file again.
+    const std::vector<std::string> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_NE(jobs[1].find("\tinterrupted\tresumed"), std::string::npos) << jobs[1];
+}

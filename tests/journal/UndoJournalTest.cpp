@@ -351,3 +351,96 @@ TEST(UndoJournal, TheStateFolderIsPrivateAndWhereTheUserExpectsIt) {
         EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all) << p;
 #endif
 }
+
+// A job that broke off or was stopped waits for a rerun of exactly its
+// request, unless it still runs; a rerun that reached its end takes it up,
+// and the undo of that rerun makes it wait again.
+TEST(UndoJournal, AnInterruptedJobAwaitsARerunOfItsOwnRequest) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    const std::u16string c = dir.Write("c.txt", "old c");
+    const std::string request = "replace s2t classic 00ff";
+    const auto awaiting = [&](JobKind kind, std::string_view req) {
+        std::vector<std::string> ids;
+        for (const JournalManifest& m : journal.AwaitingResume(kind, req)) ids.push_back(m.jobId);
+        return ids;
+    };
+
+    IoResult begun;
+    auto broken = journal.Begin(JobKind::Replace, begun, request);
+    ASSERT_TRUE(broken);
+    const std::string brokenId = broken->Id();
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*broken, rewrite, {a, "new a"}));
+    ASSERT_TRUE(broken->Seal());
+    ASSERT_TRUE(rewrite.Commit());
+    EXPECT_TRUE(awaiting(JobKind::Replace, request).empty()) << "a job that still runs was not interrupted";
+    broken.reset();  // breaks off: the manifest stays open
+    EXPECT_EQ(awaiting(JobKind::Replace, request), std::vector<std::string>{brokenId});
+    EXPECT_TRUE(awaiting(JobKind::Replace, "replace t2s classic 00ff").empty());
+    EXPECT_TRUE(awaiting(JobKind::Compile, request).empty());
+    EXPECT_TRUE(awaiting(JobKind::Replace, "").empty());
+
+    // Stopped: every rename made, but not every file reached.
+    auto stopped = journal.Begin(JobKind::Replace, begun, request);
+    ASSERT_TRUE(stopped);
+    SafeRewrite second;
+    ASSERT_TRUE(PrepareRewrite(*stopped, second, {b, "new b"}));
+    ASSERT_TRUE(stopped->Seal());
+    ASSERT_TRUE(second.Commit());
+    ASSERT_TRUE(stopped->Finish(JobEnd::Stopped));
+    const std::vector<std::string> both = awaiting(JobKind::Replace, request);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1], brokenId);  // newest first
+    const std::string stoppedId = both[0];
+    EXPECT_EQ(journal.List()[0].end, JobEnd::Stopped);
+
+    // The rerun that did the rest, and its undo.
+    const std::string rerun = RunJob(journal, JobKind::Replace, {{c, "new c"}});
+    EXPECT_TRUE(journal.MarkResumed(brokenId, rerun));
+    EXPECT_TRUE(journal.MarkResumed(stoppedId, ""));
+    EXPECT_FALSE(journal.MarkResumed(stoppedId, "")) << "taken up once";
+    EXPECT_TRUE(awaiting(JobKind::Replace, request).empty());
+    for (const JobSummary& job : journal.List()) EXPECT_EQ(job.resumed, job.id != rerun) << job.id;
+    ASSERT_EQ(journal.Restore(rerun).error, RestoreError::None);
+    EXPECT_EQ(dir.Read("c.txt"), "old c");
+    EXPECT_EQ(awaiting(JobKind::Replace, request), std::vector<std::string>{brokenId});
+    // The interrupted job itself is still taken back.
+    ASSERT_EQ(journal.Restore(brokenId).error, RestoreError::None);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
+}
+
+// The limits drop an older job that awaits a rerun after the other old jobs:
+// its manifest is what keeps the rerun from converting its files twice.
+TEST(UndoJournal, AJobThatAwaitsARerunIsDroppedAfterTheOtherOldJobs) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{2, 1000}, KeepPolicy::LinkOrCopy});
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    IoResult begun;
+    auto broken = journal.Begin(JobKind::Replace, begun, "replace s2t classic 00ff");
+    ASSERT_TRUE(broken);
+    const std::string brokenId = broken->Id();
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*broken, rewrite, {a, "new a"}));
+    ASSERT_TRUE(broken->Seal());
+    ASSERT_TRUE(rewrite.Commit());
+    broken.reset();
+    const std::string older = RunJob(journal, JobKind::Compile, {{b, "new b"}});
+    const std::string newer = RunJob(journal, JobKind::Compile, {{b, "newer b"}});
+    std::vector<std::string> ids;
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{newer, brokenId}));
+    const std::string last = RunJob(journal, JobKind::Compile, {{b, "last b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{last, brokenId}));
+    // Taken up, it is an old job like any other.
+    ASSERT_TRUE(journal.MarkResumed(brokenId, ""));
+    const std::string after = RunJob(journal, JobKind::Compile, {{b, "after b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{after, last}));
+}
