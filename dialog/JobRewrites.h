@@ -38,8 +38,11 @@ public:
     // and returns the file's outcome: unchanged (the new content equals the
     // old: discarded, nothing replaced), failed (its old version could not be
     // kept in the journal: discarded), or done unless the later commit
-    // fails; it is then named by LateFailures().
-    FileOutcome Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath);
+    // fails; it is then named by LateFailures(). A writer that compared as it
+    // wrote (DeferredRewrite) knows its content differs: `knownToDiffer`
+    // spares reading both files again.
+    FileOutcome Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath,
+                    bool knownToDiffer = false);
     // A full disk (`code` is the write's error number): what waits is
     // committed so that the old files' space comes free, and from then on the
     // batch holds fewer files; true when the write is worth trying again.

@@ -294,7 +294,26 @@ bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {
     return true;
 }
 
-bool CStdioFileEx::WriteString(const std::u16string& text) {
+bool CStdioFileEx::ReadAt(std::int64_t offset, char* data, std::size_t size) {
+    if (!m_file || m_failed) return false;
+    // The stream has no buffer of its own (set at Open): its position is
+    // m_filePos, to which it goes back.
+    bool ok = platform::Seek(m_file, offset, SEEK_SET);
+    if (!ok) {
+        SetSystemError("seek", errno);
+        return false;
+    }
+    const std::size_t n = std::fread(data, 1, size, m_file);
+    if (n != size) SetSystemError("read", std::ferror(m_file) ? errno : EIO);
+    ok = n == size;
+    if (!platform::Seek(m_file, m_filePos, SEEK_SET)) {
+        SetSystemError("seek", errno);
+        ok = false;
+    }
+    return ok;
+}
+
+bool CStdioFileEx::WriteString(std::u16string_view text) {
     if (!m_file || m_failed) return false;
     const bool utf16 = (m_nOpenFlags & typeUtf16) != 0;
     const std::size_t len = text.size();
