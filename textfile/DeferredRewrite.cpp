@@ -22,8 +22,6 @@ IoResult DeferredRewrite::Start(std::int64_t sameBytes) {
         if (!m_out.WriteRaw(chunk.data(), n)) return WriteFailure();
         at += static_cast<std::int64_t>(n);
     }
-    // Nothing copied: the mark comes first.
-    if (!m_out.WriteString(std::u16string_view())) return WriteFailure();
     return IoResult::Ok();
 }
 
@@ -33,6 +31,7 @@ IoResult DeferredRewrite::Write(std::u16string_view text) {
 }
 
 IoResult DeferredRewrite::Finish() {
-    if (!m_out.Close()) return WriteFailure();
+    // A text with no line still gets its mark (the first write adds it otherwise).
+    if (!m_out.WriteString(std::u16string_view()) || !m_out.Close()) return WriteFailure();
     return IoResult::Ok();
 }

@@ -22,8 +22,8 @@ public:
     bool Started() const { return m_started; }
     // The new content equals the source's first `sameBytes` bytes and differs
     // after them: creates the temporary file and copies those bytes into it
-    // (the mark is written when none is copied). A source that cannot be read
-    // again fails with the reader's error kept in `source`.
+    // (when none are, the mark comes with the first text). A source that
+    // cannot be read again fails with the reader's error kept in `source`.
     IoResult Start(std::int64_t sameBytes);
     // The next text, after Start.
     IoResult Write(std::u16string_view text);

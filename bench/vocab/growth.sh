@@ -65,7 +65,7 @@ for p in "${PROGRAMS[@]}"; do
   START[$name]=$(median "$WORK/start" 3)
 done
 
-printf '%-7s %-18s %8s %8s %9s %10s %13s %10s %10s\n' size program "wall s" "cpu s" "peak MiB" "start MiB" "(peak-start)/file" "wall/opencc" "cpu/opencc"
+printf '%-7s %-12s %8s %8s %9s %10s %10s %18s %12s %11s\n' size program "wall s" "cpu s" "peak MiB" "peak/file" "start MiB" "(peak-start)/file" "wall/opencc" "cpu/opencc"
 for mb in "${SIZES[@]}"; do
   in=$TEXTS/real-${mb}m.lngs
   utf8=$TEXTS/real-${mb}m.utf8
@@ -92,10 +92,11 @@ for mb in "${SIZES[@]}"; do
     c=$(median "$TIMES/$name" 2)
     m=$(median "$TIMES/$name" 3)
     s=${START[$name]:-0}
-    awk -v size="$((bytes / 1000000)) MB" -v n="$name" -v w="$w" -v c="$c" -v m="$m" -v s="$s" -v b="$bytes" -v ow="$ow" -v oc="$oc" \
-      'BEGIN { start = (s > 0 ? sprintf("%10.1f", s / 1024) : sprintf("%10s", "-"));
-               grow = (s > 0 ? sprintf("%12.2fx", (m - s) * 1024 / b) : sprintf("%13s", "-"));
-               printf "%-7s %-18s %8.3f %8.3f %9.1f %s %s %9.2fx %9.2fx\n", size, n, w, c, m / 1024, start, grow, w / ow, c / oc }'
+    awk -v n="$name" -v w="$w" -v c="$c" -v m="$m" -v s="$s" -v b="$bytes" -v ow="$ow" -v oc="$oc" \
+      'BEGIN { size = sprintf("%.0f MB", b / 1e6);
+               start = (s > 0 ? sprintf("%10.1f", s / 1024) : sprintf("%10s", "-"));
+               grow = (s > 0 ? sprintf("%17.2fx", (m - s) * 1024 / b) : sprintf("%18s", "-"));
+               printf "%-7s %-12s %8.3f %8.3f %9.1f %9.2fx %s %s %11.2fx %10.2fx\n", size, n, w, c, m / 1024, m * 1024 / b, start, grow, w / ow, c / oc }'
   done
 done
 echo "($ROUNDS paired rounds per size; medians; the file as UTF-16LE, opencc's input the same text as UTF-8)"
