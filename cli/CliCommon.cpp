@@ -187,14 +187,8 @@ int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16stri
     int passedOver = 0;
     for (const std::string& arg : paths) {
         std::error_code ec;
-        const fs::path named = ToFsPath(ArgumentAsPath(arg));
-        fs::path p = fs::absolute(named, ec);
-        if (ec) p = named;
-        // Made tidy only where that names the same file: "sub/../t.lngs" is
-        // not "t.lngs" when sub is a link, or is not there at all.
-        const fs::path tidy = p.lexically_normal();
-        const FileIdentity asGiven = platform::IdentityAt(p, true);
-        const std::u16string path = FromFsPath(asGiven == platform::IdentityAt(tidy, true) ? tidy : p);
+        const fs::path p = AbsoluteNamedPath(ToFsPath(ArgumentAsPath(arg)));
+        const std::u16string path = FromFsPath(p);
         // Messages name the operand as the user gave it.
         const std::u16string given = EscapeControls(ArgumentAsPath(arg));
         // A path given by name is taken as the user means it (a link is
@@ -312,11 +306,14 @@ void PrintOut(const std::u16string& text) { Write(stdout, text); }
 void PrintErr(const std::u16string& text) { Write(stderr, text); }
 
 void PrintSummary(const std::string& command, int done, std::size_t skipped, std::size_t failed,
-                  std::optional<std::size_t> outOfRange, std::optional<std::size_t> notDone, int unchanged) {
+                  std::optional<std::size_t> outOfRange, std::optional<std::size_t> notDone, int unchanged,
+                  std::size_t doneBefore) {
     const std::u16string stopped = notDone ? u"已停止，" : u"";
     std::u16string line =
         u"dadezura-cli " + FromUtf8(command) + u"：" + stopped + u"完成 " + FromUtf8(std::to_string(done)) + u" 个文件";
     if (unchanged > 0) line += u"（其中内容未变、未改写 " + FromUtf8(std::to_string(unchanged)) + u" 个）";
+    if (doneBefore > 0)
+        line += u"，先前中断的同一作业已完成、此次未再处理 " + FromUtf8(std::to_string(doneBefore)) + u" 个";
     line += u"，跳过 " + FromUtf8(std::to_string(skipped)) + u" 个，失败 " + FromUtf8(std::to_string(failed)) + u" 个";
     if (notDone) line += u"，未处理 " + FromUtf8(std::to_string(*notDone)) + u" 个";
     if (outOfRange) line += u"；超出范围的字符 " + FromUtf8(std::to_string(*outOfRange)) + u" 个";

@@ -69,16 +69,16 @@ bool CommandFrame::FillWorkList() {
 }
 
 void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed, std::optional<std::size_t> outOfRange,
-                           int unchanged) const {
+                           int unchanged, std::size_t doneBefore) const {
     // After a stop the files the walk never reached are counted, so that the
     // line does not pass the job off as complete.
     std::optional<std::size_t> notDone;
     if (m_context.StopRequested()) {
-        const std::size_t reached = static_cast<std::size_t>(done < 0 ? 0 : done) + skipped + failed;
+        const std::size_t reached = static_cast<std::size_t>(done < 0 ? 0 : done) + skipped + failed + doneBefore;
         notDone = m_files.size() > reached ? m_files.size() - reached : 0;
     }
-    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone,
-                 unchanged);
+    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone, unchanged,
+                 doneBefore);
 }
 
 int CommandFrame::Finish(int status) const { return StatusAfterStop(status); }

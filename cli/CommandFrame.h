@@ -56,9 +56,11 @@ public:
 
     // The closing line on standard error (PrintSummary); the operands passed
     // over count as skipped. After a stop signal it says that the job stopped
-    // and how many work-list files were not reached.
+    // and how many work-list files were not reached. `doneBefore`: files an
+    // interrupted run of the same job had done, passed over.
     void Summary(int done, std::size_t skipped, std::size_t failed,
-                 std::optional<std::size_t> outOfRange = std::nullopt, int unchanged = 0) const;
+                 std::optional<std::size_t> outOfRange = std::nullopt, int unchanged = 0,
+                 std::size_t doneBefore = 0) const;
     // `status`, or 128 + the signal's number once a stop signal came.
     int Finish(int status) const;
 

@@ -21,12 +21,6 @@ std::optional<std::uint64_t> NumberFromEnvironment(const char* name) {
 }  // namespace
 
 std::shared_ptr<UndoJournal> ConsoleJournal() {
-#ifdef _WIN32
-    // The identity a kept version is checked against does not yet agree with
-    // the one the rewrite read there, so every replacement would be refused:
-    // until that is mended, Windows runs without the journal.
-    return nullptr;
-#endif
     JournalOptions options;
     if (const auto jobs = NumberFromEnvironment("DADEZURA_UNDO_JOBS")) {
         if (*jobs == 0) return nullptr;

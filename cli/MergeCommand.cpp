@@ -73,7 +73,7 @@ IoResult WriteReport(const std::u16string& path, const MergeReport& report) {
         text += '\t';
         text += source == kNoSource ? "-" : std::to_string(report.sourceLineNumbers[source]);
         text += '\t';
-        text += ToUtf8(report.diffLines[j]);
+        text += ToUtf8(report.diffLines.Text(j));  // a lone surrogate as U+FFFD
         text += '\n';
     }
     return RewriteWithBytes(path, text, LinkPolicy::Replace);

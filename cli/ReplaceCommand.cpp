@@ -38,7 +38,10 @@ const char kReplaceUsage[] =
     "  --codepage N   the code page of ANSI files (default: the locale's)\n"
     "\n"
     "Read-only files and files that cannot be read are passed over; files that\n"
-    "cannot be rewritten safely are left as they were and named.\n"
+    "cannot be rewritten safely are left as they were and named. After a run\n"
+    "that was interrupted (killed, stopped), the files it already rewrote with\n"
+    "the same direction, mode and dictionary, unchanged since, are passed over\n"
+    "and counted, so that no file is converted twice.\n"
     "exit status: 0 every file rewritten (or previewed), 1 some file passed over or\n"
     "failed, 2 bad usage or the dictionary cannot be read.\n";
 
@@ -54,6 +57,8 @@ void PrintPreview(const ReplacePreview& preview, bool json) {
         text += EscapeControls(file.path) + u"：" + PreviewFileSummary(file) + u"\n";
         for (const TermCount& term : file.terms) text += u"    " + PreviewTermLine(term) + u"\n";
     }
+    for (const std::u16string& path : preview.tally.doneBefore)
+        text += EscapeControls(path) + u"：" + previewtext::kDoneBefore + u"\n";
     PrintOut(text + PreviewSummaryLine(preview) + u"\n");
 }
 
@@ -102,6 +107,7 @@ int RunReplaceCommand(const std::vector<std::string>& arguments) {
     }
 
     // A real run's box (on stderr) named the skipped and failed files.
-    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), std::nullopt, tally.unchanged);
+    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), std::nullopt, tally.unchanged,
+                  tally.doneBefore.size());
     return frame.Finish(frame.PassedOver() == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }

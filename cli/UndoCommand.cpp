@@ -21,7 +21,10 @@ const char kUndoUsage[] =
     "is and named). The undo is itself a job and can be taken back in turn.\n"
     "\n"
     "  --list      list the jobs in the journal, newest first: id, kind, time,\n"
-    "              files, bytes kept (tab-separated)\n"
+    "              files, bytes kept (tab-separated), then \"interrupted\" or\n"
+    "              \"stopped\" for a job that did not reach its end, \"partial\"\n"
+    "              for a rerun over part of what such a job left, and \"resumed\"\n"
+    "              once a rerun did the rest\n"
     "  --job ID    take back job ID instead of the last one\n"
     "\n"
     "The journal is in the user's state folder; DADEZURA_UNDO_JOBS (default 10,\n"
@@ -42,6 +45,11 @@ int ListJobs(const UndoJournal& journal) {
             line +=
                 KindText(job.kind) + u"\t" + JobTimeText(job.timeNs) + u"\t" + Num(job.files) + u"\t" + Num(job.bytes);
             if (!job.finished) line += u"\tinterrupted";
+            if (job.finished && job.end == JobEnd::Stopped) line += u"\tstopped";
+            // It did part of what an interrupted job left; a rerun does the rest.
+            if (job.finished && job.end == JobEnd::Partial) line += u"\tpartial";
+            // A rerun of the same request did the rest.
+            if (job.resumed) line += u"\tresumed";
         }
         PrintOut(line + u"\n");
     }

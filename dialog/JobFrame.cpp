@@ -4,6 +4,7 @@
 #include <set>
 #include <tuple>
 
+#include "dialog/JobResume.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
@@ -45,6 +46,11 @@ void JobFrame::EndJob(const std::vector<FailedFile>& late) {
         told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(m_tally.unchanged)));
         status += told;
     }
+    if (!m_tally.doneBefore.empty()) {
+        std::u16string told = jobtext::kDoneBefore;
+        told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(m_tally.doneBefore.size())));
+        status += told;
+    }
     if (const std::size_t removed = LeftoverTemporariesRemoved() - m_leftoversBefore; removed > 0) {
         std::u16string told = jobtext::kLeftoversRemoved;
         told.replace(told.find(u"%1"), 2, FromUtf8(std::to_string(removed)));
@@ -82,6 +88,11 @@ void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string
                 FinishFile();
                 continue;
             }
+            if (m_resume && m_resume->DoneBefore(id)) {
+                m_tally.doneBefore.push_back(path);
+                FinishFile();
+                continue;
+            }
         }
         FileOutcome outcome = process(path);
         switch (outcome.kind) {
@@ -102,6 +113,7 @@ void JobFrame::WalkWorkList(const std::function<FileOutcome(const std::u16string
                 break;
         }
     }
+    if (m_resume) m_tally.doneBeforeBy = m_resume->JobsMet();
 }
 
 JobTally CountLateFailures(JobTally tally, const std::vector<FailedFile>& late) {
@@ -118,7 +130,7 @@ std::u16string TallyText(const JobTally& tally) {
 }
 
 void ReportProblemFiles(JobContext& context, const JobTally& tally, const std::u16string& skippedReason) {
-    if (tally.AllDone() && !tally.Stopped()) return;
+    if (tally.AllDone() && !tally.Stopped() && tally.doneBefore.empty()) return;
     // One line per file, "path：reason", so that the list can be copied from
     // the box as it stands.
     std::u16string text;
@@ -133,6 +145,14 @@ void ReportProblemFiles(JobContext& context, const JobTally& tally, const std::u
     if (!tally.skipped.empty()) {
         section(jobtext::kSkippedHeader);
         for (const std::u16string& path : tally.skipped) text += u"\r\n" + path + u"：" + skippedReason;
+    }
+    if (!tally.doneBefore.empty()) {
+        std::u16string jobs;
+        for (const std::string& id : tally.doneBeforeBy) jobs += (jobs.empty() ? u"" : u"、") + FromUtf8(id);
+        std::u16string header = jobtext::kDoneBeforeHeader;
+        header.replace(header.find(u"%1"), 2, jobs);
+        section(header);
+        for (const std::u16string& path : tally.doneBefore) text += u"\r\n" + path;
     }
     if (tally.Stopped()) {
         section(jobtext::kNotReachedHeader);

@@ -11,6 +11,8 @@
 
 #include "dialog/JobContext.h"
 
+class JobResume;
+
 // What became of one work-list file.
 struct FileOutcome {
     // Unchanged: done, and the new content equalled the old, so the file was not rewritten.
@@ -42,6 +44,12 @@ struct JobTally {
     // twice, a relative and an absolute path, a link, a hard link): each file
     // is processed and counted once.
     int sameFileAgain = 0;
+    // Entries whose file an interrupted earlier run of the same job already
+    // did (dialog/JobResume.h): passed over, so that nothing is done twice,
+    // and named to the user with the runs they come from (`doneBeforeBy`:
+    // their job ids in the undo journal).
+    std::vector<std::u16string> doneBefore;
+    std::vector<std::string> doneBeforeBy;
 
     bool AllDone() const { return skipped.empty() && failed.empty(); }
     bool Stopped() const { return !notReached.empty(); }
@@ -66,6 +74,10 @@ public:
 
     bool StopRequested() const;
 
+    // The walk passes over the files that an interrupted run of the same
+    // job already did (JobResume::DoneBefore); `resume` must outlive the walk.
+    void SkipDoneBefore(JobResume& resume) { m_resume = &resume; }
+
     // The walk: entries from N-1 down to 0, each handed to `process`; a
     // Done outcome calls FinishFile, the others SkipFile. Every outcome is
     // counted in tally(). Call between BeginJob and EndJob. A stop request
@@ -84,6 +96,7 @@ private:
     std::int32_t m_progress = 0;
     JobTally m_tally;
     std::size_t m_leftoversBefore = 0;  // leftovers of killed runs removed before this job
+    JobResume* m_resume = nullptr;
 };
 
 // The tally once files counted as done turned out to have failed (their
@@ -96,8 +109,8 @@ std::u16string TallyText(const JobTally& tally);
 
 // After a job: one warning box that names every file which was skipped
 // (with `skippedReason`, the job's one reason for passing a file over),
-// failed (with its own reason) or was not reached. Nothing is shown when
-// every file was done.
+// failed (with its own reason), was not reached, or was passed over because
+// an interrupted run had done it. Nothing is shown when every file was done.
 void ReportProblemFiles(JobContext& context, const JobTally& tally, const std::u16string& skippedReason);
 
 // Texts of the job frame, shared with the tests.
@@ -128,6 +141,10 @@ inline const std::u16string kReasonOddByte = u"UTF-16 文件末尾有一个多�
 inline const std::u16string kReasonChanged = u"处理期间已被其他程序修改，保留其他程序的版本";
 // Told after the tally when files came out as they were and were not rewritten.
 inline const std::u16string kUnchanged = u"%1 个文件内容未变，未改写。";
+// Told after the tally when files an interrupted run of the same job had done were passed over.
+inline const std::u16string kDoneBefore = u"%1 个文件已由先前中断的同一作业完成，此次未再处理。";
+inline const std::u16string kDoneBeforeHeader =
+    u"以下文件已由先前中断的同一作业（%1）完成，此后未被改动，此次未再处理，以免重复替换：";
 // Told after the tally when the job removed temporary files that killed runs had left.
 inline const std::u16string kLeftoversRemoved = u"已删除先前中断的运行留下的临时文件 %1 个。";
 }  // namespace jobtext

@@ -29,7 +29,7 @@ IoResult JobJournalEntry::Keep(const SafeRewrite& rewrite) {
     if (m_beginFailed) return *m_beginFailed;
     if (!m_entry) {
         IoResult begun;
-        m_entry = m_journal->Begin(m_kind, begun);
+        m_entry = m_journal->Begin(m_kind, begun, m_request);
         if (!m_entry) {
             m_beginFailed = begun ? IoResult::Fail(IoError::Create, u"undo journal") : begun;
             return *m_beginFailed;
@@ -44,9 +44,11 @@ void JobJournalEntry::Forget(const std::u16string& target) {
     if (m_entry) m_entry->Forget(target);
 }
 
-void JobJournalEntry::Finish() {
-    if (m_entry) m_entry->Finish();
+void JobJournalEntry::Finish(JobEnd end) {
+    if (m_entry) m_entry->Finish(end);
 }
+
+std::string JobJournalEntry::Id() const { return m_entry ? m_entry->Id() : std::string(); }
 
 std::u16string JobTimeText(std::int64_t timeNs) {
     const std::time_t seconds = static_cast<std::time_t>(timeNs / 1000000000);

@@ -21,7 +21,10 @@ std::shared_ptr<UndoJournal> JobJournal();
 // first existing file (a job that only writes new files leaves no trace).
 class JobJournalEntry {
 public:
-    explicit JobJournalEntry(JobKind kind) : m_kind(kind), m_journal(JobJournal()) {}
+    // `request`: what the job was asked to do (JournalManifest::request), so
+    // that a rerun after an interruption can find this job (JobResume.h).
+    explicit JobJournalEntry(JobKind kind, std::string request = {})
+        : m_kind(kind), m_request(std::move(request)), m_journal(JobJournal()) {}
     JobJournalEntry(const JobJournalEntry&) = delete;
     JobJournalEntry& operator=(const JobJournalEntry&) = delete;
 
@@ -32,11 +35,14 @@ public:
     IoResult Seal();
     // The rewrite of `target` was not committed after all.
     void Forget(const std::u16string& target);
-    // After the job's last rename and folder sync.
-    void Finish();
+    // After the job's last rename and folder sync, with how far its work went.
+    void Finish(JobEnd end = JobEnd::Complete);
+    // The job's id in the journal; empty while (or when) it kept nothing.
+    std::string Id() const;
 
 private:
     JobKind m_kind;
+    std::string m_request;
     std::shared_ptr<UndoJournal> m_journal;
     std::unique_ptr<JournalEntry> m_entry;
     std::optional<IoResult> m_beginFailed;  // the journal could not be written: nothing is replaced

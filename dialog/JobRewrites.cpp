@@ -3,7 +3,8 @@
 #include "dialog/FailureReason.h"
 #include "textfile/UnchangedRewrite.h"
 
-JobRewrites::JobRewrites(JobKind kind) : m_journal(kind) {
+JobRewrites::JobRewrites(JobKind kind, JobResume* resume)
+    : m_resume(resume), m_journal(kind, resume ? resume->Request() : std::string()) {
     // The manifest names every file of a group before the first of them is renamed.
     m_batch.SetBeforeRenames([this] { return m_journal.Seal(); });
 }
@@ -37,8 +38,13 @@ FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u1
     return FileOutcome::done();
 }
 
-void JobRewrites::Finish() {
+void JobRewrites::Finish(bool reachedEnd) {
     m_batch.Commit();
     m_folders.SyncAll();
-    m_journal.Finish();
+    if (!reachedEnd) {
+        m_journal.Finish(JobEnd::Stopped);
+        return;
+    }
+    const bool whole = !m_resume || m_resume->Completed(m_journal.Id());
+    m_journal.Finish(whole ? JobEnd::Complete : JobEnd::Partial);
 }

@@ -18,13 +18,16 @@
 
 #include "dialog/JobFrame.h"
 #include "dialog/JobJournal.h"
+#include "dialog/JobResume.h"
 #include "textfile/SafeRewrite.h"
 
 class JobRewrites {
 public:
     // A job that broke off without Finish() discards what still waits.
-    // `kind` names the job in the undo journal.
-    explicit JobRewrites(JobKind kind);
+    // `kind` names the job in the undo journal; `resume`, when given, holds
+    // what the job was asked to do and the interrupted runs it takes up
+    // (dialog/JobResume.h), and must outlive this object.
+    explicit JobRewrites(JobKind kind, JobResume* resume = nullptr);
     JobRewrites(const JobRewrites&) = delete;
     JobRewrites& operator=(const JobRewrites&) = delete;
 
@@ -50,12 +53,17 @@ public:
     // `write` run once, and once more after MakeRoom when the disk was full.
     IoResult WriteMakingRoom(const std::function<IoResult()>& write) { return m_batch.WriteMakingRoom(write); }
     // Commits what waits and syncs every folder once. Call after the walk
-    // (also when it was stopped: the files in hand are finished).
-    void Finish();
+    // (also when it was stopped: the files in hand are finished), with
+    // whether the walk reached its end: a stopped job is written down as
+    // one a rerun takes up; a job that reached its end takes up the
+    // interrupted runs its JobResume met, and is itself written down as
+    // partial when one of them still awaits the rest.
+    void Finish(bool reachedEnd = true);
 
     const std::vector<FailedFile>& LateFailures() const { return m_lateFailures; }
 
 private:
+    JobResume* m_resume;
     JobJournalEntry m_journal;
     FolderSyncBatch m_folders;
     RewriteBatch m_batch;

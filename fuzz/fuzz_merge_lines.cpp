@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fast == plain, "the indexed merge differs from the plain walk");
 
     LineList streamed;
-    MergeLines(S, T, D, [&streamed](std::u16string_view line) { streamed.emplace_back(line); });
+    MergeLines(S, T, D, [&streamed](std::string_view line) { streamed.emplace_back(line); });
     FUZZ_CHECK(streamed == fast, "the streamed merge differs");
 
     MergeTrace trace;
     trace.perLine = true;
     LineList aligned;
     MergeLinesAligned(
-        S, T, D, [&aligned](std::u16string_view line) { aligned.emplace_back(line); }, &trace);
+        S, T, D, [&aligned](std::string_view line) { aligned.emplace_back(line); }, &trace);
     const std::string fault = AlignedMergeFault(S, T, D, aligned, trace);
     FUZZ_CHECK(fault.empty(), fault.c_str());
     FUZZ_CHECK(aligned == MergeLinesAligned(S, T, D), "the streamed aligned merge differs");

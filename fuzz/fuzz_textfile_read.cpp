@@ -2,10 +2,14 @@
 // mark decides) and with the code pages 936 and 65001. Every line that comes
 // back is checked, and every UTF-16 result must survive a write and a second
 // read unchanged: that is how the vocabulary replacement rewrites files.
+// The UTF-8 form of the reader and the writer (ReadUtf8String,
+// WriteUtf8String, which the merge uses) must give the same lines and the
+// same bytes as the UTF-16 form.
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
+#include "system/Utf.h"
 #include "textfile/StdioFileEx.h"
 
 namespace {
@@ -22,6 +26,41 @@ std::vector<std::u16string> ReadAll(const std::u16string& path, int codePage, bo
     if (failed) *failed = file.Failed();
     file.Close();
     return lines;
+}
+
+// The lines as ReadUtf8String gives them, decoded as it keeps them.
+std::vector<std::u16string> ReadAllAsUtf8(const std::u16string& path, int codePage, bool* invalid) {
+    std::vector<std::u16string> lines;
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::modeRead)) return lines;
+    file.m_nCodePage = codePage;
+    std::string line;
+    while (file.ReadUtf8String(line)) lines.push_back(FromUtf8(line, Undecodable::Keep));
+    *invalid = file.HadInvalidBytes();
+    return lines;
+}
+
+bool InvalidBytesOf(const std::u16string& path, int codePage) {
+    CStdioFileEx file;
+    if (!file.Open(path, CStdioFileEx::modeRead)) return false;
+    file.m_nCodePage = codePage;
+    std::u16string line;
+    while (file.ReadString(line)) {
+    }
+    return file.HadInvalidBytes();
+}
+
+// The bytes of `text` written as ANSI text in `codePage`, through WriteString
+// or WriteUtf8String.
+std::string AnsiBytes(const std::u16string& text, int codePage, bool asUtf8) {
+    fuzz::MemFile file(nullptr, 0);
+    if (!file.ok()) return {};
+    CStdioFileEx w;
+    FUZZ_CHECK(w.Open(file.path(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite), "cannot create the output");
+    w.m_nCodePage = codePage;
+    FUZZ_CHECK(asUtf8 ? w.WriteUtf8String(ToUtf8(text, Undecodable::Keep)) : w.WriteString(text), "ANSI write failed");
+    w.Close();
+    return file.Bytes();
 }
 
 }  // namespace
@@ -46,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             units += l.size();
         }
         FUZZ_CHECK(units <= size, "more characters than bytes");
+        bool invalid = false;
+        FUZZ_CHECK(ReadAllAsUtf8(in.path(), codePage, &invalid) == lines, "ReadUtf8String gives other lines");
+        FUZZ_CHECK(invalid == InvalidBytesOf(in.path(), codePage), "ReadUtf8String notes invalid bytes otherwise");
 
         // Written back as UTF-16LE with "\r\n" after every line, then read
         // again: the very same lines.
@@ -75,6 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         a.m_nCodePage = codePage;
         FUZZ_CHECK(a.WriteString(whole), "ANSI write failed");
         a.Close();
+        for (int outPage : {936, 65001})
+            FUZZ_CHECK(AnsiBytes(whole, outPage, true) == AnsiBytes(whole, outPage, false),
+                       "WriteUtf8String writes other bytes");
     }
     return 0;
 }

@@ -120,14 +120,12 @@ IoResult JournalEntry::Seal() {
     if (m_copiesToSync && !journal_platform::SyncFileSystemOf(m_folder))
         return JournalFailure(u"sync: the kept copies cannot be put on the disk");
     m_copiesToSync = false;
-    if (!journal_platform::WriteSynced(m_folder / kManifestTemp, SerializeManifest(m_manifest), error) ||
-        !journal_platform::RenameDurably(m_folder / kManifestTemp, m_folder / kManifestName, error))
-        return JournalFailure(error);
+    if (!WriteManifest(m_folder, m_manifest, error)) return JournalFailure(error);
     m_dirty = false;
     return IoResult::Ok();
 }
 
-IoResult JournalEntry::Finish() {
+IoResult JournalEntry::Finish(JobEnd end) {
     if (m_finished) return IoResult::Ok();
     m_finished = true;
     if (m_manifest.files.empty()) {
@@ -137,6 +135,7 @@ IoResult JournalEntry::Finish() {
         return IoResult::Ok();
     }
     m_manifest.finished = true;
+    m_manifest.end = end;
     m_manifest.overLimit = m_journal.Prune(m_manifest.jobId, m_manifest.KeptBytes());
     m_dirty = true;
     const IoResult sealed = Seal();

@@ -58,9 +58,10 @@ public:
     // Writes and syncs the manifest, and the folder the kept files are in,
     // when anything changed since the last time. Call it before renames.
     IoResult Seal();
-    // After the last rename: the manifest says the job finished, and the
+    // After the last rename: the manifest says the job finished, and how far
+    // its work went (a rerun takes up a job that is not Complete), and the
     // oldest jobs beyond the journal's limits are dropped.
-    IoResult Finish();
+    IoResult Finish(JobEnd end = JobEnd::Complete);
 
 private:
     friend class UndoJournal;

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "journal/JournalPlatform.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,6 +47,11 @@ std::optional<JournalManifest> ReadManifest(const fs::path& folder) {
     // A manifest moved from another job's folder would restore from the wrong kept files.
     if (!manifest || manifest->jobId != JobIdOfFolder(folder)) return std::nullopt;
     return manifest;
+}
+
+bool WriteManifest(const fs::path& folder, const JournalManifest& manifest, std::u16string& error) {
+    return journal_platform::WriteSynced(folder / kManifestTemp, SerializeManifest(manifest), error) &&
+           journal_platform::RenameDurably(folder / kManifestTemp, folder / kManifestName, error);
 }
 
 std::uint64_t FolderBytes(const fs::path& folder) {

@@ -22,5 +22,10 @@ std::string JobIdOfFolder(const std::filesystem::path& folder);
 // this folder's job; nothing otherwise.
 std::optional<JournalManifest> ReadManifest(const std::filesystem::path& folder);
 
+// Writes `manifest` into `folder` in one step (a synced temporary file renamed
+// over the old manifest, the folder synced): a reader sees the old manifest
+// or the new one. False with `error`.
+bool WriteManifest(const std::filesystem::path& folder, const JournalManifest& manifest, std::u16string& error);
+
 // The bytes of the files in `folder` (for a job whose manifest cannot be read).
 std::uint64_t FolderBytes(const std::filesystem::path& folder);

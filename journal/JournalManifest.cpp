@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "DADezura undo journal 1\n";
+// The format written; the first one (without request, stop and resume) is still read.
+constexpr std::string_view kMagic = "DADezura undo journal 2\n";
+constexpr std::string_view kMagicFirst = "DADezura undo journal 1\n";
 
 struct KindName {
     JobKind kind;
@@ -176,6 +178,13 @@ std::uint64_t JournalManifest::KeptBytes() const {
     return total;
 }
 
+bool IsValidRequest(std::string_view request) {
+    if (request.size() > 1024) return false;
+    for (char c : request)
+        if (c < 0x20 || c > 0x7E) return false;
+    return true;
+}
+
 std::string KeptFileName(std::uint64_t number) { return "kept-" + std::to_string(number); }
 
 std::string SerializeManifest(const JournalManifest& m) {
@@ -183,7 +192,12 @@ std::string SerializeManifest(const JournalManifest& m) {
     out += "job " + m.jobId + '\n';
     out += "time " + std::to_string(m.timeNs) + '\n';
     out += "kind " + std::string(JobKindName(m.kind)) + '\n';
-    out += m.finished ? "state finished\n" : "state open\n";
+    out += "request " + std::to_string(m.request.size()) + ':' + m.request + '\n';
+    out += !m.finished                ? "state open\n"
+           : m.end == JobEnd::Stopped ? "state stopped\n"
+           : m.end == JobEnd::Partial ? "state partial\n"
+                                      : "state finished\n";
+    out += !m.resumed ? "resumed no\n" : m.resumedBy.empty() ? "resumed yes\n" : "resumed by " + m.resumedBy + '\n';
     out += m.overLimit ? "over-limit yes\n" : "over-limit no\n";
     out += "files " + std::to_string(m.files.size()) + '\n';
     for (std::size_t i = 0; i < m.files.size(); ++i) {
@@ -208,7 +222,11 @@ std::string SerializeManifest(const JournalManifest& m) {
 std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
     // The checksum line is the last 15 bytes: "check " + 8 hex digits + "\n".
     constexpr std::size_t kCheckLine = 15;
-    if (bytes.size() < kMagic.size() + kCheckLine || bytes.substr(0, kMagic.size()) != kMagic) return std::nullopt;
+    // Both magic lines have the same length.
+    if (bytes.size() < kMagic.size() + kCheckLine) return std::nullopt;
+    const std::string_view magic = bytes.substr(0, kMagic.size());
+    if (magic != kMagic && magic != kMagicFirst) return std::nullopt;
+    const bool first = magic == kMagicFirst;
     const std::string_view body = bytes.substr(0, bytes.size() - kCheckLine);
     Reader check(bytes.substr(body.size()));
     check.Expect("check ");
@@ -228,17 +246,39 @@ std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
     m.timeNs = r.Number<std::int64_t>('\n');
     r.Expect("kind ");
     const auto kind = JobKindFromName(r.Until('\n'));
+    if (!first) {
+        r.Expect("request ");
+        m.request = std::string(r.Bytes(r.Number<std::uint64_t>(':')));
+        r.Expect("\n");
+    }
     r.Expect("state ");
     const std::string_view state = r.Until('\n');
+    std::string_view resumed = "no";
+    if (!first) {
+        r.Expect("resumed ");
+        resumed = r.Until('\n');
+    }
     r.Expect("over-limit ");
     const std::string_view over = r.Until('\n');
     r.Expect("files ");
     const auto count = r.Number<std::uint64_t>('\n');
-    if (!r.Ok() || !IsValidJobId(m.jobId) || !kind || (state != "open" && state != "finished") ||
+    const bool stateKnown =
+        state == "open" || state == "finished" || (!first && (state == "stopped" || state == "partial"));
+    if (resumed.substr(0, 3) == "by ") {
+        m.resumed = true;
+        m.resumedBy = std::string(resumed.substr(3));
+        if (!IsValidJobId(m.resumedBy)) return std::nullopt;
+    } else if (resumed == "yes") {
+        m.resumed = true;
+    } else if (resumed != "no") {
+        return std::nullopt;
+    }
+    if (!r.Ok() || !IsValidJobId(m.jobId) || !kind || !stateKnown || !IsValidRequest(m.request) ||
         (over != "yes" && over != "no"))
         return std::nullopt;
     m.kind = *kind;
-    m.finished = state == "finished";
+    m.finished = state != "open";
+    m.end = state == "stopped" ? JobEnd::Stopped : state == "partial" ? JobEnd::Partial : JobEnd::Complete;
     m.overLimit = over == "yes";
     // Each file takes far more than one byte: a count beyond that is a lie.
     if (count > body.size()) return std::nullopt;

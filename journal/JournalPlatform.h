@@ -12,8 +12,9 @@
 namespace journal_platform {
 
 // The user's state folder for this program: `$XDG_STATE_HOME/dadezura`, else
-// `~/.local/state/dadezura` (POSIX); the local application data folder's
-// `DADezura` (Windows). Empty when the system names no such place.
+// `~/.local/state/dadezura` (POSIX); `%LOCALAPPDATA%\DADezura`, else the
+// shell's local application data folder's (Windows:
+// platform::LocalAppDataFolder()). Empty when the system names no such place.
 std::filesystem::path StateFolder();
 
 // Creates `folder` and any missing folder above it, each private to the user
@@ -30,7 +31,10 @@ enum class LinkOutcome {
 // Links the existing file `from` as `to` without copying its data. A file
 // that already had another name besides `from` is not linked: a program
 // writing through that name would change the kept version. `identity` is the
-// file's, as seen through the new link.
+// linked file's as the safe rewrite sees it at `from` (one file may show
+// another device through the journal's path: under Wine each drive letter
+// has a volume serial number of its own); a file put at `from` since the
+// link shows an identity of its own, so the caller sees the change.
 LinkOutcome LinkFile(const std::filesystem::path& from, const std::filesystem::path& to, FileIdentity& identity);
 
 // Copies `from` to the new file `to` (private to the user) with its

@@ -15,16 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FileIdentity IdentityOf(const struct stat& st) {
-    FileIdentity id;
-    id.device = static_cast<std::uint64_t>(st.st_dev);
-    id.inode = static_cast<std::uint64_t>(st.st_ino);
-    id.size = static_cast<std::int64_t>(st.st_size);
-    id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.valid = true;
-    return id;
-}
-
 fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home == '/') return home;
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir == '/') return pw->pw_dir;
@@ -79,7 +69,7 @@ LinkOutcome LinkFile(const fs::path& from, const fs::path& to, FileIdentity& ide
         // link(2) links a symbolic link itself, not the file it names.
         return S_ISREG(st.st_mode) ? LinkOutcome::NotLinkable : LinkOutcome::NotAFile;
     }
-    identity = IdentityOf(st);
+    identity = platform::IdentityOf(st);
     return LinkOutcome::Linked;
 }
 
@@ -129,7 +119,7 @@ bool CopyKept(const fs::path& from, const fs::path& to, bool syncNow, FileIdenti
         ok = false;
     }
     struct stat after {};
-    if (ok && (::fstat(in, &after) != 0 || IdentityOf(after) != IdentityOf(before))) {
+    if (ok && (::fstat(in, &after) != 0 || platform::IdentityOf(after) != platform::IdentityOf(before))) {
         error = u"copy: the file was changed while it was copied";
         changed = true;
         ok = false;
@@ -143,7 +133,7 @@ bool CopyKept(const fs::path& from, const fs::path& to, bool syncNow, FileIdenti
         ::unlink(to.c_str());
         return false;
     }
-    identity = IdentityOf(before);
+    identity = platform::IdentityOf(before);
     return true;
 }
 

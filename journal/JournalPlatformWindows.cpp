@@ -2,13 +2,13 @@
 // file, a lock file opened without sharing as the lock.
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
-#include <shlobj.h>
 #include <windows.h>
 
 #include "journal/JournalPlatform.h"
+#include "system/DataFolders.h"
+#include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
 
@@ -22,41 +22,13 @@ std::u16string ErrorText(const char* what, DWORD code) {
     return FromUtf8(std::string(what) + ": error " + std::to_string(code));
 }
 
-FileIdentity IdentityOfHandle(HANDLE h, DWORD* links = nullptr) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(h, &info)) return {};
-    FileIdentity id;
-    id.device = info.dwVolumeSerialNumber;
-    id.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    id.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    const std::uint64_t t =
-        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
-    id.mtimeNs = static_cast<std::int64_t>(t) * 100;  // the same unit as the rewrite's identity
-    id.valid = true;
-    if (links) *links = info.nNumberOfLinks;
-    return id;
-}
-
-FileIdentity IdentityAtPath(const fs::path& path, DWORD* links = nullptr) {
+// What stands at `path` (a link itself, not what it names) and its number of names.
+FileIdentity IdentityWithLinks(const fs::path& path, std::uint32_t& links) {
     HANDLE h = ::CreateFileW(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return {};
-    const FileIdentity id = IdentityOfHandle(h, links);
+    const FileIdentity id = platform::IdentityOfHandle(h, &links);
     ::CloseHandle(h);
     return id;
-}
-
-// The local application data folder as the shell names it; the environment
-// when the shell cannot say (a service without a profile loaded).
-fs::path LocalAppData() {
-    PWSTR known = nullptr;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &known)) && known) {
-        const fs::path folder{std::wstring(known)};
-        ::CoTaskMemFree(known);
-        return folder;
-    }
-    if (known) ::CoTaskMemFree(known);
-    const wchar_t* env = ::_wgetenv(L"LOCALAPPDATA");
-    return env && *env ? fs::path(env) : fs::path();
 }
 
 }  // namespace
@@ -64,8 +36,8 @@ fs::path LocalAppData() {
 namespace journal_platform {
 
 fs::path StateFolder() {
-    const fs::path base = LocalAppData();
-    return base.empty() ? fs::path() : base / L"DADezura";
+    const std::u16string base = platform::LocalAppDataFolder();
+    return base.empty() ? fs::path() : ToFsPath(base) / L"DADezura";
 }
 
 bool CreatePrivateFolders(const fs::path& folder, std::u16string& error) {
@@ -92,19 +64,28 @@ LinkOutcome LinkFile(const fs::path& from, const fs::path& to, FileIdentity& ide
         ::DeleteFileW(to.c_str());
         return LinkOutcome::NotAFile;
     }
-    DWORD links = 0;
-    identity = IdentityAtPath(to, &links);
-    if (!identity.valid || links != 2) {
+    std::uint32_t links = 0;
+    const FileIdentity linked = IdentityWithLinks(to, links);
+    if (!linked.valid || links != 2) {
         ::DeleteFileW(to.c_str());
         return LinkOutcome::NotLinkable;
     }
+    // The identity the rewrite compares is the one seen at `from`. The link
+    // may show another volume serial number for the same file: under Wine
+    // every drive letter has its own, and the journal (on C:) and the user's
+    // files (on Z:, or any other letter) may well lie on one disk, where a
+    // link between them succeeds. Seen at `from`, the file is compared as the
+    // rewrite sees it; a file put there since the link shows another index,
+    // and the link's own identity, which tells the caller it changed.
+    const FileIdentity atFrom = platform::IdentityAt(from, false);
+    identity = atFrom.valid && atFrom.inode == linked.inode ? atFrom : linked;
     return LinkOutcome::Linked;
 }
 
 bool CopyKept(const fs::path& from, const fs::path& to, bool syncNow, FileIdentity& identity, bool& changed,
               std::u16string& error) {
     changed = false;
-    const FileIdentity before = IdentityAtPath(from);
+    const FileIdentity before = platform::IdentityAt(from, false);
     if (!before.valid) {
         error = ErrorText("open", ::GetLastError());
         return false;
@@ -120,7 +101,7 @@ bool CopyKept(const fs::path& from, const fs::path& to, bool syncNow, FileIdenti
     const bool synced = h != INVALID_HANDLE_VALUE && (!syncNow || ::FlushFileBuffers(h));
     const DWORD syncError = ::GetLastError();
     if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
-    const FileIdentity after = IdentityAtPath(from);
+    const FileIdentity after = platform::IdentityAt(from, false);
     if (!synced || after != before) {
         changed = synced;
         error = synced ? u"copy: the file was changed while it was copied" : ErrorText("sync", syncError);

@@ -14,11 +14,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // Whether the kept file is still the old version the job kept: a link is the
-// old file itself; a copy has its size and modification time.
+// old file itself (the same inode or file index); a copy has its size and
+// modification time. A link's device is not compared: a link never leaves
+// its file system, and seen through the journal's path the same file may
+// show another device (under Wine each drive letter has a volume serial
+// number of its own, even where two letters reach one disk).
 bool IsKeptVersion(const KeptFile& file, const FileIdentity& seen) {
     if (!seen.valid || seen.size != file.oldIdentity.size || seen.mtimeNs != file.oldIdentity.mtimeNs) return false;
-    return file.keptBy == KeptBy::Copy ||
-           (seen.device == file.oldIdentity.device && seen.inode == file.oldIdentity.inode);
+    return file.keptBy == KeptBy::Copy || seen.inode == file.oldIdentity.inode;
 }
 
 // Copies the kept file into the rewrite's temporary file; false with `error`.
@@ -162,6 +165,9 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
     batch.Commit();
     folders.SyncAll();
     lock.Release();  // the undo job may drop the job it took back, should the limits say so
+    // Had this job taken an interrupted one up to its end, that one's files
+    // are again the only part done: a rerun skips them once more.
+    ReopenResumedBy(report.jobId);
     undo->Finish();
     if (!undo->Manifest().files.empty()) report.undoJobId = undo->Id();
     return report;

@@ -59,9 +59,13 @@ fs::path UndoJournal::DefaultFolder() {
     return state.empty() ? fs::path() : state / "journal";
 }
 
-std::unique_ptr<JournalEntry> UndoJournal::Begin(JobKind kind, IoResult& error) {
+std::unique_ptr<JournalEntry> UndoJournal::Begin(JobKind kind, IoResult& error, std::string request) {
     error = IoResult::Ok();
     std::u16string detail;
+    if (!IsValidRequest(request)) {
+        error = IoResult::Fail(IoError::Create, u"undo journal: the job's request cannot be written down");
+        return nullptr;
+    }
     if (m_folder.empty()) {
         error = IoResult::Fail(IoError::Create, u"undo journal: the system names no state folder");
         return nullptr;
@@ -73,6 +77,7 @@ std::unique_ptr<JournalEntry> UndoJournal::Begin(JobKind kind, IoResult& error) 
     const auto now = std::chrono::system_clock::now();
     JournalManifest manifest;
     manifest.kind = kind;
+    manifest.request = std::move(request);
     manifest.timeNs = std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count();
     const std::string stem = TimeStem(now);
     // The folder made here names the job: two jobs that begin in the same
@@ -118,6 +123,9 @@ std::vector<JobSummary> UndoJournal::List() const {
             job.files = manifest->files.size();
             job.bytes = manifest->KeptBytes();
             job.finished = manifest->finished;
+            job.end = manifest->end;
+            job.resumed = manifest->resumed;
+            job.awaitsResume = manifest->AwaitsResume();
             job.overLimit = manifest->overLimit;
         } else {
             job.damaged = true;
@@ -132,6 +140,11 @@ std::vector<JobSummary> UndoJournal::List() const {
 bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
     std::vector<JobSummary> jobs = List();
     std::reverse(jobs.begin(), jobs.end());  // oldest first
+    // Of the jobs older than `keep`, one that awaits a rerun goes after the
+    // others: its manifest is what keeps the rerun from converting its files
+    // a second time.
+    const auto newer = std::find_if(jobs.begin(), jobs.end(), [&](const JobSummary& job) { return job.id == keep; });
+    std::stable_partition(jobs.begin(), newer, [](const JobSummary& job) { return !job.awaitsResume; });
     std::size_t count = jobs.size();
     std::uint64_t bytes = 0;
     for (const JobSummary& job : jobs) bytes += job.id == keep ? keepBytes : job.bytes;
@@ -148,6 +161,70 @@ bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
         bytes -= job.bytes;
     }
     return keepBytes > limits.maxBytes;
+}
+
+std::vector<JournalManifest> UndoJournal::AwaitingResume(JobKind kind, std::string_view request) const {
+    std::vector<JournalManifest> jobs;
+    if (request.empty()) return jobs;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dirError;
+        if (!it->is_directory(dirError) || it->is_symlink(dirError) || JobIdOfFolder(it->path()).empty()) continue;
+        auto manifest = ReadManifest(it->path());
+        if (!manifest || manifest->kind != kind || manifest->request != request || !manifest->AwaitsResume()) continue;
+        // An open job whose folder is locked still runs (here or in another
+        // process): it was not interrupted, and its files are its own.
+        journal_platform::FolderLock lock;
+        if (!lock.TryLock(it->path())) continue;
+        jobs.push_back(std::move(*manifest));
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const JournalManifest& a, const JournalManifest& b) {
+        return std::tie(a.timeNs, a.jobId) > std::tie(b.timeNs, b.jobId);
+    });
+    return jobs;
+}
+
+namespace {
+
+// Reads the manifest of `folder` under its lock, lets `change` alter it
+// (false: leave it) and writes it back.
+template <typename Change>
+bool ChangeManifest(const fs::path& folder, Change change) {
+    journal_platform::FolderLock lock;
+    if (!lock.TryLock(folder)) return false;
+    auto manifest = ReadManifest(folder);
+    if (!manifest || !change(*manifest)) return false;
+    std::u16string error;
+    return WriteManifest(folder, *manifest, error);
+}
+
+}  // namespace
+
+bool UndoJournal::MarkResumed(const std::string& jobId, const std::string& byJobId) {
+    if (!IsJobFolderName(jobId)) return false;
+    return ChangeManifest(m_folder / jobId, [&](JournalManifest& manifest) {
+        if (manifest.resumed) return false;
+        manifest.resumed = true;
+        manifest.resumedBy = byJobId;
+        return true;
+    });
+}
+
+void UndoJournal::ReopenResumedBy(const std::string& byJobId) {
+    if (byJobId.empty()) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dirError;
+        if (!it->is_directory(dirError) || it->is_symlink(dirError) || JobIdOfFolder(it->path()).empty()) continue;
+        const auto manifest = ReadManifest(it->path());
+        if (!manifest || manifest->resumedBy != byJobId) continue;
+        ChangeManifest(it->path(), [&](JournalManifest& m) {
+            if (m.resumedBy != byJobId) return false;
+            m.resumed = false;
+            m.resumedBy.clear();
+            return true;
+        });
+    }
 }
 
 const std::u16string& RestoreStatusText(RestoreStatus status) {

@@ -2,7 +2,8 @@
 // The undo journal: every job that replaces existing files of the user keeps
 // their old versions here, one folder per job, so that the job can be taken
 // back. It lives in the user's state folder (JournalPlatform.h), keeps the
-// last 10 jobs and at most 1 GiB by default, and drops the oldest job first.
+// last 10 jobs and at most 1 GiB by default, and drops the oldest job first
+// (an interrupted job that awaits a rerun after the others).
 //
 // On disk: <folder>/<job id>/manifest (JournalManifest.h), the kept old
 // versions "kept-<n>" beside it, and "lock" while a process uses the job.
@@ -38,9 +39,12 @@ struct JobSummary {
     JobKind kind = JobKind::Replace;
     std::int64_t timeNs = 0;
     std::size_t files = 0;
-    std::uint64_t bytes = 0;  // the old versions kept
-    bool finished = false;    // false: the job was interrupted (or still runs)
-    bool overLimit = false;   // the job alone holds more than the byte limit
+    std::uint64_t bytes = 0;        // the old versions kept
+    bool finished = false;          // false: the job was interrupted (or still runs)
+    JobEnd end = JobEnd::Complete;  // for a finished job: how far its work went
+    bool resumed = false;           // interrupted or stopped, and a later run did the rest
+    bool awaitsResume = false;      // JournalManifest::AwaitsResume: a rerun passes over its files
+    bool overLimit = false;         // the job alone holds more than the byte limit
     // The manifest is missing, damaged or foreign: the job cannot be
     // restored. Only `id` and `bytes` (what its folder holds) are known.
     bool damaged = false;
@@ -93,7 +97,18 @@ public:
 
     // Opens the entry of a new job; null with `error` when the journal cannot
     // be written (the job must then not replace anything it cannot keep).
-    std::unique_ptr<JournalEntry> Begin(JobKind kind, IoResult& error);
+    // `request` says what the job was asked to do (JournalManifest::request).
+    std::unique_ptr<JournalEntry> Begin(JobKind kind, IoResult& error, std::string request = {});
+
+    // The jobs of `kind` made with `request` (not empty) that broke off or
+    // were stopped and that no rerun has taken up to its end yet, newest
+    // first. A job still in use by a process (it runs) is none of them.
+    std::vector<JournalManifest> AwaitingResume(JobKind kind, std::string_view request) const;
+    // A rerun reached its end: job `jobId` no longer awaits it. `byJobId` is
+    // the rerun's own job (empty when it kept nothing), whose undo makes
+    // `jobId` await a rerun again. False when the job is gone, in use or
+    // its manifest cannot be written.
+    bool MarkResumed(const std::string& jobId, const std::string& byJobId);
 
     // The jobs, newest first.
     std::vector<JobSummary> List() const;
@@ -101,7 +116,9 @@ public:
     // Puts back the old version of every file of `jobId` (empty: the newest
     // job), each through a safe rewrite that replaces only the file the job
     // left there. The restore is itself a job of kind "undo", so it can be
-    // taken back in turn.
+    // taken back in turn. A job that had taken an interrupted one up to its
+    // end gives that one back its place: a rerun after the undo skips again
+    // what the interrupted job did.
     RestoreReport Restore(std::string_view jobId = {});
 
 private:
@@ -109,6 +126,8 @@ private:
     // Drops the oldest jobs beyond the limits, never `keep` nor a job in use.
     // Returns whether `keep` alone is over the byte limit.
     bool Prune(const std::string& keep, std::uint64_t keepBytes);
+    // The jobs that `byJobId` took up await a rerun again (its undo).
+    void ReopenResumedBy(const std::string& byJobId);
 
     std::filesystem::path m_folder;
     JournalOptions m_options;

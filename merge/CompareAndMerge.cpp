@@ -10,6 +10,7 @@
 #include "merge/LineKey.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
+#include "textfile/CodePage.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
 
@@ -61,26 +62,26 @@ bool NamesFolder(const std::u16string& path) {
     return std::filesystem::is_directory(ToFsPath(path), ec);
 }
 
-// Lines are converted in batches rather than one by one: the conversion and
+// Lines are written in batches rather than one by one: the conversion and
 // the write call cost more than the line itself.
 class BatchedWriter {
 public:
     explicit BatchedWriter(CStdioFileEx& file) : m_file(file) { m_buf.reserve(kBatch + 256); }
-    void Line(std::u16string_view line) {
+    void Line(std::string_view line) {
         m_buf += line;
-        m_buf += u"\r\n";
+        m_buf += "\r\n";
         if (m_buf.size() >= kBatch) Flush();
     }
     bool Flush() {
-        if (!m_buf.empty() && m_ok) m_ok = m_file.WriteString(m_buf);
+        if (!m_buf.empty() && m_ok) m_ok = m_file.WriteUtf8String(m_buf);
         m_buf.clear();
         return m_ok;
     }
 
 private:
-    static constexpr std::size_t kBatch = 1 << 15;
+    static constexpr std::size_t kBatch = 1 << 16;
     CStdioFileEx& m_file;
-    std::u16string m_buf;
+    std::string m_buf;  // lines in the form of LineList.h
     bool m_ok = true;
 };
 
@@ -101,7 +102,7 @@ IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const Li
     if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite, &why))
         return IoResult::Fail(IoError::Create, about + why);
     BatchedWriter writer(out);
-    const MergeSink sink = [&writer](std::u16string_view line) { writer.Line(line); };
+    const MergeSink sink = [&writer](std::string_view line) { writer.Line(line); };
     if (mode == MergeMode::Aligned)
         MergeLinesAligned(S, T, D, sink, trace);
     else
@@ -116,7 +117,7 @@ IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const Li
     return committed;
 }
 
-constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 28;  // code units
+constexpr std::uintmax_t kMaxReserve = std::uintmax_t{1} << 29;  // bytes
 
 }  // namespace
 
@@ -125,19 +126,22 @@ std::optional<LineList> ReadEffectiveLines(const std::u16string& path, bool* had
     CStdioFileEx file;
     if (!file.Open(path, CStdioFileEx::modeRead)) return std::nullopt;
     LineList lines;
-    // A file of N bytes never decodes to more than N code units, so room for
-    // that many spares the list from growing (and copying) as it fills; the
-    // part that stays unused is never touched and costs no memory.
-    std::error_code ec;
-    const std::uintmax_t bytes = std::filesystem::file_size(ToFsPath(path), ec);
-    if (!ec) {
-        const auto room = static_cast<std::size_t>(std::min<std::uintmax_t>(bytes, kMaxReserve));
-        lines.reserve(room / 32, room);
+    // Room for the lines as they will be held spares the list from growing
+    // (and copying) as it fills; the part that stays unused is never touched
+    // and costs no memory. UTF-8 read as UTF-8 keeps its size; UTF-16 takes
+    // at most half as much again, and so does Chinese in a double-byte code
+    // page. A file that takes more only makes the list grow.
+    if (file.Identity().size > 0) {
+        const auto bytes = static_cast<std::uintmax_t>(file.Identity().size);
+        const bool asRead = !file.IsUtf16() && EffectiveCodePage(file.m_nCodePage) == kCodePageUtf8;
+        const std::uintmax_t held = asRead ? bytes : bytes + bytes / 2;
+        lines.reserve(static_cast<std::size_t>(std::min(bytes, kMaxReserve) / 32),
+                      static_cast<std::size_t>(std::min(held, kMaxReserve)));
     }
     if (lineNumbers) lineNumbers->clear();
-    std::u16string line;
+    std::string line;
     std::size_t number = 0;
-    while (file.ReadString(line)) {
+    while (file.ReadUtf8String(line)) {
         ++number;
         if (!IsEffectiveLine(line)) continue;
         lines.push_back(line);

@@ -34,13 +34,13 @@ public:
         m_keys.reserve(expected);
     }
 
-    static std::size_t Hash(std::u16string_view key) { return std::hash<std::u16string_view>{}(key); }
+    static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
 
     // Asks the processor to fetch the slot where a lookup of `hash` starts.
     void Prefetch(std::size_t hash) const { __builtin_prefetch(&m_slots[hash & m_mask]); }
 
     // The key's number, and whether it was new. At most `expected` keys.
-    std::pair<Index, bool> Add(std::u16string_view key, std::size_t hash) {
+    std::pair<Index, bool> Add(std::string_view key, std::size_t hash) {
         const std::uint32_t tag = Tag(hash);
         for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             Slot& slot = m_slots[i];
@@ -53,7 +53,7 @@ public:
         }
     }
 
-    Index Find(std::u16string_view key, std::size_t hash) const {
+    Index Find(std::string_view key, std::size_t hash) const {
         const std::uint32_t tag = Tag(hash);
         for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
             const Slot& slot = m_slots[i];
@@ -74,7 +74,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
-    std::vector<std::u16string_view> m_keys;
+    std::vector<std::string_view> m_keys;
     std::size_t m_mask = 0;
 };
 

@@ -10,13 +10,13 @@
 #include "merge/LineKey.h"
 #include "merge/TraceRecorder.h"
 
-std::u16string SupersededLine(std::u16string_view translation) {
-    std::u16string_view kept = TrimTrailingSpace(translation);
-    std::u16string line;
+std::string SupersededLine(std::string_view translation) {
+    std::string_view kept = TrimTrailingSpace(translation);
+    std::string line;
     line.reserve(kept.size() + 2);
-    line += u';';
+    line += ';';
     line += kept;
-    line += u'*';
+    line += '*';
     return line;
 }
 
@@ -45,7 +45,7 @@ KeyIndex<Index> BuildIndex(const LineList& S, std::size_t n, const LineList& D) 
     KeyIndex<Index> ix;
     KeyNumbers<Index> ids(n);
     ix.sourceId.resize(n);
-    ForEachKey(S, n, ids, [&](std::size_t k, std::u16string_view key, std::size_t hash) {
+    ForEachKey(S, n, ids, [&](std::size_t k, std::string_view key, std::size_t hash) {
         const auto [id, added] = ids.Add(key, hash);
         ix.sourceId[k] = id;
         if (added)
@@ -57,7 +57,7 @@ KeyIndex<Index> BuildIndex(const LineList& S, std::size_t n, const LineList& D) 
 
     ix.diffId.resize(D.size());
     ix.begin.assign(keys + 1, 0);
-    ForEachKey(D, D.size(), ids, [&](std::size_t j, std::u16string_view key, std::size_t hash) {
+    ForEachKey(D, D.size(), ids, [&](std::size_t j, std::string_view key, std::size_t hash) {
         const Index id = ids.Find(key, hash);
         ix.diffId[j] = id;
         if (id != kNone) ++ix.begin[id + 1];
@@ -134,6 +134,6 @@ void MergeLines(const LineList& S, const LineList& T, const LineList& D, const M
 LineList MergeLines(const LineList& S, const LineList& T, const LineList& D) {
     LineList out;
     out.reserve(D.size());
-    MergeLines(S, T, D, [&out](std::u16string_view line) { out.emplace_back(line); });
+    MergeLines(S, T, D, [&out](std::string_view line) { out.emplace_back(line); });
     return out;
 }

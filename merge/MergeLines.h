@@ -24,12 +24,12 @@
 #include "merge/LineList.h"
 #include "merge/MergeTrace.h"
 
-// Receives each output line, in order, without a line end. The view is valid
-// only during the call.
-using MergeSink = std::function<void(std::u16string_view)>;
+// Receives each output line, in order, without a line end, in the form of
+// LineList.h. The view is valid only during the call.
+using MergeSink = std::function<void(std::string_view)>;
 
 // ";" + the translation without its trailing white space + "*".
-std::u16string SupersededLine(std::u16string_view translation);
+std::string SupersededLine(std::string_view translation);
 
 // Each search is a lookup in an index of D's keys, so the whole walk is linear
 // in the number of lines. Only the first min(|S|, |T|) source lines take part

@@ -20,14 +20,18 @@ template <class Index>
 void AlignedWalk(const LineList& S, const LineList& T, const LineList& D, std::size_t n, const MergeSink& emit,
                  MergeTrace* trace) {
     constexpr Index kNone = KeyNumbers<Index>::kNone;
-    KeyNumbers<Index> ids(n);
     std::vector<Index> sourceId(n), diffId(D.size());
-    ForEachKey(S, n, ids, [&](std::size_t k, std::u16string_view key, std::size_t hash) {
-        sourceId[k] = ids.Add(key, hash).first;
-    });
-    ForEachKey(D, D.size(), ids,
-               [&](std::size_t j, std::u16string_view key, std::size_t hash) { diffId[j] = ids.Find(key, hash); });
-    const std::size_t keys = ids.size();
+    std::size_t keys = 0;
+    {
+        // The table of keys goes before the diff takes its own memory.
+        KeyNumbers<Index> ids(n);
+        ForEachKey(S, n, ids, [&](std::size_t k, std::string_view key, std::size_t hash) {
+            sourceId[k] = ids.Add(key, hash).first;
+        });
+        ForEachKey(D, D.size(), ids,
+                   [&](std::size_t j, std::string_view key, std::size_t hash) { diffId[j] = ids.Find(key, hash); });
+        keys = ids.size();
+    }
 
     std::vector<std::pair<Index, Index>> pairs = AlignKeys(sourceId, diffId, keys, kNone);
 
@@ -115,6 +119,6 @@ void MergeLinesAligned(const LineList& S, const LineList& T, const LineList& D, 
 LineList MergeLinesAligned(const LineList& S, const LineList& T, const LineList& D) {
     LineList out;
     out.reserve(D.size());
-    MergeLinesAligned(S, T, D, [&out](std::u16string_view line) { out.emplace_back(line); });
+    MergeLinesAligned(S, T, D, [&out](std::string_view line) { out.emplace_back(line); });
     return out;
 }

@@ -28,8 +28,8 @@ std::vector<ReviewRow> ReviewRows(const MergeReport& report) {
         ReviewRow row;
         row.kind = kind;
         row.sourceLine = k < report.sourceLineNumbers.size() ? report.sourceLineNumbers[k] : 0;
-        if (k < report.sourceLines.size()) row.oldSource = report.sourceLines[k];
-        if (k < report.translationLines.size()) row.oldTranslation = report.translationLines[k];
+        if (k < report.sourceLines.size()) row.oldSource = report.sourceLines.Text(k);
+        if (k < report.translationLines.size()) row.oldTranslation = report.translationLines.Text(k);
         return row;
     };
     std::size_t nextDeleted = 0;
@@ -49,7 +49,7 @@ std::vector<ReviewRow> ReviewRows(const MergeReport& report) {
             row = sourceRow(fate == LineFate::Moved ? ReviewKind::Moved : ReviewKind::Changed, k);
         }
         row.diffLine = j < report.diffLineNumbers.size() ? report.diffLineNumbers[j] : 0;
-        row.newSource = report.diffLines[j];
+        row.newSource = report.diffLines.Text(j);
         rows.push_back(std::move(row));
     }
     for (; nextDeleted < trace.deleted.size(); ++nextDeleted)

@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "merge/LineKey.h"
+#include "reference/MergeLinesPlain.h"
 
-std::size_t LcsLengthPlain(const LineList& a, const LineList& b) {
+// Keys compared as UTF-16 text.
+std::size_t LcsLengthPlain(const LineList& aLines, const LineList& bLines) {
+    const std::vector<std::u16string> a = LineTexts(aLines), b = LineTexts(bLines);
     std::vector<std::size_t> row(b.size() + 1, 0), next(b.size() + 1, 0);
     for (std::size_t i = a.size(); i-- > 0;) {
         for (std::size_t j = b.size(); j-- > 0;)

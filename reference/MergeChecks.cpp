@@ -5,9 +5,13 @@
 #include <string_view>
 
 #include "merge/LineKey.h"
+#include "reference/MergeLinesPlain.h"
 
-std::string AlignedMergeFault(const LineList& S, const LineList& T, const LineList& D, const LineList& out,
-                              const MergeTrace& trace) {
+// The lines are checked as UTF-16 text, keys trimmed as text.
+std::string AlignedMergeFault(const LineList& sourceLines, const LineList& translationLines, const LineList& diffLines,
+                              const LineList& outLines, const MergeTrace& trace) {
+    const std::vector<std::u16string> S = LineTexts(sourceLines), T = LineTexts(translationLines),
+                                      D = LineTexts(diffLines), out = LineTexts(outLines);
     const std::size_t n = std::min(S.size(), T.size());
     if (trace.fate.size() != D.size() || trace.source.size() != D.size()) return "not one fate per D line";
     std::set<std::u16string_view> sourceKeys;
@@ -41,7 +45,7 @@ std::string AlignedMergeFault(const LineList& S, const LineList& T, const LineLi
             case LineFate::Changed:
                 if (src >= n) return "no source line" + at;
                 if (inSource) return "a line of the source written untranslated" + at;
-                if (next() != SupersededLine(T[src])) return "not the superseded line" + at;
+                if (next() != SupersededLinePlain(T[src])) return "not the superseded line" + at;
                 if (next() != D[j]) return "not the D line after its superseded line" + at;
                 if (!used.insert(src).second) return "a source line used twice" + at;
                 ++counts.changed;

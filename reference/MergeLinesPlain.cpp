@@ -5,7 +5,20 @@
 
 #include "merge/LineKey.h"
 
-LineList MergeLinesPlain(const LineList& S, const LineList& T, const LineList& D) {
+std::vector<std::u16string> LineTexts(const LineList& lines) {
+    std::vector<std::u16string> texts;
+    texts.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) texts.push_back(lines.Text(i));
+    return texts;
+}
+
+std::u16string SupersededLinePlain(std::u16string_view translation) {
+    return u";" + std::u16string(TrimTrailingSpace(translation)) + u"*";
+}
+
+LineList MergeLinesPlain(const LineList& sourceLines, const LineList& translationLines, const LineList& diffLines) {
+    const std::vector<std::u16string> S = LineTexts(sourceLines), T = LineTexts(translationLines),
+                                      D = LineTexts(diffLines);
     const std::size_t n = std::min(S.size(), T.size());
     LineList out;
     std::size_t k = 0, j = 0;
@@ -26,7 +39,7 @@ LineList MergeLinesPlain(const LineList& S, const LineList& T, const LineList& D
                 bool laterSourceLine = false;
                 for (std::size_t s = k + 1; s < n && !laterSourceLine; ++s) laterSourceLine = LineKey(S[s]) == here;
                 if (!laterSourceLine) {
-                    out.push_back(SupersededLine(T[k]));
+                    out.push_back(SupersededLinePlain(T[k]));
                     out.push_back(D[j]);
                     ++j;
                 }

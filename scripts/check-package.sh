@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the release build, unpacks it into a scratch
-# root, validates its desktop entry and AppStream metainfo, and starts the
-# unpacked window on the offscreen platform: it must read QEL.db and dict.db
-# from the package's own share/dadezura/ (an empty home, so no user data
-# folder can stand in) and be still running a moment later.
+# root, validates its desktop entry (with the MIME types it opens) and
+# AppStream metainfo, and starts the unpacked window on the offscreen
+# platform: it must read QEL.db and dict.db from the package's own
+# share/dadezura/ (an empty home, so no user data folder can stand in) and be
+# still running a moment later.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/release
@@ -22,7 +23,19 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 echo "package: $(basename "$deb") ($(dpkg-deb -f "$deb" Depends))"
 
-desktop-file-validate "$root/usr/share/applications/dadezura.desktop"
+desktop=$root/usr/share/applications/dadezura.desktop
+desktop-file-validate "$desktop"
+grep -qx 'Exec=dadezura %F' "$desktop" || { echo "check-package: the desktop entry passes no files" >&2; exit 1; }
+# Each type the desktop entry opens is one the package defines, and the MIME
+# database takes the definition in: *.lngs and *.infos get those types.
+mime=$scratch/share/mime
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/dadezura.xml" "$mime/packages/"
+XDG_DATA_HOME=$scratch/share update-mime-database "$mime"
+for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+  grep -qx "50:$type:\*\.${type#text/x-}" "$mime/globs2" ||
+    { echo "check-package: the desktop entry opens $type, which the package's MIME types do not define" >&2; exit 1; }
+done
 appstreamcli validate --no-net --pedantic "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null
 for f in bin/dadezura bin/dadezura-cli share/dadezura/QEL.db share/dadezura/dict.db \
          share/icons/hicolor/{16x16,32x32,48x48}/apps/dadezura.png; do

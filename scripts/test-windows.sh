@@ -5,7 +5,9 @@
 #     in code page 936, with Wine's ANSI code page set to 936 through a private
 #     zh_CN.UTF-8 locale (nothing of the system is changed). Where the Linux
 #     build exists (build/release), each output must be byte-identical to its;
-#  3. with --with-window (or DZ_WIN_WINDOW=1), after
+#  3. a replacement taken back with the companion's undo, byte for byte, its
+#     journal in %LOCALAPPDATA% as a user's;
+#  4. with --with-window (or DZ_WIN_WINDOW=1), after
 #     `scripts/build-windows.sh --with-window`: the window test programs on the
 #     Windows platform, then dadezura.exe itself with the sample data on Xvfb,
 #     a compile job driven by keys, and a screenshot (docs/window-windows.png).
@@ -149,7 +151,44 @@ else
 fi
 step_done
 
-# --- 3. the window, on Xvfb -------------------------------------------------------
+# --- 3. the undo journal on real files ----------------------------------------------
+# The journal lies where a user's would (%LOCALAPPDATA%, on Wine's C:), the
+# files on another drive letter (Z:, the Unix root). On one disk the old
+# versions are kept by hard links, else by copies.
+step "companion undo: a replacement taken back byte for byte"
+undo="$work/undo"
+make_game "$undo"
+cp -r "$undo/游戏文本" "$work/undo-before"
+old_inodes="$(stat -c %i "$undo/游戏文本"/* | sort)"
+(
+  cd "$undo"
+  wine936 "$BIN/dadezura-cli.exe" replace --s2t "游戏文本" || echo "replace status $?"
+) >"$work/undo.log" 2>&1
+check "the replacement changed the files" test -n "$(diff -rq "$undo/游戏文本" "$work/undo-before")"
+journal="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/DADezura/journal"
+job="$(ls -td "$journal"/*/ 2>/dev/null | head -n1 || true)"
+check "the job is in %LOCALAPPDATA%\\DADezura\\journal" test -s "${job}manifest"
+# A kept link is the old file itself (its only name now); a copy is a file of its own.
+kept_inodes() { stat -c %i "$job"kept-* 2>/dev/null | sort; }
+kept_by_links() { [ -n "$(kept_inodes)" ] && [ -z "$(comm -23 <(kept_inodes) <(echo "$old_inodes"))" ]; }
+kept_by_copies() { [ -n "$(kept_inodes)" ] && [ -z "$(comm -12 <(kept_inodes) <(echo "$old_inodes"))" ]; }
+if [ "$(stat -c %d "$undo")" = "$(stat -c %d "$journal")" ]; then
+  check "the old versions kept by hard links (one disk)" kept_by_links
+else
+  check "the old versions kept by copies (two disks)" kept_by_copies
+fi
+(
+  cd "$undo"
+  wine936 "$BIN/dadezura-cli.exe" undo || echo "undo status $?"
+  wine936 "$BIN/dadezura-cli.exe" undo --list | head -n2
+) >>"$work/undo.log" 2>&1
+sed 's/^/   /' "$work/undo.log" >&2
+check "undo restored every file byte for byte" diff -r "$undo/游戏文本" "$work/undo-before"
+no_failed_status() { ! grep -q ' status ' "$1"; }
+check "the replacement and the undo ended with status 0" no_failed_status "$work/undo.log"
+step_done
+
+# --- 4. the window, on Xvfb -------------------------------------------------------
 if [ "$WINDOW" = 1 ]; then
   step "window: packages, display, fonts"
   need=()
@@ -187,7 +226,7 @@ if [ "$WINDOW" = 1 ]; then
   # offscreen platform as on Linux. Wine keeps QT_* variables from the
   # programs and their standard output from Qt Test, so the log is a file.
   winpath() { printf 'Z:%s' "${1//\//\\}"; }
-  for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest NativeFeelTest SystemMenuTest; do
+  for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest UndoWindowTest NativeFeelTest SystemMenuTest; do
     step "$t"
     rm -f "$BUILD/$t.log"
     if timeout 300 env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/$t.exe" -o "$(winpath "$BUILD/$t.log"),txt" >/dev/null 2>&1; then

@@ -15,6 +15,13 @@ std::u16string ProgramFolder();
 // Empty when the system does not say. (DataFoldersPosix.cpp,
 // DataFoldersWindows.cpp; CMake picks the one that fits.)
 std::u16string UserDataHome();
+#ifdef _WIN32
+// The user's local application data folder (the one that does not roam),
+// without a separator at the end: %LOCALAPPDATA% when it is an absolute path,
+// as XDG_STATE_HOME is on POSIX, else the shell's. The cache folder and the
+// undo journal lie under it. Empty when neither names one.
+std::u16string LocalAppDataFolder();
+#endif
 }  // namespace platform
 
 // The folder name under the user's data folder and the installed share/.

@@ -1,5 +1,7 @@
 // Windows: the program's folder from the module's file name, the user's data
 // folder in the roaming application data.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,15 +39,25 @@ std::u16string UserDataHome() {
     return path;
 }
 
+std::u16string LocalAppDataFolder() {
+    std::u16string path;
+    if (const wchar_t* env = ::_wgetenv(L"LOCALAPPDATA"); env && std::filesystem::path(env).is_absolute()) {
+        path = AsU16(env);
+    } else {
+        wchar_t folder[MAX_PATH] = {};
+        if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+        path = AsU16(folder);
+    }
+    while (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
+    return path;
+}
+
 }  // namespace platform
 
 std::u16string UserCacheFolder() {
     // The local folder (a cache does not roam), in the program's folder that
     // the undo journal uses too.
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
-    std::u16string path = AsU16(folder);
-    while (!path.empty() && IsPathSeparator(path.back())) path.pop_back();
-    if (path.empty()) return path;
-    return path + kPathSeparator + u"DADezura" + kPathSeparator + u"cache";
+    const std::u16string local = platform::LocalAppDataFolder();
+    if (local.empty()) return local;
+    return local + kPathSeparator + u"DADezura" + kPathSeparator + u"cache";
 }

@@ -36,3 +36,9 @@ void SetFileNameCodeSetForTesting(const std::string& codeSet);
 // The folder of a path: everything up to and including the last separator;
 // empty when there is none.
 std::u16string FolderOf(const std::u16string& path);
+
+// A path the user typed (a command-line argument), made absolute against the
+// current folder. It is made tidy ("./", "a/../b", a separator at the end)
+// only where the tidy form names the same file: "sub/../t.lngs" is not
+// "t.lngs" when sub is a link, or is not there at all.
+std::filesystem::path AbsoluteNamedPath(const std::filesystem::path& named);

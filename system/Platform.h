@@ -10,6 +10,10 @@
 
 #include "system/FileIdentity.h"
 
+#ifndef _WIN32
+struct stat;
+#endif
+
 namespace platform {
 
 // --- opening and positioning (names are UTF-16 on Windows down to the system call)
@@ -31,6 +35,18 @@ bool SyncToDisk(std::FILE* file);
 // What stands at `path` now; with `followLinks` false a symbolic link itself.
 // Invalid when nothing is there.
 FileIdentity IdentityAt(const std::filesystem::path& path, bool followLinks);
+
+// The one conversion from the system's description of a file to its
+// identity. Every look at a file goes through it (the reader's, the safe
+// rewrite's, the undo journal's), so two looks at one state of one file
+// compare equal whoever takes them.
+#ifdef _WIN32
+// `handle` is an open HANDLE; `links`, when given, gets the number of the
+// file's names. Invalid when the system cannot describe the file.
+FileIdentity IdentityOfHandle(void* handle, std::uint32_t* links = nullptr);
+#else
+FileIdentity IdentityOf(const struct stat& st);
+#endif
 
 // --- the safe rewrite
 

@@ -56,29 +56,30 @@ int ErrnoOfSystemError(DWORD code) {
     }
 }
 
-std::int64_t FileTimeTo100ns(const FILETIME& t) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
-}
-
-// The volume and file index tell one file from another as device and inode do;
-// the last-write time has 100 ns steps.
-FileIdentity IdentityOfHandle(HANDLE h) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(h, &info)) return {};
-    FileIdentity id;
-    id.device = info.dwVolumeSerialNumber;
-    id.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    id.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-    id.mtimeNs = FileTimeTo100ns(info.ftLastWriteTime) * 100;
-    id.valid = true;
-    return id;
-}
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
 namespace platform {
+
+// The volume and file index tell one file from another as device and inode
+// do; the last-write time has 100 ns steps. (Under Wine each drive letter has
+// a volume serial number of its own, even where two of them reach one disk:
+// a file seen through two drive letters shows two devices.)
+FileIdentity IdentityOfHandle(void* handle, std::uint32_t* links) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(static_cast<HANDLE>(handle), &info)) return {};
+    FileIdentity id;
+    id.device = info.dwVolumeSerialNumber;
+    id.inode = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    id.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    const std::uint64_t ticks =
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+    id.mtimeNs = static_cast<std::int64_t>(ticks) * 100;
+    id.valid = true;
+    if (links) *links = info.nNumberOfLinks;
+    return id;
+}
 
 std::FILE* OpenRegularForReading(const std::filesystem::path& path, FileIdentity& identity, bool& notRegular,
                                  std::u16string& error, bool followLinks) {

@@ -33,6 +33,11 @@ std::size_t ValidSequence(const unsigned char* p, std::size_t left, char32_t& c)
     return n;
 }
 
+// The three bytes that Undecodable::Keep makes of a lone surrogate: ED A0..BF 80..BF.
+bool IsKeptSurrogate(const unsigned char* p, std::size_t left) {
+    return left >= 3 && p[0] == 0xED && (p[1] & 0xE0) == 0xA0 && (p[2] & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -53,8 +58,17 @@ bool IsValidUtf8(std::string_view bytes) {
 std::string ToUtf8(std::u16string_view text, Undecodable policy) {
     std::string out;
     out.reserve(text.size() * 3);
+    AppendUtf8(out, text, policy);
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view text, Undecodable policy) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            continue;
+        }
         if (policy == Undecodable::Escape && IsByteEscape(text[i])) {
             out += static_cast<char>(text[i] - kByteEscapeBase);
             continue;
@@ -62,12 +76,11 @@ std::string ToUtf8(std::u16string_view text, Undecodable policy) {
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
-        } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+        } else if ((IsHighSurrogate(c) || IsLowSurrogate(c)) && policy != Undecodable::Keep) {
             c = 0xFFFD;  // a lone surrogate has no UTF-8 form
         }
         AppendUtf8(out, c);
     }
-    return out;
 }
 
 std::u16string FromUtf8(std::string_view bytes, Undecodable policy) {
@@ -77,6 +90,11 @@ std::u16string FromUtf8(std::string_view bytes, Undecodable policy) {
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c = 0;
         const std::size_t n = ValidSequence(p + i, bytes.size() - i, c);
+        if (n == 0 && policy == Undecodable::Keep && IsKeptSurrogate(p + i, bytes.size() - i)) {
+            out += static_cast<char16_t>(0xD000 | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+            i += 3;
+            continue;
+        }
         if (n == 0) {
             out += policy == Undecodable::Escape ? ByteEscape(p[i]) : u'\uFFFD';
             ++i;

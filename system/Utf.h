@@ -18,9 +18,18 @@ enum class Undecodable {
     // disk names the same file when it is given back. Other lone surrogates
     // stand for no byte and become U+FFFD.
     Escape,
+    // Each lone surrogate becomes the three bytes of its own code point (the
+    // form UTF-8 would give it if it allowed surrogates), and those three
+    // bytes turn back into it; other undecodable bytes become U+FFFD. So any
+    // UTF-16 text survives the way to bytes and back unit for unit, and two
+    // texts are equal exactly when their bytes are: for text the program
+    // holds as bytes and decodes only to show or write it.
+    Keep,
 };
 
 std::string ToUtf8(std::u16string_view text, Undecodable policy = Undecodable::Replace);
+// ToUtf8 appending to `out`, for callers that fill one buffer with many texts.
+void AppendUtf8(std::string& out, std::u16string_view text, Undecodable policy = Undecodable::Replace);
 std::u16string FromUtf8(std::string_view bytes, Undecodable policy = Undecodable::Replace);
 // True when `bytes` are UTF-8 through and through (strict: no overlong form,
 // no surrogate, nothing above U+10FFFF, no sequence cut off at the end).

@@ -24,6 +24,15 @@ void U_CALLCONV FlagAndSubstitute(const void* context, UConverterToUnicodeArgs* 
     UCNV_TO_U_CALLBACK_SUBSTITUTE(nullptr, args, codeUnits, length, reason, err);
 }
 
+// The units of a UTF-16LE line. U+0000 is a character like any other: the
+// whole physical line is delivered.
+void UnitsOfUtf16Le(const char* raw, std::size_t len, std::u16string& line) {
+    const std::size_t units = len / 2;
+    line.resize(units);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
+    for (std::size_t n = 0; n < units; ++n) line[n] = static_cast<char16_t>(bytes[2 * n] | (bytes[2 * n + 1] << 8));
+}
+
 using platform::ErrnoText;
 }  // namespace
 
@@ -214,11 +223,9 @@ std::int64_t CStdioFileEx::Tell() const {
     return m_filePos - static_cast<std::int64_t>(m_bufLen - m_bufPos);
 }
 
-bool CStdioFileEx::ReadString(std::u16string& line) {
-    line.clear();
+bool CStdioFileEx::NextRawLine(int& codePage, const char*& data, std::size_t& size) {
     if (!m_file || m_failed) return false;
-    const int codePage = EffectiveCodePage(m_nCodePage);
-
+    codePage = EffectiveCodePage(m_nCodePage);
     if (m_bSkipBom && Tell() == 0) {
         if (m_bUtf16) {
             if (m_bufLen - m_bufPos < 2) FillBuffer();
@@ -231,47 +238,85 @@ bool CStdioFileEx::ReadString(std::u16string& line) {
             if (m_bufLen - m_bufPos >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) m_bufPos += 3;
         }
     }
+    return ReadRawLine(data, size);
+}
 
+void CStdioFileEx::DecodeAnsiLine(int codePage, const char* raw, std::size_t len, std::u16string& line) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
+    // No early exit: the whole line is looked at in one straight loop,
+    // which the compiler turns into wide steps.
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < len; ++i) high |= bytes[i];
+    if (high >= 0x80) NoteNonAsciiLine(codePage, raw, len);
+    if (high < 0x80 && IsAsciiCompatible(codePage)) {
+        line.resize(len);
+        for (std::size_t i = 0; i < len; ++i) line[i] = bytes[i];
+    } else if (UConverter* conv = Converter(codePage)) {
+        // The result has at most one unit per byte (plus a surrogate pair at
+        // most for every four bytes), so len units always suffice... but a
+        // single byte may expand to two units in exotic code pages: 2x is safe.
+        line.resize(len * 2 + 2);
+        ucnv_resetToUnicode(conv);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(conv, line.data(), static_cast<int32_t>(line.size()), raw,
+                                        static_cast<int32_t>(len), &status);
+        line.resize(U_SUCCESS(status) && n > 0 ? static_cast<std::size_t>(n) : 0);
+    } else {
+        // No converter for this code page: the decoding fails and gives an empty line.
+        m_invalidBytes = m_invalidBytes || len > 0;
+        line.clear();
+    }
+}
+
+bool CStdioFileEx::EndLine(bool endsWithCr) {
+    if (!(m_rawLineEnded && endsWithCr)) m_notCrLfLines = true;
+    m_bSkipBom = false;
+    return endsWithCr;
+}
+
+bool CStdioFileEx::ReadString(std::u16string& line) {
+    line.clear();
+    int codePage = 0;
     const char* raw = nullptr;
     std::size_t len = 0;
-    if (!ReadRawLine(raw, len)) return false;
+    if (!NextRawLine(codePage, raw, len)) return false;
 
-    if (m_bUtf16) {
-        const std::size_t units = len / 2;
-        line.resize(units);
-        // U+0000 is a character like any other: the whole physical line is delivered.
+    if (m_bUtf16)
+        UnitsOfUtf16Le(raw, len, line);
+    else
+        DecodeAnsiLine(codePage, raw, len, line);
+    if (EndLine(!line.empty() && line.back() == u'\r')) line.pop_back();
+    return true;
+}
+
+bool CStdioFileEx::ReadUtf8String(std::string& line) {
+    line.clear();
+    int codePage = 0;
+    const char* raw = nullptr;
+    std::size_t len = 0;
+    if (!NextRawLine(codePage, raw, len)) return false;
+
+    bool asRead = false;
+    if (!m_bUtf16 && IsAsciiCompatible(codePage)) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
-        for (std::size_t n = 0; n < units; ++n) line[n] = static_cast<char16_t>(bytes[2 * n] | (bytes[2 * n + 1] << 8));
-    } else {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(raw);
-        // No early exit: the whole line is looked at in one straight loop,
-        // which the compiler turns into wide steps.
         unsigned char high = 0;
         for (std::size_t i = 0; i < len; ++i) high |= bytes[i];
-        if (high >= 0x80) NoteNonAsciiLine(codePage, raw, len);
-        if (high < 0x80 && IsAsciiCompatible(codePage)) {
-            line.resize(len);
-            for (std::size_t i = 0; i < len; ++i) line[i] = bytes[i];
-        } else if (UConverter* conv = Converter(codePage)) {
-            // The result has at most one unit per byte (plus a surrogate pair at
-            // most for every four bytes), so len units always suffice... but a
-            // single byte may expand to two units in exotic code pages: 2x is safe.
-            line.resize(len * 2 + 2);
-            ucnv_resetToUnicode(conv);
-            UErrorCode status = U_ZERO_ERROR;
-            const int32_t n = ucnv_toUChars(conv, line.data(), static_cast<int32_t>(line.size()), raw,
-                                            static_cast<int32_t>(len), &status);
-            line.resize(U_SUCCESS(status) && n > 0 ? static_cast<std::size_t>(n) : 0);
-        } else {
-            // No converter for this code page: the decoding fails and gives an empty line.
-            m_invalidBytes = m_invalidBytes || len > 0;
-            line.clear();
-        }
+        // What the code page's converter would make of the line, turned into
+        // UTF-8 again, is the line itself.
+        // (Only other code pages note their non-ASCII lines: DecodeAnsiLine does.)
+        asRead = high < 0x80 || (codePage == kCodePageUtf8 && IsValidUtf8(std::string_view(raw, len)));
     }
-    const bool crLf = m_rawLineEnded && !line.empty() && line.back() == u'\r';
-    if (!line.empty() && line.back() == u'\r') line.pop_back();
-    if (!crLf) m_notCrLfLines = true;
-    m_bSkipBom = false;
+    if (asRead) {
+        line.assign(raw, len);
+    } else {
+        if (m_bUtf16)
+            UnitsOfUtf16Le(raw, len, m_wide);
+        else
+            DecodeAnsiLine(codePage, raw, len, m_wide);
+        AppendUtf8(line, m_wide, Undecodable::Keep);
+    }
+    // A CR is one byte in UTF-8, and no byte of a longer sequence looks like one.
+    if (EndLine(!line.empty() && line.back() == '\r')) line.pop_back();
     return true;
 }
 
@@ -356,6 +401,24 @@ bool CStdioFileEx::WriteString(std::u16string_view text) {
         return false;
     }
     return WriteBytes(m_out.data(), static_cast<std::size_t>(n));
+}
+
+bool CStdioFileEx::WriteUtf8String(std::string_view text) {
+    if (!m_file || m_failed) return false;
+    const bool utf16 = (m_nOpenFlags & typeUtf16) != 0;
+    if (utf16 || EffectiveCodePage(m_nCodePage) != kCodePageUtf8) return WriteString(FromUtf8(text, Undecodable::Keep));
+    // UTF-8 output: the text is its own encoding, but for the lone surrogates
+    // (ED A0..BF ..) that the UTF-8 converter writes as U+FFFD.
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const void* q = std::memchr(text.data() + i, '\xED', text.size() - i - 1);
+        if (!q) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(q) - text.data());
+        if ((static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0xA0) {
+            const std::string replaced = ToUtf8(FromUtf8(text, Undecodable::Keep));
+            return WriteBytes(replaced.data(), replaced.size());
+        }
+    }
+    return WriteBytes(text.data(), text.size());
 }
 
 std::int64_t CStdioFileEx::Seek(std::int64_t offset, SeekOrigin origin) {

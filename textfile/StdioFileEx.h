@@ -44,8 +44,18 @@ public:
     // The next line without its line end (LF, and one CR before it). False at
     // the end of the file, or on a read error (then Failed() is true).
     bool ReadString(std::u16string& line);
+    // The same line as ReadString, as UTF-8 with lone surrogates kept
+    // (Undecodable::Keep), so that it decodes back to exactly what ReadString
+    // gives. A line that is ASCII, or UTF-8 read as UTF-8, is taken as its
+    // bytes, without a way through UTF-16: half the memory and time for
+    // readers that hold many lines.
+    bool ReadUtf8String(std::string& line);
     // Writes the text in the output encoding fixed at Open; adds no line end.
     bool WriteString(std::u16string_view text);
+    // Writes text held as ReadUtf8String gives it: the same bytes as
+    // WriteString of its UTF-16 form. UTF-8 output takes the bytes as they
+    // are (a lone surrogate becoming U+FFFD).
+    bool WriteUtf8String(std::string_view text);
     // Writes bytes as they are (a part of another file copied unchanged). A
     // UTF-16 writer adds its mark only when nothing was written before.
     bool WriteRaw(const char* data, std::size_t size) { return m_file && !m_failed && WriteBytes(data, size); }
@@ -106,6 +116,15 @@ private:
     bool OpenRegularForReading(const std::filesystem::path& fsPath, bool followLinks, std::u16string* error);
     // The next line's bytes without the line feed, valid until the next read.
     bool ReadRawLine(const char*& data, std::size_t& size);
+    // The next line's bytes after the byte-order mark where the file starts
+    // with one, and the code page to read them in; false at the end of the
+    // file or on an error.
+    bool NextRawLine(int& codePage, const char*& data, std::size_t& size);
+    // An ANSI line decoded into `line` (replacing what it held).
+    void DecodeAnsiLine(int codePage, const char* raw, std::size_t len, std::u16string& line);
+    // Notes how the line just read ended; true when it ended with CR, which
+    // the caller drops.
+    bool EndLine(bool endsWithCr);
     bool FillBuffer();
     bool WriteBytes(const char* data, std::size_t size);
     // Notes, for LooksLikeUtf8(), an ANSI line that is not all ASCII.
@@ -127,6 +146,7 @@ private:
     std::int64_t m_writePos = 0;  // offset of the next written byte
     std::vector<char> m_raw;      // a raw line that spans two reads of the buffer
     std::vector<char> m_out;      // encoded output
+    std::u16string m_wide;        // a line on its way between bytes and UTF-8
     UConverter* m_conv = nullptr;
     int m_convCodePage = 0;
     bool m_failed = false;

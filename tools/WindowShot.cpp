@@ -32,10 +32,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "dialog/ControlIds.h"
 #include "window/AppIcon.h"
 #include "window/AppSettings.h"
 #include "window/AppSetup.h"
+#include "window/ControlIds.h"
 #include "window/FittingMessageBox.h"
 #include "window/GlyphDlg.h"
 #include "window/MergeReviewDlg.h"

@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "dialog/FailureReason.h"
+#include "dialog/JobResume.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
+#include "vocab/RequestDigest.h"
 #include "vocab/TextPieces.h"
 
 namespace {
@@ -53,7 +55,12 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
                                  const PreviewOptions& options) {
     ReplacePreview preview;
     JobFrame frame(context, request.files);
-    if (frame.BeginJob() > 0) {
+    const std::int32_t count = frame.BeginJob();
+    // The same files as the replacement pass over: those an interrupted run
+    // of the same replacement converted. The preview takes up nothing.
+    JobResume resume(JobKind::Replace, [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
+    frame.SkipDoneBefore(resume);
+    if (count > 0) {
         const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
         const std::vector<std::u16string>& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
         const std::vector<std::u16string>& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;

@@ -36,8 +36,14 @@ std::u16string PreviewTermLine(const TermCount& term) {
 }
 
 std::u16string PreviewSummaryLine(const ReplacePreview& preview) {
-    return u"预览：" + Num(preview.files.size()) + u" 个文件，其中 " + Num(Changing(preview)) +
-           u" 个将被改写，共替换 " + Num(Replacements(preview)) + u" 处。";
+    std::u16string line = u"预览：" + Num(preview.files.size()) + u" 个文件，其中 " + Num(Changing(preview)) +
+                          u" 个将被改写，共替换 " + Num(Replacements(preview)) + u" 处。";
+    if (const std::size_t before = preview.tally.doneBefore.size(); before > 0) {
+        std::u16string told = previewtext::kDoneBeforeCount;
+        told.replace(told.find(u"%1"), 2, Num(before));
+        line += told;
+    }
+    return line;
 }
 
 std::u16string ReplacePreviewText(const ReplacePreview& preview) {
@@ -46,6 +52,7 @@ std::u16string ReplacePreviewText(const ReplacePreview& preview) {
         text += file.path + u"：" + PreviewFileSummary(file) + u"\n";
         for (const TermCount& term : file.terms) text += u"    " + PreviewTermLine(term) + u"\n";
     }
+    for (const std::u16string& path : preview.tally.doneBefore) text += path + u"：" + previewtext::kDoneBefore + u"\n";
     return text + PreviewSummaryLine(preview) + u"\n";
 }
 
@@ -73,9 +80,16 @@ std::string ReplacePreviewJson(const ReplacePreview& preview) {
         }
         out += "]}";
     }
+    // The files an interrupted run of the same replacement converted: not read, not replaced again.
+    out += "],\"doneBefore\":[";
+    for (std::size_t i = 0; i < preview.tally.doneBefore.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendJsonString(out, preview.tally.doneBefore[i]);
+    }
     out += "],\"summary\":{\"files\":" + std::to_string(preview.files.size());
     out += ",\"changing\":" + std::to_string(Changing(preview));
     out += ",\"replacements\":" + std::to_string(Replacements(preview));
+    out += ",\"doneBefore\":" + std::to_string(preview.tally.doneBefore.size());
     out += ",\"skipped\":" + std::to_string(preview.tally.skipped.size());
     out += ",\"failed\":" + std::to_string(preview.tally.failed.size()) + "}}\n";
     return out;

@@ -6,11 +6,13 @@
 
 #include "dialog/FailureReason.h"
 #include "dialog/JobFrame.h"
+#include "dialog/JobResume.h"
 #include "dialog/JobRewrites.h"
 #include "textfile/DeferredRewrite.h"
 #include "textfile/SafeRewrite.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
+#include "vocab/RequestDigest.h"
 #include "vocab/TextPieces.h"
 
 namespace {
@@ -87,7 +89,12 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     JobFrame frame(context, request.files);
     const std::int32_t count = frame.BeginJob();
 
-    JobRewrites rewrites(JobKind::Replace);
+    // A file that an interrupted run of this same replacement converted is
+    // not converted twice (the replacement is not idempotent): it is passed
+    // over and named; the journal of this run records what it is asked to do.
+    JobResume resume(JobKind::Replace, [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
+    frame.SkipDoneBefore(resume);
+    JobRewrites rewrites(JobKind::Replace, &resume);
     if (count > 0) {
         // Built (or mapped from the cache) inside the busy state: with a large
         // dictionary it takes a moment.
@@ -101,7 +108,7 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
             }
         });
         // The files in hand are finished, even when the walk was stopped.
-        rewrites.Finish();
+        rewrites.Finish(!frame.tally().Stopped());
     }
     frame.EndJob(rewrites.LateFailures());
     const JobTally tally = frame.tally();

@@ -11,6 +11,7 @@
 #include "textfile/SafeRewrite.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
+#include "vocab/RequestDigest.h"
 #include "vocab/Sha256.h"
 
 namespace {
@@ -23,29 +24,6 @@ struct Columns {
 Columns ColumnsOf(const Dictionary& dict, ReplaceDirection direction) {
     if (direction == ReplaceDirection::SimplifiedToTraditional) return {dict.m_arrSimplified, dict.m_arrTraditional};
     return {dict.m_arrTraditional, dict.m_arrSimplified};
-}
-
-void HashNumber(Sha256& hash, std::uint64_t value) {
-    std::uint8_t bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    hash.Update(bytes, sizeof bytes);
-}
-
-void HashTerm(Sha256& hash, const std::u16string& term) {
-    // Each term with its length first, so that no two lists of pairs give
-    // the same bytes; the units little-endian on every system.
-    HashNumber(hash, term.size());
-    std::uint8_t bytes[256];
-    std::size_t filled = 0;
-    for (char16_t c : term) {
-        bytes[filled++] = static_cast<std::uint8_t>(c & 0xFF);
-        bytes[filled++] = static_cast<std::uint8_t>(c >> 8);
-        if (filled == sizeof bytes) {
-            hash.Update(bytes, filled);
-            filled = 0;
-        }
-    }
-    hash.Update(bytes, filled);
 }
 
 bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
@@ -66,19 +44,13 @@ bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
 }  // namespace
 
 AutomatonKey ClassicAutomatonKey(const Dictionary& dict, ReplaceDirection direction) {
-    const Columns columns = ColumnsOf(dict, direction);
-    const std::size_t pairs = std::min(columns.oldTerms.size(), columns.newTerms.size());
     Sha256 hash;
     static constexpr char kTag[] = "dadezura classic automaton";
     hash.Update(kTag, sizeof kTag);
     HashNumber(hash, kAutomatonFormatVersion);
     HashNumber(hash, static_cast<std::uint64_t>(ReplaceMode::Classic));
     HashNumber(hash, static_cast<std::uint64_t>(direction));
-    HashNumber(hash, pairs);
-    for (std::size_t j = 0; j < pairs; ++j) {
-        HashTerm(hash, columns.oldTerms[j]);
-        HashTerm(hash, columns.newTerms[j]);
-    }
+    HashPairs(hash, dict, direction);
     return hash.Finish();
 }
 

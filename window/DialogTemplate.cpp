@@ -1,6 +1,6 @@
 #include "window/DialogTemplate.h"
 
-#include "dialog/ControlIds.h"
+#include "window/ControlIds.h"
 
 namespace dlgtemplate {
 namespace {

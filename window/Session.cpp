@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "dialog/ControlIds.h"
 #include "dialog/WorkList.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "window/AppSettings.h"
+#include "window/ControlIds.h"
 #include "window/ZUDezevorDlg.h"
 
 namespace {

@@ -26,11 +26,6 @@ std::u16string Filled(std::u16string text, std::initializer_list<std::u16string>
 }  // namespace
 
 std::shared_ptr<UndoJournal> WindowJournal() {
-#ifdef Q_OS_WIN
-    // As in the companion: the kept version's identity check does not yet
-    // agree with the rewrite's there, so Windows runs without the journal.
-    return nullptr;
-#endif
     const QSettings settings = AppSettings();
     JournalOptions options;
     bool ok = false;

@@ -1,7 +1,10 @@
 #include "window/ZUDezevorApp.h"
 
+#include <QTimer>
+
 #include "window/AppIcon.h"
 #include "window/AppSetup.h"
+#include "window/CommandLine.h"
 #include "window/ZUDezevorDlg.h"
 
 CZUDezevorApp::CZUDezevorApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -16,10 +19,14 @@ CZUDezevorApp::CZUDezevorApp(int& argc, char** argv) : QApplication(argc, argv) 
     setWindowIcon(AppIcon());
 }
 
-bool CZUDezevorApp::InitInstance() {
+bool CZUDezevorApp::InitInstance(const NamedPaths& named) {
     CZUDezevorDlg dialog;
     // The window is on screen before the data files are read.
     dialog.OnInitDialog(CZUDezevorDlg::DataFiles::InBackground);
+    // Added once the window is on screen: a folder walk takes a moment, and a
+    // warning box about the paths stands on the window.
+    if (!named.empty())
+        QTimer::singleShot(0, &dialog, [&dialog, &named] { dialog.RunGuarded([&] { dialog.AddNamedPaths(named); }); });
     dialog.exec();
     return false;
 }

@@ -22,18 +22,19 @@
 #include <vector>
 
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "dialog/JobJournal.h"
 #include "dialog/WorkList.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/MergePanel.h"
 #include "system/DataFolders.h"
+#include "system/Paths.h"
 #include "vocab/DictionaryCheckText.h"
 #include "vocab/ReplaceVocabularyJob.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
 #include "window/AppSettings.h"
 #include "window/AppSetup.h"
+#include "window/ControlIds.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
 #include "window/DictionaryCheckDlg.h"
@@ -62,6 +63,8 @@ const std::u16string kStopAndCloseCaption = u"关闭";
 const std::u16string kReadingDataFiles = u"正在读取数据文件……";
 const std::u16string kJobWaitsForDataFiles = u"正在读取数据文件，读取完毕后开始……";
 const QString kTriedPlaces = QStringLiteral("已查找以下位置：");
+// Paths named on the command line where nothing is.
+const std::u16string kNamedPathsMissing = u"以下路径不存在，未加入工作列表：";
 
 QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
     using dlgtemplate::Kind;
@@ -319,6 +322,13 @@ void CZUDezevorDlg::TellDataFile(const QString& name, const DataFileRead& file, 
 // ---- The work list ----
 
 void CZUDezevorDlg::OnPathsDropped(const QStringList& paths) {
+    const std::vector<WalkProblem> problems = AddDroppedItems(paths);
+    if (!problems.empty())
+        ShowMessageBox(WalkProblemsText(problems), worklisttext::kWalkProblemsCaption, MsgButtons::Ok,
+                       MsgIcon::Warning);
+}
+
+std::vector<WalkProblem> CZUDezevorDlg::AddDroppedItems(const QStringList& paths) {
     // A project file in the drop is opened (the first one), which replaces
     // the list; the rest of the drop is added to what it loaded.
     std::vector<std::u16string> dropped;
@@ -331,10 +341,54 @@ void CZUDezevorDlg::OnPathsDropped(const QStringList& paths) {
         }
         dropped.push_back(QDir::toNativeSeparators(path).toStdU16String());
     }
-    const std::vector<WalkProblem> problems = AddDroppedPaths(*this, dropped);
-    if (!problems.empty())
-        ShowMessageBox(WalkProblemsText(problems), worklisttext::kWalkProblemsCaption, MsgButtons::Ok,
-                       MsgIcon::Warning);
+    return AddDroppedPaths(*this, dropped);
+}
+
+void CZUDezevorDlg::AddNamedPaths(const NamedPaths& named) {
+    // The list of the last session stays: the named files join it, as they
+    // would join it if dropped on the window. A project file among them
+    // replaces it, as its drop does.
+    QStringList paths;
+    bool opensProject = false;
+    for (const std::u16string& path : named.present) {
+        paths.append(QString::fromStdU16String(path));
+        opensProject = opensProject || IsProjectFile(paths.back());
+    }
+    const int before = ListCount();
+    const std::vector<WalkProblem> problems = AddDroppedItems(paths);
+    if (!opensProject) ShowNamedEntries(before, named.present);
+
+    std::u16string text;
+    if (!named.missing.empty()) {
+        text = kNamedPathsMissing;
+        for (const std::u16string& path : named.missing) text += u"\r\n" + path;
+    }
+    if (!problems.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + WalkProblemsText(problems);
+    if (!text.empty()) ShowMessageBox(text, worklisttext::kWalkProblemsCaption, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void CZUDezevorDlg::ShowNamedEntries(int firstNew, const std::vector<std::u16string>& paths) {
+    const int count = ListCount();
+    int row = firstNew < count ? firstNew : -1;
+    // Named again, a file already on the list is shown where it is.
+    const Qt::CaseSensitivity cs = kFileNamesIgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const auto isOrIsBelow = [cs](const QString& entry, const QString& named) {
+        if (entry.compare(named, cs) == 0) return true;
+        return entry.size() > named.size() && entry.startsWith(named, cs) &&
+               IsPathSeparator(entry.at(named.size()).unicode());
+    };
+    for (int i = 0; row < 0 && i < count; ++i) {
+        const QString entry = QString::fromStdU16String(ListText(i));
+        for (const std::u16string& path : paths) {
+            if (isOrIsBelow(entry, QString::fromStdU16String(path))) {
+                row = i;
+                break;
+            }
+        }
+    }
+    if (row < 0) return;
+    ListSelect(row);
+    m_workList->scrollToItem(m_workList->item(row), QAbstractItemView::PositionAtTop);
 }
 
 bool CZUDezevorDlg::eventFilter(QObject* watched, QEvent* event) {

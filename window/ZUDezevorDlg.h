@@ -16,10 +16,12 @@
 #include "compile/CharTable.h"
 #include "dialog/DialogOps.h"
 #include "dialog/JobContext.h"
+#include "dialog/WorkList.h"
 #include "glyph/GlyphCount.h"
 #include "merge/MergeReview.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplacePreviewJob.h"
+#include "window/CommandLine.h"
 #include "window/DataFileLoader.h"
 #include "window/JobThread.h"
 #include "window/WindowJobContext.h"
@@ -53,6 +55,13 @@ public:
     bool OnInitDialog(DataFiles how = DataFiles::Wait);
     // True once both data files have been read (or found missing) and taken in.
     bool DataFilesLoaded() const { return m_dataLoaded; }
+
+    // The files and folders named on the command line: put on the work list
+    // as a drop of them would be, after the list of the last session, and
+    // shown (the first entry they brought, or the entry of a named file that
+    // was there already, is selected and scrolled into view). The paths
+    // where nothing is are named in the drop's warning box.
+    void AddNamedPaths(const NamedPaths& named);
 
     // The control with a template id (one of ids::k...), or null.
     QWidget* Control(int id) const;
@@ -142,6 +151,12 @@ private:
     void ReportUnexpectedError();
     void BrowseInto(int editId);
     void OnPathsDropped(const QStringList& paths);
+    // What a drop adds (a project file in it opened); the folders the walk
+    // could not take in are returned for the caller's box.
+    std::vector<WalkProblem> AddDroppedItems(const QStringList& paths);
+    // Selects and shows the first entry from `firstNew` on, else the first
+    // entry that is one of `paths` or lies below one of them.
+    void ShowNamedEntries(int firstNew, const std::vector<std::u16string>& paths);
     void ApplyProgress();
     void ShowWorkListMenu(const QPoint& pos);
     void ShowGlyphReport();

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "dialog/ControlIds.h"
+#include "window/ControlIds.h"
 #include "window/FittingMessageBox.h"
 #include "window/OnWindowThread.h"
 #include "window/WorkListBox.h"

@@ -1,20 +1,16 @@
-#include <cstdio>
-#include <cstring>
-
+#include "window/CommandLine.h"
 #include "window/ZUDezevorApp.h"
 
-#ifndef DZ_VERSION
-#define DZ_VERSION "0"
-#endif
-
 int main(int argc, char** argv) {
-    // The window reads no command line, apart from the one question every
-    // program answers; it needs no display for it.
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        const bool written = std::fputs("dadezura " DZ_VERSION "\n", stdout) >= 0 && std::fflush(stdout) == 0;
-        return written ? 0 : 1;
-    }
+    // --help and --version are answered before Qt starts: they need no display.
+    const WindowCommandLine early = ReadWindowCommandLine(WindowArguments(argc, argv));
+    if (early.ask == WindowCommandLine::Ask::Help || early.ask == WindowCommandLine::Ask::Version)
+        return AnswerWithoutWindow(early);
     CZUDezevorApp app(argc, argv);
-    app.InitInstance();
+    // Qt has taken its own options (-platform, -style, ...) out by now; what
+    // is left is ours. The paths are made absolute before anything else runs.
+    const WindowCommandLine line = ReadWindowCommandLine(WindowArguments(argc, argv));
+    if (line.ask != WindowCommandLine::Ask::Window) return AnswerWithoutWindow(line);
+    app.InitInstance(ResolveNamedPaths(line.paths));
     return 0;
 }

@@ -50,7 +50,6 @@
 #include "merge/MergeLines.h"
 #include "reference/MergeLinesPlain.h"
 #include "system/Paths.h"
-#include "system/Utf.h"
 #include "textfile/CodePage.h"
 
 namespace fs = std::filesystem;
@@ -119,32 +118,20 @@ Inputs Generate(std::size_t lines, std::uint32_t seed, int recurringPercent, dou
             t = "\tTEXT_" + std::to_string(i) + " \"\xE6\x97\x85\xE4\xBA\xBA\xE5\x88\xB0\xE8\xBE\xBE" +
                 std::to_string(i * 7919 % 100003) + "\"";
         }
-        in.S.push_back(std::u16string(s.begin(), s.end()));  // ASCII: one unit per byte
-        std::u16string tu;
-        for (std::size_t p = 0; p < t.size();) {  // the few UTF-8 sequences above are 3 bytes
-            const unsigned char c = static_cast<unsigned char>(t[p]);
-            if (c < 0x80) {
-                tu += static_cast<char16_t>(c);
-                ++p;
-            } else {
-                tu += static_cast<char16_t>(((c & 0x0F) << 12) | ((t[p + 1] & 0x3F) << 6) | (t[p + 2] & 0x3F));
-                p += 3;
-            }
-        }
-        in.T.push_back(tu);
+        in.S.push_back(s);
+        in.T.push_back(t);
     }
     // The update: 2% changed, 1% deleted, 1% inserted.
     in.D.reserve(lines + lines / 50);
     for (std::size_t i = 0; i < lines; ++i) {
         const int r = percent(rng);
+        const std::string letter(1, static_cast<char>('A' + i % 26));
         if (r < 200) {
-            in.D.push_back(u"\tTEXT_" + std::u16string(1, u'A' + i % 26) + u" \"changed " +
-                           std::u16string(in.S[i].substr(1)) + u"\"");
+            in.D.push_back("\tTEXT_" + letter + " \"changed " + std::string(in.S[i].substr(1)) + "\"");
         } else if (r < 300) {
             // deleted
         } else if (r < 400) {
-            in.D.push_back(u"\tNEW_" + std::u16string(1, u'A' + i % 26) + u" \"inserted before " +
-                           std::u16string(in.S[i].substr(1)) + u"\"");
+            in.D.push_back("\tNEW_" + letter + " \"inserted before " + std::string(in.S[i].substr(1)) + "\"");
             in.D.push_back(in.S[i]);
         } else {
             in.D.push_back(in.S[i]);
@@ -158,7 +145,7 @@ void WriteFile(const fs::path& path, const LineList& lines) {
     std::ofstream out(path, std::ios::binary);
     std::string bytes;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        bytes += ToUtf8(lines[i]);
+        bytes += lines[i];
         bytes += "\r\n";
         if (i % 97 == 0) bytes += "\r\n";  // blank lines are dropped on reading
     }
@@ -199,10 +186,10 @@ std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // Of the D lines whose key occurs in S, how many a merge wrote translated.
 std::size_t KeysFromSource(const Inputs& in) {
-    std::unordered_set<std::u16string_view> keys;
-    for (std::u16string_view line : in.S) keys.insert(LineKey(line));
+    std::unordered_set<std::string_view> keys;
+    for (std::string_view line : in.S) keys.insert(LineKey(line));
     std::size_t count = 0;
-    for (std::u16string_view line : in.D) count += keys.count(LineKey(line));
+    for (std::string_view line : in.D) count += keys.count(LineKey(line));
     return count;
 }
 
@@ -219,7 +206,7 @@ ModeRun RunMode(const Inputs& in, MergeFn merge, MergeMode mode, const fs::path&
     MergeTrace trace;
     run.lines = Best(runs, [&] {
         merge(
-            in.S, in.T, in.D, [](std::u16string_view) {}, &trace);
+            in.S, in.T, in.D, [](std::string_view) {}, &trace);
     });
     run.counts = trace.counts;
     QuietJobContext context;
@@ -258,19 +245,16 @@ void PrintCounts(const char* mode, const MergeCounts& c, std::size_t fromSource)
 // Inputs that are hard for a diff; translations are the source lines primed.
 std::vector<std::pair<std::string, Inputs>> Pathological(std::size_t lines) {
     std::vector<std::pair<std::string, Inputs>> out;
-    auto distinct = [](const char* prefix, std::size_t i) {
-        const std::string text = prefix + std::to_string(i);
-        return std::u16string(text.begin(), text.end());
-    };
+    auto distinct = [](const char* prefix, std::size_t i) { return prefix + std::to_string(i); };
     auto translate = [](Inputs& in) {
-        for (std::u16string_view line : in.S) in.T.push_back(std::u16string(line) + u"'");
+        for (std::string_view line : in.S) in.T.push_back(std::string(line) + "'");
     };
     std::mt19937 rng(99);
     {
         Inputs in;
         for (std::size_t i = 0; i < lines; ++i) {
-            in.S.push_back(u"{");
-            in.D.push_back(rng() % 100 ? std::u16string(u"{") : distinct("new line ", i));
+            in.S.push_back("{");
+            in.D.push_back(rng() % 100 ? std::string("{") : distinct("new line ", i));
         }
         translate(in);
         out.emplace_back("equal lines, 1% of them replaced", std::move(in));

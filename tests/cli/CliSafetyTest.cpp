@@ -454,8 +454,9 @@ TEST(CliSafety, RunningOutOfMemoryEndsTheRunWithStatusOne) {
     }
     fs::create_directories(dir.File("game"));
     dir.Write("game/a.lngs", "\"k\" \"aaa\"\r\n");
+    // Three inputs of 40 MB: their lines alone fill most of the room.
     std::string big;
-    for (int i = 0; i < 300000; ++i) big += "line number " + std::to_string(i) + " of a long text file\r\n";
+    for (int i = 0; i < 1000000; ++i) big += "line number " + std::to_string(i) + " of a long text file\r\n";
     dir.Write("s.txt", big);
     dir.Write("t.txt", big);
     dir.Write("d.txt", big);

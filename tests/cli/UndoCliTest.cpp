@@ -4,10 +4,13 @@
 // killed in the middle leaves a journal that restores what it replaced.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "system/Platform.h"
+#include "system/Utf.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/Shell.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
@@ -23,6 +29,83 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The companion started with `args` (UTF-8), its errors discarded, and
+// killed at once when asked: as a crash or a power cut would stop it.
+class KillableCompanion {
+public:
+    explicit KillableCompanion(const std::vector<std::string>& args) {
+        const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
+#ifdef _WIN32
+        std::u16string line = u"\"" + FromUtf8(exe) + u".exe\"";
+        for (const std::string& arg : args) line += u" \"" + FromUtf8(arg) + u"\"";
+        std::wstring command(line.begin(), line.end());
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        m_null = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = startup.hStdOutput = startup.hStdError = m_null;
+        PROCESS_INFORMATION info{};
+        if (::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                             &startup, &info)) {
+            ::CloseHandle(info.hThread);
+            m_process = info.hProcess;
+        }
+#else
+        std::vector<std::string> argv{exe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            std::vector<char*> pointers;
+            for (std::string& arg : argv) pointers.push_back(arg.data());
+            pointers.push_back(nullptr);
+            if (!::freopen("/dev/null", "w", stderr)) ::_exit(97);
+            ::execv(exe.c_str(), pointers.data());
+            ::_exit(98);
+        }
+#endif
+    }
+    ~KillableCompanion() { Kill(); }
+    KillableCompanion(const KillableCompanion&) = delete;
+    KillableCompanion& operator=(const KillableCompanion&) = delete;
+
+    bool Started() const {
+#ifdef _WIN32
+        return m_process != nullptr;
+#else
+        return m_pid > 0;
+#endif
+    }
+    // Kills the process, if it still runs, and waits for its end.
+    void Kill() {
+#ifdef _WIN32
+        if (m_process) {
+            ::TerminateProcess(m_process, 137);
+            ::WaitForSingleObject(m_process, INFINITE);
+            ::CloseHandle(m_process);
+            m_process = nullptr;
+        }
+        if (m_null != INVALID_HANDLE_VALUE) ::CloseHandle(m_null);
+        m_null = INVALID_HANDLE_VALUE;
+#else
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+#endif
+    }
+
+private:
+#ifdef _WIN32
+    HANDLE m_process = nullptr;
+    HANDLE m_null = INVALID_HANDLE_VALUE;
+#else
+    pid_t m_pid = -1;
+#endif
+};
+
 struct CliRun {
     int status = -1;
     std::string out, err;
@@ -30,10 +113,10 @@ struct CliRun {
 
 class UndoCli : public ::testing::Test {
 protected:
-    // The companion with `arguments` (already quoted), its journal in a folder of this test.
+    // The companion with `arguments` (already quoted), its journal in `state`.
     CliRun Cli(const std::string& arguments) {
-        const std::string command = "XDG_STATE_HOME=" + ShellQuote(state.path().string()) + " " + CompanionCommand() +
-                                    " " + arguments + " >" + ShellQuote(out.File("stdout").string()) + " 2>" +
+        const std::string command = CompanionCommand() + " " + arguments + " >" +
+                                    ShellQuote(out.File("stdout").string()) + " 2>" +
                                     ShellQuote(out.File("stderr").string());
         CliRun run;
         run.status = RunCommand(command);
@@ -56,7 +139,8 @@ protected:
     }
 
     TempDir dir;
-    TempDir state;  // XDG_STATE_HOME: the journal
+    TempDir state;  // the user's state folder, where the journal lies
+    EnvVar stateVariable{kStateFolderVariable, state.path().string()};
     TempDir out;
 };
 
@@ -129,13 +213,10 @@ TEST_F(UndoCli, AFileThatComesOutTheSameIsNotRewritten) {
     // Already what the replacement writes: UTF-16 with CRLF, nothing left to replace.
     dir.Write("same.lngs", Utf16File(u"漢\r\n"));
     dir.Write("other.lngs", "汉\n");
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(48);
-    fs::last_write_time(dir.File("same.lngs"), old);
-    const auto inode = [&](std::string_view name) {
-        struct stat st {};
-        ::stat(dir.File(name).c_str(), &st);
-        return st.st_ino;
-    };
+    fs::last_write_time(dir.File("same.lngs"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+    // As the file system keeps it (whole seconds, where the C library sets times so).
+    const auto old = fs::last_write_time(dir.File("same.lngs"));
+    const auto inode = [&](std::string_view name) { return platform::IdentityAt(dir.File(name), true).inode; };
     const auto before = inode("same.lngs");
 
     const CliRun replaced = Cli(Replace(P("same.lngs") + " " + P("other.lngs")));
@@ -167,26 +248,9 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
     const std::string text = "\"" + std::string(1 << 20, 'a') + "\"\r\n";  // 2 MB each once written as UTF-16
     for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
 
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
-        const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
-        std::vector<std::string> args{exe,
-                                      "replace",
-                                      "--s2t",
-                                      "--codepage",
-                                      "65001",
-                                      "--dict",
-                                      dir.File("dict.db").string(),
-                                      dir.File("game").string()};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        if (!::freopen("/dev/null", "w", stderr)) ::_exit(97);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(98);
-    }
+    KillableCompanion run(
+        {"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), dir.File("game").string()});
+    ASSERT_TRUE(run.Started());
     const auto replacedCount = [&] {
         int n = 0;
         for (int i = 0; i < kFiles; ++i) {
@@ -198,8 +262,7 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    run.Kill();
     const int replaced = replacedCount();
     ASSERT_GT(replaced, 0);
     EXPECT_LT(replaced, kFiles) << "the run ended before it was killed";
@@ -215,3 +278,78 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Starts the companion's replacement of `folder` in a child process, its
+// journal in `state`, its standard error thrown away.
+pid_t StartReplacement(const std::string& state, const std::string& dict, const std::string& folder) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
+    std::vector<std::string> args{exe, "replace", "--s2t", "--codepage", "65001", "--dict", dict, folder};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    if (!::freopen("/dev/null", "w", stderr)) ::_exit(97);
+    ::execv(exe.c_str(), argv.data());
+    ::_exit(98);
+}
+
+}  // namespace
+
+// The pair a;ab is not idempotent ("a" -> "ab" -> "abb"): after a run killed
+// in the middle of a batch, the dry run and the rerun pass over the files the
+// killed run replaced and say how many, and every file ends converted exactly
+// once, byte for byte what one clean run makes.
+TEST_F(UndoCli, ARerunAfterAKillConvertsOnlyWhatTheKilledRunLeft) {
+    DZ_SKIP_UNDER_ASAN("the kill is timed against the run's first batch");
+    dir.Write("dict.db", "a;ab\n");
+    constexpr int kFiles = 48;
+    const std::string text = "\"" + std::string(1 << 19, 'a') + "\"\r\n";  // 2 MB each once written as UTF-16
+    fs::create_directories(dir.File("clean"));
+    fs::create_directories(dir.File("game"));
+    dir.Write("clean/f.lngs", text);
+    ASSERT_EQ(Cli(Replace(P("clean"))).status, 0);
+    const std::string once = dir.Read("clean/f.lngs");
+    for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
+
+    const pid_t pid = StartReplacement(state.path().string(), dir.File("dict.db").string(), dir.File("game").string());
+    ASSERT_GE(pid, 0);
+    const auto replacedCount = [&] {
+        int n = 0;
+        for (int i = 0; i < kFiles; ++i) {
+            std::error_code ec;
+            n += fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs"), ec) != text.size() && !ec;
+        }
+        return n;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    const int replaced = replacedCount();
+    ASSERT_GT(replaced, 0);
+    ASSERT_LT(replaced, kFiles) << "the run ended before it was killed";
+    const std::string skippedText = "先前中断的同一作业已完成、此次未再处理 " + std::to_string(replaced) + " 个";
+
+    const CliRun dryRun = Cli(Replace("--dry-run " + P("game")));
+    EXPECT_EQ(dryRun.status, 0) << dryRun.err;
+    EXPECT_NE(dryRun.err.find(skippedText), std::string::npos) << dryRun.err;
+    EXPECT_NE(dryRun.out.find("另有 " + std::to_string(replaced) + " 个文件已由先前中断的同一作业替换"),
+              std::string::npos)
+        << dryRun.out;
+
+    const CliRun rerun = Cli(Replace(P("game")));
+    EXPECT_EQ(rerun.status, 0) << rerun.err;
+    EXPECT_NE(rerun.err.find("完成 " + std::to_string(kFiles - replaced) + " 个文件，" + skippedText),
+              std::string::npos)
+        << rerun.err;
+    for (int i = 0; i < kFiles; ++i) EXPECT_EQ(dir.Read("game/f" + std::to_string(i) + ".lngs"), once) << i;
+    // The killed run is taken up: a third run would convert every file again.
+    const std::vector<std::string> jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_NE(jobs[1].find("\tinterrupted\tresumed"), std::string::npos) << jobs[1];
+}

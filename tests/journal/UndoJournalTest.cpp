@@ -9,13 +9,18 @@
 #include <fstream>
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "journal/UndoJournal.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"
 #include "tests/journal/JournalTestSupport.h"
-#include "tests/support/TargetChecks.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/Skip.h"
+#include "tests/support/TargetChecks.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -33,6 +38,29 @@ std::vector<fs::path> KeptFiles(const UndoJournal& journal, const std::string& i
 }
 
 class UndoJournalByPolicy : public ::testing::TestWithParam<KeepPolicy> {};
+
+// `folder` as reached through Z:, Wine's drive for the Unix root, where the
+// temporary folder (on C:) lies on the same disk; empty where the system
+// gives no second name (Windows itself, POSIX).
+fs::path ThroughUnixRootDrive([[maybe_unused]] const fs::path& folder) {
+#ifdef _WIN32
+    using UnixName = char*(__cdecl*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixName>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixName) return {};
+    char* name = unixName(folder.c_str());
+    if (!name) return {};
+    std::u16string path = u"Z:" + FromUtf8(name);
+    ::HeapFree(::GetProcessHeap(), 0, name);
+    for (char16_t& c : path)
+        if (c == u'/') c = u'\\';
+    const fs::path other = ToFsPath(path);
+    std::error_code ec;
+    return fs::is_directory(other, ec) ? other : fs::path();
+#else
+    return {};
+#endif
+}
 
 }  // namespace
 
@@ -100,6 +128,29 @@ TEST(UndoJournal, AFileWithAnotherNameIsCopiedNotLinked) {
     std::ofstream(dir.File("other-name.txt"), std::ios::trunc) << "edited through the other name";
     journal.Restore(id);
     EXPECT_EQ(dir.Read("a.txt"), "old");
+}
+
+TEST(UndoJournal, AJournalOnAnotherDriveLetterOfTheSameDiskKeepsALink) {
+    // Under Wine each drive letter has a volume serial number of its own, and
+    // a hard link between two letters that reach one disk succeeds: the kept
+    // link shows another device than the file the rewrite read, which must
+    // neither refuse the job nor the restore.
+    TempDir dir;
+    const fs::path other = ThroughUnixRootDrive(dir.path());
+    if (other.empty()) GTEST_SKIP() << "no second drive letter reaches this folder (Wine's Z:)";
+    UndoJournal journal(other / "journal");
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const FileIdentity oldA = CurrentIdentity(a);
+    const std::string id = RunJob(journal, JobKind::Replace, {{a, "new a"}});
+    ASSERT_FALSE(id.empty());
+    const std::vector<fs::path> kept = KeptFiles(journal, id);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(platform::IdentityAt(kept[0], false).inode, oldA.inode);  // linked, not copied
+
+    const RestoreReport report = journal.Restore(id);
+    ASSERT_EQ(report.files.size(), 1u);
+    EXPECT_EQ(report.files[0].status, RestoreStatus::Restored) << ToUtf8(report.files[0].detail);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
 }
 
 TEST(UndoJournal, AFileChangedOrRemovedSinceTheJobIsLeftAloneAndNamed) {
@@ -278,27 +329,118 @@ TEST(UndoJournal, AJobThatReplacesNothingLeavesNoTrace) {
 }
 
 TEST(UndoJournal, TheStateFolderIsPrivateAndWhereTheUserExpectsIt) {
-    DZ_SKIP_ON_WINDOWS("the XDG state folder and permission bits");
-#ifndef _WIN32
     TempDir dir;
-    const char* oldXdg = std::getenv("XDG_STATE_HOME");
-    const std::string savedXdg = oldXdg ? oldXdg : "";
-    ::setenv("XDG_STATE_HOME", dir.File("xdg").c_str(), 1);
-    EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("xdg") / "dadezura" / "journal");
-    ::setenv("XDG_STATE_HOME", "relative/is/ignored", 1);
-    const char* home = std::getenv("HOME");
-    if (home) {
-        EXPECT_EQ(UndoJournal::DefaultFolder(), fs::path(home) / ".local/state/dadezura/journal");
+    {
+        EnvVar state(kStateFolderVariable, dir.File("state").string());
+#ifdef _WIN32
+        EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("state") / "DADezura" / "journal");
+#else
+        EXPECT_EQ(UndoJournal::DefaultFolder(), dir.File("state") / "dadezura" / "journal");
+        EnvVar relative(kStateFolderVariable, "relative/is/ignored");
+        if (const char* home = std::getenv("HOME")) {
+            EXPECT_EQ(UndoJournal::DefaultFolder(), fs::path(home) / ".local/state/dadezura/journal");
+        }
+#endif
     }
-    if (oldXdg)
-        ::setenv("XDG_STATE_HOME", savedXdg.c_str(), 1);
-    else
-        ::unsetenv("XDG_STATE_HOME");
-
+    DZ_SKIP_ON_WINDOWS("permission bits");
+#ifndef _WIN32
     UndoJournal journal(dir.File("made/state/journal"));
     const std::u16string a = dir.Write("a.txt", "old");
     RunJob(journal, JobKind::Replace, {{a, "new"}});
     for (const fs::path& p : {dir.File("made"), dir.File("made/state"), dir.File("made/state/journal")})
         EXPECT_EQ(fs::status(p).permissions() & fs::perms::all, fs::perms::owner_all) << p;
 #endif
+}
+
+// A job that broke off or was stopped waits for a rerun of exactly its
+// request, unless it still runs; a rerun that reached its end takes it up,
+// and the undo of that rerun makes it wait again.
+TEST(UndoJournal, AnInterruptedJobAwaitsARerunOfItsOwnRequest) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    const std::u16string c = dir.Write("c.txt", "old c");
+    const std::string request = "replace s2t classic 00ff";
+    const auto awaiting = [&](JobKind kind, std::string_view req) {
+        std::vector<std::string> ids;
+        for (const JournalManifest& m : journal.AwaitingResume(kind, req)) ids.push_back(m.jobId);
+        return ids;
+    };
+
+    IoResult begun;
+    auto broken = journal.Begin(JobKind::Replace, begun, request);
+    ASSERT_TRUE(broken);
+    const std::string brokenId = broken->Id();
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*broken, rewrite, {a, "new a"}));
+    ASSERT_TRUE(broken->Seal());
+    ASSERT_TRUE(rewrite.Commit());
+    EXPECT_TRUE(awaiting(JobKind::Replace, request).empty()) << "a job that still runs was not interrupted";
+    broken.reset();  // breaks off: the manifest stays open
+    EXPECT_EQ(awaiting(JobKind::Replace, request), std::vector<std::string>{brokenId});
+    EXPECT_TRUE(awaiting(JobKind::Replace, "replace t2s classic 00ff").empty());
+    EXPECT_TRUE(awaiting(JobKind::Compile, request).empty());
+    EXPECT_TRUE(awaiting(JobKind::Replace, "").empty());
+
+    // Stopped: every rename made, but not every file reached.
+    auto stopped = journal.Begin(JobKind::Replace, begun, request);
+    ASSERT_TRUE(stopped);
+    SafeRewrite second;
+    ASSERT_TRUE(PrepareRewrite(*stopped, second, {b, "new b"}));
+    ASSERT_TRUE(stopped->Seal());
+    ASSERT_TRUE(second.Commit());
+    ASSERT_TRUE(stopped->Finish(JobEnd::Stopped));
+    const std::vector<std::string> both = awaiting(JobKind::Replace, request);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1], brokenId);  // newest first
+    const std::string stoppedId = both[0];
+    EXPECT_EQ(journal.List()[0].end, JobEnd::Stopped);
+
+    // The rerun that did the rest, and its undo.
+    const std::string rerun = RunJob(journal, JobKind::Replace, {{c, "new c"}});
+    EXPECT_TRUE(journal.MarkResumed(brokenId, rerun));
+    EXPECT_TRUE(journal.MarkResumed(stoppedId, ""));
+    EXPECT_FALSE(journal.MarkResumed(stoppedId, "")) << "taken up once";
+    EXPECT_TRUE(awaiting(JobKind::Replace, request).empty());
+    for (const JobSummary& job : journal.List()) EXPECT_EQ(job.resumed, job.id != rerun) << job.id;
+    ASSERT_EQ(journal.Restore(rerun).error, RestoreError::None);
+    EXPECT_EQ(dir.Read("c.txt"), "old c");
+    EXPECT_EQ(awaiting(JobKind::Replace, request), std::vector<std::string>{brokenId});
+    // The interrupted job itself is still taken back.
+    ASSERT_EQ(journal.Restore(brokenId).error, RestoreError::None);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
+}
+
+// The limits drop an older job that awaits a rerun after the other old jobs:
+// its manifest is what keeps the rerun from converting its files twice.
+TEST(UndoJournal, AJobThatAwaitsARerunIsDroppedAfterTheOtherOldJobs) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"), {JournalLimits{2, 1000}, KeepPolicy::LinkOrCopy});
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    IoResult begun;
+    auto broken = journal.Begin(JobKind::Replace, begun, "replace s2t classic 00ff");
+    ASSERT_TRUE(broken);
+    const std::string brokenId = broken->Id();
+    SafeRewrite rewrite;
+    ASSERT_TRUE(PrepareRewrite(*broken, rewrite, {a, "new a"}));
+    ASSERT_TRUE(broken->Seal());
+    ASSERT_TRUE(rewrite.Commit());
+    broken.reset();
+    const std::string older = RunJob(journal, JobKind::Compile, {{b, "new b"}});
+    const std::string newer = RunJob(journal, JobKind::Compile, {{b, "newer b"}});
+    std::vector<std::string> ids;
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{newer, brokenId}));
+    const std::string last = RunJob(journal, JobKind::Compile, {{b, "last b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{last, brokenId}));
+    // Taken up, it is an old job like any other.
+    ASSERT_TRUE(journal.MarkResumed(brokenId, ""));
+    const std::string after = RunJob(journal, JobKind::Compile, {{b, "after b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{after, last}));
 }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "merge/CompareAndMerge.h"
+#include "merge/MergeReview.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
@@ -96,6 +97,28 @@ TEST_F(CompareAndMergeTest, MixedEncodingsInAnsiOut) {
     SetAnsiCodePageOverride(kCodePageUtf8);
     EXPECT_EQ(Run(S, T, D, u"out8.txt"), MergeOutcome::Done);
     EXPECT_EQ(dir.Read("out8.txt"), "中a\r\n;文b\u0E01*\r\nx\r\nnew\r\n");
+}
+
+// Lone halves of UTF-16 inputs belong to their lines' keys (keys that differ
+// only in one do not match), are written as the code page writes them, and
+// reach the review as they were read.
+TEST_F(CompareAndMergeTest, LoneSurrogatesOfUtf16Inputs) {
+    const auto S = dir.Write("src.txt", Utf16File(u"a\xD800\r\nb\xDC00\r\n"));
+    const auto T = dir.Write("tr.txt", Utf16File(u"A\xD800\r\nB\r\n"));
+    const auto D = dir.Write("diff.txt", Utf16File(u"a\xDC00\r\n b\xDC00\u3000\r\n"));
+    MergeReport report;
+    report.perLine = true;
+    EXPECT_EQ(CompareAndMerge(MergeRequest{S, T, D, u"out.txt"}, ops, &report), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("out.txt"), ";A#*\r\na#\r\nB\r\n");
+    const std::vector<ReviewRow> rows = ReviewRows(report);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].oldSource, u"a\xD800");
+    EXPECT_EQ(rows[0].newSource, u"a\xDC00");
+    EXPECT_EQ(rows[0].oldTranslation, u"A\xD800");
+
+    SetAnsiCodePageOverride(kCodePageUtf8);
+    EXPECT_EQ(Run(S, T, D, u"out8.txt"), MergeOutcome::Done);
+    EXPECT_EQ(dir.Read("out8.txt"), ";A\xEF\xBF\xBD*\r\na\xEF\xBF\xBD\r\nB\r\n");
 }
 
 // A merged name that names one of the inputs (by its path, or as the same

@@ -12,13 +12,13 @@ namespace {
 
 std::string Show(const LineList& lines) {
     std::string out;
-    for (std::u16string_view line : lines) out += "[" + ToUtf8(line) + "]";
+    for (std::string_view line : lines) out += "[" + std::string(line) + "]";
     return out;
 }
 
 LineList Primed(const LineList& S) {
     LineList T;
-    for (const auto& s : S) T.push_back(std::u16string(LineKey(s)) + u"'");
+    for (const auto& s : S) T.push_back(std::string(LineKey(s)) + "'");
     return T;
 }
 
@@ -105,7 +105,7 @@ TEST(MergeLinesAligned, CasesTheGreedyWalkGetsWrong) {
         MergeTrace trace = PerLineTrace();
         LineList out;
         MergeLinesAligned(
-            c.S, T, c.D, [&out](std::u16string_view line) { out.emplace_back(line); }, &trace);
+            c.S, T, c.D, [&out](std::string_view line) { out.emplace_back(line); }, &trace);
         EXPECT_EQ(Show(out), Show(c.expected)) << c.name;
         EXPECT_EQ(trace.counts, c.counts) << c.name;
         EXPECT_EQ(AlignedMergeFault(c.S, T, c.D, out, trace), "") << c.name;
@@ -124,7 +124,7 @@ TEST(MergeLines, CountsOfTheGreedyWalk) {
     MergeTrace trace = PerLineTrace();
     LineList out;
     MergeLines(
-        S, T, D, [&out](std::u16string_view line) { out.emplace_back(line); }, &trace);
+        S, T, D, [&out](std::string_view line) { out.emplace_back(line); }, &trace);
     EXPECT_EQ(Show(out), Show(MergeLines(S, T, D)));
     EXPECT_EQ(trace.counts, (MergeCounts{.carried = 3, .changed = 1, .added = 2, .deleted = 1}));
     EXPECT_EQ(trace.fate, (std::vector<LineFate>{LineFate::Carried, LineFate::Changed, LineFate::New, LineFate::Carried,
@@ -178,7 +178,7 @@ TEST(MergeLinesAligned, RandomEditsKeepTheInvariants) {
         MergeTrace trace = PerLineTrace();
         LineList out;
         MergeLinesAligned(
-            S, T, D, [&out](std::u16string_view line) { out.emplace_back(line); }, &trace);
+            S, T, D, [&out](std::string_view line) { out.emplace_back(line); }, &trace);
         ASSERT_EQ(AlignedMergeFault(S, T, D, out, trace), "") << "S=" << Show(S) << " D=" << Show(D);
         ASSERT_EQ(trace.counts.carried, LcsLengthPlain(S, D)) << "S=" << Show(S) << " D=" << Show(D);
     }
@@ -201,7 +201,7 @@ TEST(MergeLinesAligned, DistinctKeysAlignLongestCommonSubsequence) {
         MergeTrace trace = PerLineTrace();
         LineList out;
         MergeLinesAligned(
-            S, T, D, [&out](std::u16string_view line) { out.emplace_back(line); }, &trace);
+            S, T, D, [&out](std::string_view line) { out.emplace_back(line); }, &trace);
         ASSERT_EQ(AlignedMergeFault(S, T, D, out, trace), "");
         EXPECT_EQ(trace.counts.carried, LcsLengthPlain(S, D));
         EXPECT_EQ(trace.counts.carried + trace.counts.moved, D.size());
@@ -220,14 +220,14 @@ TEST(MergeLinesAligned, DegenerateInputsOfAMillionLines) {
     MergeTrace trace;
     std::size_t lines = 0;
     MergeLinesAligned(
-        S, T, D, [&lines](std::u16string_view) { ++lines; }, &trace);
+        S, T, D, [&lines](std::string_view) { ++lines; }, &trace);
     EXPECT_EQ(lines, D.size());
     EXPECT_EQ(trace.counts, (MergeCounts{.carried = 999999, .deleted = 1}));
 
     LineList other;
     for (int i = 0; i < 1000000; ++i) other.push_back(u"x" + FromUtf8(std::to_string(i)));
     MergeLinesAligned(
-        S, T, other, [](std::u16string_view) {}, &trace);
+        S, T, other, [](std::string_view) {}, &trace);
     EXPECT_EQ(trace.counts, (MergeCounts{.changed = 1000000}));
 }
 

@@ -14,14 +14,14 @@ namespace {
 
 std::string Show(const LineList& lines) {
     std::string out;
-    for (std::u16string_view line : lines) out += "[" + ToUtf8(line) + "]";
+    for (std::string_view line : lines) out += "[" + std::string(line) + "]";
     return out;
 }
 
 // The translation of each source line in the tables: its key with a prime.
 LineList Primed(const LineList& S) {
     LineList T;
-    for (const auto& s : S) T.push_back(std::u16string(LineKey(s)) + u"'");
+    for (const auto& s : S) T.push_back(std::string(LineKey(s)) + "'");
     return T;
 }
 
@@ -81,6 +81,16 @@ TEST(LineKey, TrimsExactlyTheWideSpaceClass) {
     EXPECT_FALSE(IsEffectiveLine(u""));
     EXPECT_FALSE(IsEffectiveLine(u"\t \u3000"));
     EXPECT_TRUE(IsEffectiveLine(u" .\t"));
+    // The lines' UTF-8 form trims exactly the same characters, at both ends,
+    // next to lone halves and pairs too.
+    auto bytes = [](std::u16string_view text) { return ToUtf8(text, Undecodable::Keep); };
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        const std::u16string ch(1, static_cast<char16_t>(c));
+        for (const std::u16string& line : {ch + u"a" + ch, ch + ch, ch + u"\xD800\u3000" + ch + u"\U0001F600" + ch}) {
+            ASSERT_EQ(FromUtf8(LineKey(bytes(line)), Undecodable::Keep), LineKey(line)) << std::hex << unsigned(c);
+            ASSERT_EQ(IsEffectiveLine(bytes(line)), IsEffectiveLine(line)) << std::hex << unsigned(c);
+        }
+    }
     // The table is the C library's own classification in a Unicode locale.
     if (std::setlocale(LC_CTYPE, "C.UTF-8")) {
         for (char32_t c = 0; c < 0x10000; ++c)
@@ -133,11 +143,11 @@ TEST(MergeLines, SameAsPlainStepList) {
         // Whatever the walk decides, the merged file is D in order: each line
         // either as it is or as the translation of a source line with its
         // key, with superseded lines in between.
-        std::map<std::u16string, std::size_t, std::less<>> translationOf;
-        for (std::size_t k = 0; k < T.size(); ++k) translationOf[std::u16string(T[k])] = k;
+        std::map<std::string, std::size_t, std::less<>> translationOf;
+        for (std::size_t k = 0; k < T.size(); ++k) translationOf[std::string(T[k])] = k;
         LineList back;
         for (const auto& line : fast) {
-            if (line.starts_with(u';')) continue;
+            if (line.starts_with(';')) continue;
             auto it = translationOf.find(line);
             back.emplace_back(it != translationOf.end() ? LineKey(S[it->second]) : LineKey(line));
         }

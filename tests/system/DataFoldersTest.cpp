@@ -10,6 +10,7 @@
 
 #include "system/DataFolders.h"
 #include "system/Paths.h"
+#include "tests/support/EnvVar.h"
 #include "tests/support/TempDir.h"
 
 #ifdef _WIN32
@@ -19,30 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-#ifndef _WIN32
-// Sets (or, with nullopt, unsets) an environment variable for one scope.
-class EnvVar {
-public:
-    EnvVar(const char* name, std::optional<std::string> value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvVar() {
-        if (m_old)
-            ::setenv(m_name, m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-#endif
 
 std::u16string Join(const std::u16string& folder, const std::u16string& name) { return folder + kPathSeparator + name; }
 
@@ -98,6 +75,24 @@ TEST(DataFolders, TheCacheFolderIsInTheLocalApplicationData) {
     ASSERT_NE(local, nullptr);
     const std::wstring expected = std::wstring(local) + L"\\DADezura\\cache";
     EXPECT_EQ(UserCacheFolder(), std::u16string(expected.begin(), expected.end()));
+}
+
+TEST(DataFolders, TheLocalFolderFollowsLocalAppDataOnlyWhenItIsAbsolute) {
+    // As XDG_STATE_HOME on POSIX: the variable wins over the shell's folder,
+    // unless it names no absolute folder.
+    std::u16string shell;
+    {
+        EnvVar unset("LOCALAPPDATA", std::nullopt);
+        shell = platform::LocalAppDataFolder();
+    }
+    EXPECT_FALSE(shell.empty());
+    {
+        EnvVar set("LOCALAPPDATA", "C:\\elsewhere\\local\\");
+        EXPECT_EQ(platform::LocalAppDataFolder(), u"C:\\elsewhere\\local");
+        EXPECT_EQ(UserCacheFolder(), u"C:\\elsewhere\\local\\DADezura\\cache");
+    }
+    EnvVar relative("LOCALAPPDATA", "relative\\local");
+    EXPECT_EQ(platform::LocalAppDataFolder(), shell);
 }
 
 TEST(DataFolders, TheUsersFolderIsInTheRoamingApplicationData) {

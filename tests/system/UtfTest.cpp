@@ -56,3 +56,27 @@ TEST(Utf8Codec, LoneSurrogatesBecomeTheReplacementUnlessTheyStandForAByte) {
     // A pair stays one character either way.
     EXPECT_EQ(ToUtf8(u"\U0001F600", Undecodable::Escape), "\xF0\x9F\x98\x80");
 }
+
+// Text held as bytes with Undecodable::Keep comes back unit for unit, lone
+// halves included, and equal bytes mean equal text.
+TEST(Utf8Codec, KeepBringsEveryUnitBack) {
+    for (char32_t u = 0; u < 0x10000; ++u) {
+        const std::u16string unit(1, static_cast<char16_t>(u));
+        ASSERT_EQ(FromUtf8(ToUtf8(unit, Undecodable::Keep), Undecodable::Keep), unit) << std::hex << static_cast<unsigned>(u);
+    }
+    const std::u16string texts[] = {
+        u"a\xD800z",     u"\xDC00\xD800",  // a low half before a high one: two lone halves, no pair
+        u"\xDBFF\xDFFF", u"\xD83D\xDE00\xDE00", u"\xD800\xD800\xDC00", std::u16string(u"\0\xDFFF", 2),
+    };
+    for (const std::u16string& text : texts)
+        EXPECT_EQ(FromUtf8(ToUtf8(text, Undecodable::Keep), Undecodable::Keep), text);
+    EXPECT_EQ(ToUtf8(u"\xD800", Undecodable::Keep), "\xED\xA0\x80");
+    EXPECT_EQ(ToUtf8(u"\xD83D\xDE00", Undecodable::Keep), "\xF0\x9F\x98\x80") << "a pair is one character";
+    // Bytes that are no UTF-8 are replaced, as with Undecodable::Replace;
+    // only the three bytes of a half are taken back as it.
+    for (const DecodeCase& c : kDecodeCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FromUtf8(c.bytes, Undecodable::Keep),
+                  c.bytes == "\xED\xA0\x80" ? std::u16string(u"\xD800") : c.replaced);
+    }
+}

@@ -26,12 +26,15 @@ struct ReadResult {
     bool looksUtf8 = false;
 };
 
-// Every line of a file holding exactly `bytes`, read in `codePage`.
+// Every line of a file holding exactly `bytes`, read in `codePage`. The file
+// is read a second time with ReadUtf8String, which must give the same lines
+// (decoded with the policy it keeps them in) and the same notes.
 ReadResult ReadAll(const std::string& bytes, int codePage) {
     TempDir dir;
+    const std::u16string path = dir.Write("in.txt", bytes);
     CStdioFileEx f;
     ReadResult r;
-    EXPECT_TRUE(f.Open(dir.Write("in.txt", bytes), CStdioFileEx::modeRead));
+    EXPECT_TRUE(f.Open(path, CStdioFileEx::modeRead));
     f.m_nCodePage = codePage;
     r.utf16 = f.m_bUtf16;
     std::u16string line = u"junk";
@@ -41,21 +44,37 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
     r.invalidBytes = f.HadInvalidBytes();
     r.failed = f.Failed();
     r.looksUtf8 = f.LooksLikeUtf8();
+
+    CStdioFileEx g;
+    EXPECT_TRUE(g.Open(path, CStdioFileEx::modeRead));
+    g.m_nCodePage = codePage;
+    Lines asUtf8;
+    std::string bytesLine = "junk";
+    while (g.ReadUtf8String(bytesLine)) asUtf8.push_back(FromUtf8(bytesLine, Undecodable::Keep));
+    EXPECT_TRUE(bytesLine.empty());
+    EXPECT_EQ(asUtf8, r.lines) << "ReadUtf8String";
+    EXPECT_EQ(g.HadInvalidBytes(), r.invalidBytes) << "ReadUtf8String";
+    EXPECT_EQ(g.LooksLikeUtf8(), r.looksUtf8) << "ReadUtf8String";
+    EXPECT_EQ(g.HadOtherLineEnds(), f.HadOtherLineEnds()) << "ReadUtf8String";
+    EXPECT_EQ(g.Failed(), r.failed) << "ReadUtf8String";
     return r;
 }
 
 Lines ReadLines(const std::string& bytes, int codePage) { return ReadAll(bytes, codePage).lines; }
 
-// The bytes a sequence of WriteString calls leaves in a new file.
+// The bytes a sequence of WriteString calls leaves in a new file; the same
+// texts given to WriteUtf8String must leave the same bytes.
 std::string WriteAll(std::uint32_t flags, int codePage, const std::vector<std::u16string>& texts) {
     TempDir dir;
-    {
+    for (const char* name : {"out.txt", "out8.txt"}) {
         CStdioFileEx f;
-        EXPECT_TRUE(f.Open(dir.U16("out.txt"), flags));
+        EXPECT_TRUE(f.Open(dir.U16(name), flags));
         f.m_nCodePage = codePage;
-        for (const auto& t : texts) EXPECT_TRUE(f.WriteString(t));
+        for (const auto& t : texts)
+            EXPECT_TRUE(name[3] == '8' ? f.WriteUtf8String(ToUtf8(t, Undecodable::Keep)) : f.WriteString(t));
         EXPECT_TRUE(f.Close());
     }
+    EXPECT_EQ(dir.Read("out8.txt"), dir.Read("out.txt")) << "WriteUtf8String";
     return dir.Read("out.txt");
 }
 
@@ -356,6 +375,7 @@ TEST(StdioFileExWrite, AnsiOutputHasNoMarkAndReplacesWhatTheCodePageLacks) {
     EXPECT_EQ(WriteAll(kAnsiOut, 936, {u"\uD55C", u"b"}), "#b") << "Hangul is not in GBK";
     EXPECT_EQ(WriteAll(kAnsiOut, 936, {u"x\U0001F600y"}), "x#y") << "one character, one #";
     EXPECT_EQ(WriteAll(kAnsiOut, 936, {u"x\xD800y"}), "x#y");
+    EXPECT_EQ(WriteAll(kAnsiOut, 65001, {u"x\xD800y\xDFFF"}), "x\xEF\xBF\xBDy\xEF\xBF\xBD") << "lone halves";
     EXPECT_EQ(WriteAll(kAnsiOut, 65001, {u"\U0001F600"}), "\xF0\x9F\x98\x80");
 }
 

@@ -14,9 +14,9 @@
 #include <QTest>
 
 #include "compile/CompileJob.h"
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/GlyphDlg.h"
 #include "window/ZUDezevorDlg.h"
 

@@ -12,9 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/ZUDezevorDlg.h"
 
 class JobReportWindowTest : public QObject {
@@ -26,6 +26,7 @@ private slots:
     void aFileListedTwiceIsReplacedOnce();
     void theOptionsAndTheMergeWaitWhileAJobRuns();
     void closingDuringAJobAsksAndNamesWhatWasLeft();
+    void theNextReplacementPassesOverWhatTheClosedWindowsJobDid();
     void aJobStartedBeforeTheDataFilesAreReadWaitsForThem();
 };
 
@@ -150,6 +151,50 @@ void JobReportWindowTest::closingDuringAJobAsksAndNamesWhatWasLeft() {
     QVERIFY(w.status().startsWith(QStringLiteral("已停止。")));
     w.dialog.reset();
     QTest::qWait(50);
+}
+
+// The window closed during a replacement; the next window's replacement over
+// the same files converts only the rest ("line;liner" would make "linerr" of
+// a file converted twice) and says how many it passed over, and why.
+void JobReportWindowTest::theNextReplacementPassesOverWhatTheClosedWindowsJobDid() {
+    QTemporaryDir state;  // a journal of this test's own
+    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    const QStringList pairs = ManyPairs(1500) << QStringLiteral("line;liner");
+    QTemporaryDir data;
+    QStringList files;
+    {
+        TestWindow w(pairs);
+        files = SlowFiles(w, data, 60);
+        BoxDriver driver;
+        w.click(ids::kReplaceAll);
+        QTRY_VERIFY(static_cast<QProgressBar*>(w.dialog->Control(ids::kProgress))->value() >= 20);
+        driver.answers = {QMessageBox::Yes};
+        w.dialog->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.dialog->isVisible(), 30000);
+        w.dialog.reset();
+    }
+    const auto converted = [&](const QString& text) {
+        int n = 0;
+        for (const QString& file : files) n += ReadBytes(file).contains(Utf16File(text).mid(2));
+        return n;
+    };
+    const int done = converted(QStringLiteral("liner"));
+    QVERIFY(done > 0 && done < files.size());
+
+    TestWindow w(pairs);
+    for (const QString& file : files) w.dialog->ListAppend(Native(file).toStdU16String());
+    BoxDriver driver;
+    w.click(ids::kReplaceAll);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.dialog->JobRunning(), 60000);
+    QTRY_COMPARE(driver.boxes.size(), 1);
+    QVERIFY2(w.status().contains(QStringLiteral("%1 个文件已由先前中断的同一作业完成，此次未再处理。").arg(done)),
+             qPrintable(w.status()));
+    QVERIFY2(driver.boxes[0].text.startsWith(QStringLiteral("以下文件已由先前中断的同一作业（")),
+             qPrintable(driver.boxes[0].text));
+    QCOMPARE(converted(QStringLiteral("liner")), files.size());
+    QCOMPARE(converted(QStringLiteral("linerr")), 0);
+    w.dialog.reset();
+    qunsetenv("XDG_STATE_HOME");
 }
 
 void JobReportWindowTest::aJobStartedBeforeTheDataFilesAreReadWaitsForThem() {

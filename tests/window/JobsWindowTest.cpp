@@ -14,9 +14,9 @@
 
 #include <stdexcept>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/ZUDezevorDlg.h"
 
 namespace {

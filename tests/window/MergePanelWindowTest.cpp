@@ -12,10 +12,10 @@
 #include <QTest>
 #include <QVariantMap>
 
-#include "dialog/ControlIds.h"
 #include "merge/CompareAndMerge.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/MergeReviewDlg.h"
 #include "window/StatusLabel.h"
 #include "window/ZUDezevorDlg.h"

@@ -21,12 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialog/ControlIds.h"
 #include "system/DataFolders.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
 #include "window/AppSettings.h"
 #include "window/AppSetup.h"
+#include "window/ControlIds.h"
 #include "window/StatusLabel.h"
 #include "window/ZUDezevorDlg.h"
 

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTextBrowser>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/PreviewDlg.h"
 #include "window/ZUDezevorDlg.h"
 

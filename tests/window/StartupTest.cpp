@@ -20,10 +20,10 @@
 
 #include <cmath>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AboutDlg.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/DialogTemplate.h"
 #include "window/DialogUnits.h"
 #include "window/ZUDezevorDlg.h"
@@ -230,8 +230,8 @@ void StartupTest::tabVisitsTheControlsInTemplateOrder() {
         visited.append(dialog.focusWidget()->property("ctrlId").toInt());
     }
     // 1011 and 1023 are disabled at start-up, and the radio buttons are no Tab stops.
-    const QList<int> expected{1001, 1002, 1003, 1004, 1006, 1013, 1007, 1014,
-                              1008, 1015, 1010, 1022, 1009, 1017, 1020, 1024, 1001};
+    const QList<int> expected{1001, 1002, 1003, 1004, 1006, 1013, 1007, 1014, 1008,
+                              1015, 1010, 1022, 1009, 1017, 1020, 1024, 1001};
     QCOMPARE(visited, expected);
 }
 

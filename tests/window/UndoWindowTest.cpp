@@ -5,12 +5,13 @@
 #include <QDir>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/ZUDezevorDlg.h"
 
 class UndoWindowTest : public QObject {
@@ -41,9 +42,22 @@ void ChooseFromWorkListMenu(CZUDezevorDlg& dialog, const QString& text) {
 }  // namespace
 
 void UndoWindowTest::aWrongReplacementIsTakenBackInTwoClicks() {
-    // A journal of this test's own.
+    // A journal of this test's own, in the user's state folder as the system names it.
+#ifdef Q_OS_WIN
+    const char* const stateVariable = "LOCALAPPDATA";
+#else
+    const char* const stateVariable = "XDG_STATE_HOME";
+#endif
+    const bool hadState = qEnvironmentVariableIsSet(stateVariable);
+    const QByteArray oldState = qgetenv(stateVariable);
+    const auto restoreState = qScopeGuard([&] {
+        if (hadState)
+            qputenv(stateVariable, oldState);
+        else
+            qunsetenv(stateVariable);
+    });
     QTemporaryDir state;
-    qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+    qputenv(stateVariable, QFile::encodeName(QDir::toNativeSeparators(state.path())));
     TestWindow w({QStringLiteral("简体;繁體"), QStringLiteral("汉;漢")});
 
     QTemporaryDir data;
@@ -80,7 +94,6 @@ void UndoWindowTest::aWrongReplacementIsTakenBackInTwoClicks() {
     QTRY_COMPARE(driver.boxes.size(), 3);
     QVERIFY(driver.boxes[2].text.contains(QStringLiteral("作业：撤销")));
     for (int i = 0; i < 22; ++i) QCOMPARE(ReadBytes(paths[i]), before[i]);
-    qunsetenv("XDG_STATE_HOME");
 }
 
 DZ_WINDOW_TEST_MAIN(UndoWindowTest)

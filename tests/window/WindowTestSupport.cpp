@@ -14,8 +14,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include "dialog/ControlIds.h"
 #include "window/AppSettings.h"
+#include "window/ControlIds.h"
 #include "window/Session.h"
 #include "window/ZUDezevorDlg.h"
 

@@ -13,9 +13,9 @@
 
 #include <filesystem>
 
-#include "dialog/ControlIds.h"
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
+#include "window/ControlIds.h"
 #include "window/ProjectMenu.h"
 #include "window/WorkListBox.h"
 #include "window/ZUDezevorDlg.h"

@@ -1,6 +1,7 @@
 #pragma once
-// Control ids of the main dialog (template 102). The window, the jobs and the
-// tests address every control by these numbers.
+// Control ids of the main dialog (template 102). The window and its tests
+// address every control by these numbers; no job knows them (a job reaches
+// its front end only through its JobContext).
 
 namespace ids {
 inline constexpr int kDialogMain = 102;

@@ -1,0 +1,60 @@
+#include "dialog/JobResume.h"
+
+#include <filesystem>
+
+#include "dialog/JobJournal.h"
+#include "system/Platform.h"
+
+JobResume::JobResume(JobKind kind, const std::function<std::string()>& request) : m_journal(JobJournal()) {
+    if (!m_journal) return;
+    m_request = request();
+    if (m_request.empty()) return;
+    for (JournalManifest& manifest : m_journal->AwaitingResume(kind, m_request)) {
+        const std::size_t job = m_jobs.size();
+        for (std::size_t file = 0; file < manifest.files.size(); ++file) {
+            const FileIdentity& id = manifest.files[file].newIdentity;
+            // Newest job first: a file listed by two jobs belongs to the newer.
+            if (id.valid) m_byIdentity.emplace(Key{id.device, id.inode, id.size, id.mtimeNs}, std::pair{job, file});
+        }
+        m_jobs.push_back({std::move(manifest), {}, false});
+        m_jobs.back().met.assign(m_jobs.back().manifest.files.size(), false);
+    }
+}
+
+bool JobResume::DoneBefore(const FileIdentity& id) {
+    if (!id.valid || m_byIdentity.empty()) return false;
+    const auto it = m_byIdentity.find(Key{id.device, id.inode, id.size, id.mtimeNs});
+    if (it == m_byIdentity.end()) return false;
+    Interrupted& job = m_jobs[it->second.first];
+    job.met[it->second.second] = true;
+    job.any = true;
+    return true;
+}
+
+std::vector<std::string> JobResume::JobsMet() const {
+    std::vector<std::string> ids;
+    for (const Interrupted& job : m_jobs)
+        if (job.any) ids.push_back(job.manifest.jobId);
+    return ids;
+}
+
+bool JobResume::Completed(const std::string& byJobId) {
+    bool whole = true;
+    for (const Interrupted& job : m_jobs) {
+        // A file the rerun did not meet that still holds the interrupted
+        // run's output lies outside this rerun (another folder): the
+        // interrupted run still awaits the rerun that reaches it.
+        bool outside = false;
+        for (std::size_t file = 0; file < job.met.size() && !outside; ++file) {
+            if (job.met[file]) continue;
+            const KeptFile& kept = job.manifest.files[file];
+            const FileIdentity now = platform::IdentityAt(std::filesystem::path(kept.path), false);
+            outside = now.valid && now == kept.newIdentity;
+        }
+        if (!outside)
+            m_journal->MarkResumed(job.manifest.jobId, byJobId);
+        else if (job.any)
+            whole = false;
+    }
+    return whole;
+}

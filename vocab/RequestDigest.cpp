@@ -1,0 +1,63 @@
+#include "vocab/RequestDigest.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "vocab/Dictionary.h"
+#include "vocab/ReplaceVocabularyJob.h"
+#include "vocab/Sha256.h"
+
+namespace {
+
+void HashTerm(Sha256& hash, const std::u16string& term) {
+    HashNumber(hash, term.size());
+    std::uint8_t bytes[256];
+    std::size_t filled = 0;
+    for (char16_t c : term) {
+        bytes[filled++] = static_cast<std::uint8_t>(c & 0xFF);
+        bytes[filled++] = static_cast<std::uint8_t>(c >> 8);
+        if (filled == sizeof bytes) {
+            hash.Update(bytes, filled);
+            filled = 0;
+        }
+    }
+    hash.Update(bytes, filled);
+}
+
+}  // namespace
+
+void HashNumber(Sha256& hash, std::uint64_t value) {
+    std::uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    hash.Update(bytes, sizeof bytes);
+}
+
+void HashPairs(Sha256& hash, const Dictionary& dict, ReplaceDirection direction) {
+    const bool s2t = direction == ReplaceDirection::SimplifiedToTraditional;
+    const std::vector<std::u16string>& oldTerms = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
+    const std::vector<std::u16string>& newTerms = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
+    const std::size_t pairs = std::min(oldTerms.size(), newTerms.size());
+    HashNumber(hash, pairs);
+    for (std::size_t j = 0; j < pairs; ++j) {
+        HashTerm(hash, oldTerms[j]);
+        HashTerm(hash, newTerms[j]);
+    }
+}
+
+std::string ReplaceRequestDigest(const ReplaceRequest& request, const Dictionary& dict) {
+    Sha256 hash;
+    static constexpr char kTag[] = "dadezura replacement request";
+    hash.Update(kTag, sizeof kTag);
+    HashNumber(hash, static_cast<std::uint64_t>(request.mode));
+    HashNumber(hash, static_cast<std::uint64_t>(request.direction));
+    HashPairs(hash, dict, request.direction);
+    std::string text = "replace ";
+    text += request.direction == ReplaceDirection::SimplifiedToTraditional ? "s2t " : "t2s ";
+    text += request.mode == ReplaceMode::Classic ? "classic " : "longest ";
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const std::uint8_t byte : hash.Finish()) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 0xF];
+    }
+    return text;
+}
