@@ -95,7 +95,7 @@ for mb in "${SIZES[@]}"; do
     awk -v n="$name" -v w="$w" -v c="$c" -v m="$m" -v s="$s" -v b="$bytes" -v ow="$ow" -v oc="$oc" \
       'BEGIN { size = sprintf("%.0f MB", b / 1e6);
                start = (s > 0 ? sprintf("%10.1f", s / 1024) : sprintf("%10s", "-"));
-               grow = (s > 0 ? sprintf("%17.2fx", (m - s) * 1024 / b) : sprintf("%18s", "-"));
+               grow = (s > 0 ? sprintf("%17.2fx", (m > s ? m - s : 0) * 1024 / b) : sprintf("%18s", "-"));
                printf "%-7s %-12s %8.3f %8.3f %9.1f %9.2fx %s %s %11.2fx %10.2fx\n", size, n, w, c, m / 1024, m * 1024 / b, start, grow, w / ow, c / oc }'
   done
 done
