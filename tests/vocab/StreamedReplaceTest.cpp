@@ -13,6 +13,7 @@
 #endif
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,6 +152,7 @@ std::vector<std::string> FilesCreatedDuring(const fs::path& folder, const std::f
     }
     ::close(watch);
 #else
+    static_cast<void>(folder);
     body();
 #endif
     return created;
