@@ -19,8 +19,9 @@ void JobRewrites::CommitBefore(const std::u16string& target) {
     if (m_batch.Holds(target)) m_batch.Commit();
 }
 
-FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath) {
-    if (RewriteChangesNothing(*rewrite)) {
+FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath,
+                             bool knownToDiffer) {
+    if (!knownToDiffer && RewriteChangesNothing(*rewrite)) {
         rewrite->Discard();
         return FileOutcome::unchanged();
     }

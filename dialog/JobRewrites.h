@@ -11,7 +11,6 @@
 // The rules every rewrite keeps (temporary file beside the target, the
 // target still the file that was read, links) are SafeRewrite's; this class
 // only decides when the rewrites of one job are committed.
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,14 +40,15 @@ public:
     // and returns the file's outcome: unchanged (the new content equals the
     // old: discarded, nothing replaced), failed (its old version could not be
     // kept in the journal: discarded), or done unless the later commit
-    // fails; it is then named by LateFailures().
-    FileOutcome Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath);
+    // fails; it is then named by LateFailures(). A writer that compared as it
+    // wrote (DeferredRewrite) knows its content differs: `knownToDiffer`
+    // spares reading both files again.
+    FileOutcome Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath,
+                    bool knownToDiffer = false);
     // A full disk (`code` is the write's error number): what waits is
     // committed so that the old files' space comes free, and from then on the
     // batch holds fewer files; true when the write is worth trying again.
     bool MakeRoom(int code) { return m_batch.MakeRoom(code); }
-    // `write` run once, and once more after MakeRoom when the disk was full.
-    IoResult WriteMakingRoom(const std::function<IoResult()>& write) { return m_batch.WriteMakingRoom(write); }
     // Commits what waits and syncs every folder once. Call after the walk
     // (also when it was stopped: the files in hand are finished), with
     // whether the walk reached its end: a stopped job is written down as

@@ -5,7 +5,8 @@
 // position), both directions. The input holds pair lines ("old<TAB>new") up
 // to a NUL byte, then the text, over a small alphabet so that terms overlap,
 // nest and occur. The same replacer then converts a second text, as a job
-// converts many files with one replacer.
+// converts many files with one replacer. A replacer whose terms hold no line
+// end converts a text a line at a time as it converts the whole.
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ bool PlainBounded(std::u16string& text, const std::vector<std::u16string>& olds,
     return true;
 }
 
+// The text converted a line at a time, as a job converts a file in pieces of
+// whole lines; the same as the whole text at once when the replacer keeps lines.
+std::u16string ByLines(TermReplacer& replacer, std::u16string_view text) {
+    std::u16string out;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t lineFeed = text.find(u'\n', start);
+        const std::size_t end = lineFeed == std::u16string_view::npos ? text.size() : lineFeed + 1;
+        replacer.AppendApplied(text.substr(start, end - start), out);
+        start = end;
+    }
+    return out;
+}
+
 void Compare(VocabularyReplacer& replacer, const std::u16string& text, const std::vector<std::u16string>& olds,
              const std::vector<std::u16string>& news) {
     std::u16string expected = text;
@@ -41,6 +55,8 @@ void Compare(VocabularyReplacer& replacer, const std::u16string& text, const std
     ReplaceAllPairsPlain(viaPlain, olds, news);
     FUZZ_CHECK(viaPlain == expected, "ReplaceAllPairsPlain is not the pairs applied in turn");
     FUZZ_CHECK(replacer.Apply(text) == expected, "the fast replacement differs from the plain one");
+    if (replacer.KeepsLines())
+        FUZZ_CHECK(ByLines(replacer, text) == expected, "the replacement a line at a time differs from the whole");
 }
 
 }  // namespace
@@ -79,11 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          {ReplaceDirection::SimplifiedToTraditional, ReplaceDirection::TraditionalToSimplified}) {
         const bool forwards = direction == ReplaceDirection::SimplifiedToTraditional;
         LongestMatchReplacer longest(dict, direction);
-        for (const std::u16string* t : {&text, &second})
-            FUZZ_CHECK(
-                longest.Apply(*t) == LongestMatchPlain(*t, forwards ? dict.m_arrSimplified : dict.m_arrTraditional,
-                                                       forwards ? dict.m_arrTraditional : dict.m_arrSimplified),
-                "the longest match differs from its plain form");
+        for (const std::u16string* t : {&text, &second}) {
+            const std::u16string expected =
+                LongestMatchPlain(*t, forwards ? dict.m_arrSimplified : dict.m_arrTraditional,
+                                  forwards ? dict.m_arrTraditional : dict.m_arrSimplified);
+            FUZZ_CHECK(longest.Apply(*t) == expected, "the longest match differs from its plain form");
+            if (longest.KeepsLines())
+                FUZZ_CHECK(ByLines(longest, *t) == expected,
+                           "the longest match a line at a time differs from the whole");
+        }
     }
     return 0;
 }

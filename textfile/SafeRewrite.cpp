@@ -134,6 +134,11 @@ void FolderSyncBatch::SyncAll() {
 }
 
 IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const FileIdentity* readAs) {
+    if (IoResult prepared = Prepare(target, links, readAs); !prepared) return prepared;
+    return CreateTemporary();
+}
+
+IoResult SafeRewrite::Prepare(const std::u16string& target, LinkPolicy links, const FileIdentity* readAs) {
     Discard();
     // A file a folder walk found is never written through a link that another
     // program put in its place after the walk.
@@ -150,7 +155,11 @@ IoResult SafeRewrite::Open(const std::u16string& target, LinkPolicy links, const
     if (!MayReplace(resolved, state, links)) return IoResult::Fail(IoError::NotWritable);
     m_expected = readAs ? *readAs : state.identity;
     if (readAs && state.identity != *readAs) return IoResult::Fail(IoError::Changed, kChangedDetail);
+    return IoResult::Ok();
+}
 
+IoResult SafeRewrite::CreateTemporary() {
+    if (m_target.empty()) return IoResult::Fail(IoError::Create, u"no target");
     static std::atomic<unsigned> counter{0};
     const std::u16string folder = FolderOf(m_target);
     const std::u16string name = m_target.substr(folder.size());

@@ -86,6 +86,13 @@ public:
     // file. On failure nothing exists to clean up.
     IoResult Open(const std::u16string& target, LinkPolicy links = LinkPolicy::Follow,
                   const FileIdentity* readAs = nullptr);
+    // Open in two steps, for a writer that learns only partway through
+    // whether it has anything to write: Prepare makes every check of Open
+    // and creates nothing; CreateTemporary then makes the temporary file.
+    // A rewrite that was prepared and never created is simply dropped.
+    IoResult Prepare(const std::u16string& target, LinkPolicy links = LinkPolicy::Follow,
+                     const FileIdentity* readAs = nullptr);
+    IoResult CreateTemporary();
     // The renames of this rewrite reach the disk when `batch` syncs, not at Commit().
     void DeferFolderSync(FolderSyncBatch* batch) { m_batch = batch; }
 

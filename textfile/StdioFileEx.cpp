@@ -339,21 +339,43 @@ bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {
     return true;
 }
 
-bool CStdioFileEx::WriteString(const std::u16string& text) {
+bool CStdioFileEx::ReadAt(std::int64_t offset, char* data, std::size_t size) {
+    if (!m_file || m_failed) return false;
+    // The stream has no buffer of its own (set at Open): its position is
+    // m_filePos, to which it goes back.
+    bool ok = platform::Seek(m_file, offset, SEEK_SET);
+    if (!ok) {
+        SetSystemError("seek", errno);
+        return false;
+    }
+    const std::size_t n = std::fread(data, 1, size, m_file);
+    if (n != size) SetSystemError("read", std::ferror(m_file) ? errno : EIO);
+    ok = n == size;
+    if (!platform::Seek(m_file, m_filePos, SEEK_SET)) {
+        SetSystemError("seek", errno);
+        ok = false;
+    }
+    return ok;
+}
+
+bool CStdioFileEx::WriteString(std::u16string_view text) {
     if (!m_file || m_failed) return false;
     const bool utf16 = (m_nOpenFlags & typeUtf16) != 0;
     const std::size_t len = text.size();
-    // ANSI output never gets a mark, in any code page: a UTF-8 mark would end
-    // up inside the first line of every reader that does not expect it.
-    if (m_bWriteBom && utf16 && m_writePos == 0) {
-        static const char mark[2] = {'\xFF', '\xFE'};
-        if (!WriteBytes(mark, 2)) return false;
-    }
     if (utf16) {
-        m_out.resize(len * 2);
+        // ANSI output never gets a mark, in any code page: a UTF-8 mark would
+        // end up inside the first line of every reader that does not expect it.
+        // The mark goes out with the first text, in one write.
+        const std::size_t at = m_bWriteBom && m_writePos == 0 ? 2 : 0;
+        m_out.resize(at + len * 2);
+        if (at) {
+            m_out[0] = '\xFF';
+            m_out[1] = '\xFE';
+        }
+        char* out = m_out.data() + at;
         for (std::size_t i = 0; i < len; ++i) {
-            m_out[2 * i] = static_cast<char>(text[i] & 0xFF);
-            m_out[2 * i + 1] = static_cast<char>(text[i] >> 8);
+            out[2 * i] = static_cast<char>(text[i] & 0xFF);
+            out[2 * i + 1] = static_cast<char>(text[i] >> 8);
         }
         return WriteBytes(m_out.data(), m_out.size());
     }

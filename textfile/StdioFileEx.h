@@ -51,11 +51,20 @@ public:
     // readers that hold many lines.
     bool ReadUtf8String(std::string& line);
     // Writes the text in the output encoding fixed at Open; adds no line end.
-    bool WriteString(const std::u16string& text);
+    bool WriteString(std::u16string_view text);
     // Writes text held as ReadUtf8String gives it: the same bytes as
     // WriteString of its UTF-16 form. UTF-8 output takes the bytes as they
     // are (a lone surrogate becoming U+FFFD).
     bool WriteUtf8String(std::string_view text);
+    // Writes bytes as they are (a part of another file copied unchanged). A
+    // UTF-16 writer adds its mark only when nothing was written before.
+    bool WriteRaw(const char* data, std::size_t size) { return m_file && !m_failed && WriteBytes(data, size); }
+    // Reading: the offset in the file of the next line's first byte.
+    std::int64_t ReadOffset() const { return Tell(); }
+    // Reading: `size` bytes from `offset`, read again without moving on from
+    // where the lines have got to. False, with the error kept, when fewer
+    // could be read.
+    bool ReadAt(std::int64_t offset, char* data, std::size_t size);
     std::int64_t Seek(std::int64_t offset, SeekOrigin origin);
     // Flushes the written bytes to the disk (fsync). False on failure.
     bool Sync();

@@ -22,6 +22,10 @@ LongestMatchReplacer::LongestMatchReplacer(const std::vector<std::u16string>& fr
     for (std::size_t j = 0; j < pairs; ++j) {
         m_targetBegin.push_back(static_cast<std::uint32_t>(m_targets.size()));
         m_targets += to[j];
+        // A source term across a line end could match only in the whole
+        // text; a counterpart that holds one would add a line.
+        for (const std::u16string* term : {&from[j], &to[j]})
+            if (term->find_first_of(u"\r\n") != std::u16string::npos) m_keepsLines = false;
     }
     m_targetBegin.push_back(static_cast<std::uint32_t>(m_targets.size()));
 }
@@ -31,9 +35,7 @@ LongestMatchReplacer::LongestMatchReplacer(const Dictionary& dict, ReplaceDirect
           direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrSimplified : dict.m_arrTraditional,
           direction == ReplaceDirection::SimplifiedToTraditional ? dict.m_arrTraditional : dict.m_arrSimplified) {}
 
-std::u16string LongestMatchReplacer::Apply(std::u16string_view text, ReplacementCounts* counts) {
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 8);
+void LongestMatchReplacer::AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     std::size_t copyFrom = 0;  // units not yet appended: copied in one piece when a term is found
@@ -65,5 +67,4 @@ std::u16string LongestMatchReplacer::Apply(std::u16string_view text, Replacement
         copyFrom = i;
     }
     out.append(text.substr(copyFrom));
-    return out;
 }

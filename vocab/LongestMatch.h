@@ -29,10 +29,12 @@ public:
     LongestMatchReplacer(const std::vector<std::u16string>& from, const std::vector<std::u16string>& to);
     LongestMatchReplacer(const Dictionary& dict, ReplaceDirection direction);
 
-    std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) override;
+    void AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts = nullptr) override;
+    bool KeepsLines() const override { return m_keepsLines; }
 
 private:
     TermTrie m_trie;
+    bool m_keepsLines = true;
     // The counterparts, one buffer: the trie's term index j names
     // m_targets[m_targetBegin[j], m_targetBegin[j + 1]).
     std::u16string m_targets;

@@ -71,40 +71,73 @@ void LineMarks(std::u16string_view a, std::u16string_view b, std::vector<MarkRan
     }
 }
 
+ExcerptCollector::ExcerptCollector(std::size_t context, std::size_t maxExcerpts)
+    : m_context(context), m_maxExcerpts(maxExcerpts), m_done(maxExcerpts == 0) {}
+
+void ExcerptCollector::Add(std::u16string_view oldPiece, std::u16string_view newPiece) {
+    if (m_done) return;
+    const std::vector<std::u16string_view> oldLines = SplitLines(oldPiece);
+    const std::vector<std::u16string_view> newLines = SplitLines(newPiece);
+    if (oldLines.size() != newLines.size()) {
+        // Cannot happen where no term holds a line end; where one does, the
+        // lines no longer pair up and no excerpt would show the right ones.
+        m_excerpts.clear();
+        m_done = true;
+        return;
+    }
+    for (std::size_t i = 0; i < oldLines.size() && !m_done; ++i) AddLine(oldLines[i], newLines[i]);
+}
+
+void ExcerptCollector::AddLine(std::u16string_view oldLine, std::u16string_view newLine) {
+    const std::size_t line = m_line++;
+    const bool changed = oldLine != newLine;
+    const bool inStretch = !m_excerpts.empty() && line < m_shownUpTo;
+    if (!inStretch && !changed) {
+        // Kept in case a change follows within `context` lines.
+        if (m_context == 0) return;
+        if (m_before.size() == m_context) m_before.erase(m_before.begin());
+        m_before.emplace_back(oldLine);
+        return;
+    }
+    if (!inStretch) {
+        // A change after the last stretch: a new stretch, unless this one's
+        // lines before it reach back to where the last one ended.
+        const std::size_t first = std::max(line > m_context ? line - m_context : 0, m_shownUpTo);
+        const bool joins = !m_excerpts.empty() && first == m_shownUpTo && m_shownUpTo > 0;
+        if (!joins) {
+            if (m_excerpts.size() == m_maxExcerpts) {
+                m_done = true;
+                return;
+            }
+            m_excerpts.emplace_back();
+        }
+        // The lines before it, all unchanged, are the last of those kept.
+        for (std::size_t k = m_before.size() - (line - first); k < m_before.size(); ++k) {
+            ExcerptLine shown;
+            shown.number = line - (m_before.size() - k) + 1;
+            shown.oldText = std::move(m_before[k]);
+            m_excerpts.back().push_back(std::move(shown));
+        }
+        m_before.clear();
+    }
+    ExcerptLine shown;
+    shown.number = line + 1;
+    shown.oldText = std::u16string(oldLine);
+    if (changed) {
+        shown.changed = true;
+        shown.newText = std::u16string(newLine);
+        LineMarks(oldLine, newLine, shown.oldMarks, shown.newMarks);
+        // Its lines after it, and further while changes follow closely.
+        m_shownUpTo = std::max(m_shownUpTo, line + m_context + 1);
+    }
+    m_excerpts.back().push_back(std::move(shown));
+}
+
+std::vector<PreviewExcerpt> ExcerptCollector::Take() { return std::move(m_excerpts); }
+
 std::vector<PreviewExcerpt> PreviewExcerpts(std::u16string_view oldText, std::u16string_view newText,
                                             std::size_t context, std::size_t maxExcerpts) {
-    std::vector<PreviewExcerpt> excerpts;
-    if (maxExcerpts == 0 || oldText == newText) return excerpts;
-    const std::vector<std::u16string_view> oldLines = SplitLines(oldText);
-    const std::vector<std::u16string_view> newLines = SplitLines(newText);
-    if (oldLines.size() != newLines.size()) return excerpts;  // cannot happen: no term holds a line end
-
-    const std::size_t count = oldLines.size();
-    std::size_t shownUpTo = 0;  // lines below this index are in an excerpt already
-    for (std::size_t line = 0; line < count; ++line) {
-        if (oldLines[line] == newLines[line]) continue;
-        const std::size_t first = std::max(line > context ? line - context : 0, shownUpTo);
-        const bool joins = !excerpts.empty() && first == shownUpTo && shownUpTo > 0;
-        if (!joins) {
-            if (excerpts.size() == maxExcerpts) break;
-            excerpts.emplace_back();
-        }
-        // Lines up to `line + context`, and further while changes follow closely.
-        std::size_t last = std::min(count, line + context + 1);
-        for (std::size_t k = first; k < last; ++k) {
-            ExcerptLine shown;
-            shown.number = k + 1;
-            shown.oldText = std::u16string(oldLines[k]);
-            if (oldLines[k] != newLines[k]) {
-                shown.changed = true;
-                shown.newText = std::u16string(newLines[k]);
-                LineMarks(oldLines[k], newLines[k], shown.oldMarks, shown.newMarks);
-                last = std::max(last, std::min(count, k + context + 1));
-            }
-            excerpts.back().push_back(std::move(shown));
-        }
-        shownUpTo = last;
-        line = last - 1;
-    }
-    return excerpts;
+    ExcerptCollector collector(context, maxExcerpts);
+    collector.Add(oldText, newText);
+    return collector.Take();
 }

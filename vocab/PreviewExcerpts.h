@@ -27,8 +27,32 @@ struct ExcerptLine {
 // A stretch of neighbouring lines; changed lines close to each other share one.
 using PreviewExcerpt = std::vector<ExcerptLine>;
 
-// At most `maxExcerpts` stretches, each changed line with `context` lines
-// before and after. Both texts end each line with "\r\n".
+// Collects the excerpts of one file as its text goes by, a piece at a time,
+// holding only the last `context` lines: the preview reads a file of any size
+// in bounded memory. At most `maxExcerpts` stretches, each changed line with
+// `context` lines before and after.
+class ExcerptCollector {
+public:
+    ExcerptCollector(std::size_t context, std::size_t maxExcerpts);
+    // The next whole lines of the file, as they are and as the replacement
+    // writes them: each line followed by "\r\n" in both pieces.
+    void Add(std::u16string_view oldPiece, std::u16string_view newPiece);
+    // The stretches collected (the collector is spent).
+    std::vector<PreviewExcerpt> Take();
+
+private:
+    void AddLine(std::u16string_view oldLine, std::u16string_view newLine);
+
+    std::size_t m_context;
+    std::size_t m_maxExcerpts;
+    std::vector<PreviewExcerpt> m_excerpts;
+    std::vector<std::u16string> m_before;  // the last lines not shown, at most `context`, oldest first
+    std::size_t m_line = 0;                // index of the next line
+    std::size_t m_shownUpTo = 0;           // lines below this index are in an excerpt already
+    bool m_done = false;                   // the limit is reached, or the pieces did not match
+};
+
+// The same over a whole text at once.
 std::vector<PreviewExcerpt> PreviewExcerpts(std::u16string_view oldText, std::u16string_view newText,
                                             std::size_t context, std::size_t maxExcerpts);
 

@@ -3,29 +3,38 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
+#include "dialog/FailureReason.h"
 #include "dialog/JobResume.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
 #include "vocab/RequestDigest.h"
-#include "vocab/WholeText.h"
+#include "vocab/TextPieces.h"
 
 namespace {
 
 FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, const std::vector<std::u16string>& from,
                         const std::vector<std::u16string>& to, const PreviewOptions& options, ReplacementCounts& counts,
-                        ReplacePreview& preview) {
-    WholeText read = ReadWholeText(path);
-    if (!read.opened) return FileOutcome::skipped();
-    if (read.failure) return FileOutcome::failed(*read.failure);
+                        PieceBuffers& buffers, ReplacePreview& preview) {
+    TextPieceReader in;
+    if (!in.Open(path, !replacer.KeepsLines()))
+        return in.NotRegularFile() ? FileOutcome::failed(jobtext::kReasonNotRegular) : FileOutcome::skipped();
 
     counts.Clear();
-    const std::u16string text = replacer.Apply(read.text, &counts);
     FilePreview file;
+    ExcerptCollector excerpts(options.contextLines, options.maxExcerpts);
+    while (in.Next(buffers.piece)) {
+        buffers.replaced.clear();
+        replacer.AppendApplied(buffers.piece, buffers.replaced, &counts);
+        file.textChanges = file.textChanges || buffers.replaced != buffers.piece;
+        excerpts.Add(buffers.piece, buffers.replaced);
+    }
+    if (const std::optional<std::u16string> failure = in.Failure()) return FileOutcome::failed(*failure);
+
     file.path = path;
-    file.toUtf16 = !read.utf16;
-    file.lineEnds = read.otherLineEnds;
-    file.textChanges = text != read.text;
+    file.toUtf16 = !in.Utf16();
+    file.lineEnds = in.OtherLineEnds();
     for (const auto& [pair, times] : counts.PerPair()) {
         // A pair whose two terms are equal protects its phrase: it replaces nothing.
         if (from[pair] == to[pair]) continue;
@@ -35,7 +44,7 @@ FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, cons
     std::stable_sort(file.terms.begin(), file.terms.end(),
                      [](const TermCount& a, const TermCount& b) { return a.count > b.count; });
     if (file.terms.size() > options.maxTerms) file.terms.resize(options.maxTerms);
-    file.excerpts = PreviewExcerpts(read.text, text, options.contextLines, options.maxExcerpts);
+    file.excerpts = excerpts.Take();
     preview.files.push_back(std::move(file));
     return FileOutcome::done();
 }
@@ -57,9 +66,10 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
         const std::vector<std::u16string>& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
         const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
         ReplacementCounts counts;  // one for the job: its slots are allocated once
+        PieceBuffers buffers;
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
-                return PreviewFile(path, *replacer, from, to, options, counts, preview);
+                return PreviewFile(path, *replacer, from, to, options, counts, buffers, preview);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }

@@ -8,57 +8,79 @@
 #include "dialog/JobFrame.h"
 #include "dialog/JobResume.h"
 #include "dialog/JobRewrites.h"
+#include "textfile/DeferredRewrite.h"
 #include "textfile/SafeRewrite.h"
-#include "textfile/StdioFileEx.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
 #include "vocab/RequestDigest.h"
-#include "vocab/WholeText.h"
+#include "vocab/TextPieces.h"
 
 namespace {
 
-// Writes `text` as UTF-16LE with its mark to the rewrite's temporary file.
-IoResult WriteUtf16(SafeRewrite& rewrite, const std::u16string& text) {
-    CStdioFileEx out;
-    std::u16string why;
-    if (!out.Open(rewrite.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | CStdioFileEx::typeUtf16,
-                  &why))
-        return IoResult::Fail(IoError::Create, why, out.ErrorCode());
-    bool written = false;
-    try {
-        written = out.WriteString(text);
-    } catch (const std::bad_alloc&) {
-        written = false;
+// Reads, replaces and writes the file a piece at a time; the writer starts
+// only where the new bytes first differ from the old ones.
+IoResult ReplacePieces(TextPieceReader& in, TermReplacer& replacer, DeferredRewrite& out, PieceBuffers& buffers) {
+    std::int64_t same = 0;  // the new content is the file's own bytes up to here
+    for (;;) {
+        const std::int64_t pieceStart = in.File().ReadOffset();
+        if (!in.Next(buffers.piece)) break;
+        buffers.replaced.clear();
+        replacer.AppendApplied(buffers.piece, buffers.replaced);
+        if (!out.Started()) {
+            if (in.SameBytesSoFar() && buffers.replaced == buffers.piece) {
+                same = in.File().ReadOffset();
+                continue;
+            }
+            if (const IoResult started = out.Start(pieceStart); !started) return started;
+        }
+        if (const IoResult written = out.Write(buffers.replaced); !written) return written;
     }
-    written = out.Close() && written;
-    if (!written) return IoResult::Fail(IoError::Write, out.ErrorText(), out.ErrorCode());
+    // No line at all, yet the encoding changes: an empty ANSI file gets the mark.
+    if (!out.Started() && !in.SameBytesSoFar()) return out.Start(same);
     return IoResult::Ok();
 }
 
-// The file is read, replaced and written to its temporary file, which waits
-// in the job's batch: Done means "done unless its commit fails".
-FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, JobRewrites& rewrites) {
+// The file is read, replaced and, where it changes, written to its temporary
+// file, which waits in the job's batch: Done means "done unless its commit
+// fails".
+FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, JobRewrites& rewrites,
+                          PieceBuffers& buffers) {
     // A file that waits in the batch (the same file listed twice, or through a
     // link) is committed first, so that it is read as rewritten.
     rewrites.CommitBefore(path);
-    WholeText read = ReadWholeText(path);
-    if (!read.opened) return FileOutcome::skipped();
-    if (read.failure) return FileOutcome::failed(*read.failure);
+    for (;;) {
+        IoResult written;
+        {
+            TextPieceReader in;
+            if (!in.Open(path, !replacer.KeepsLines()))
+                return in.NotRegularFile() ? FileOutcome::failed(jobtext::kReasonNotRegular) : FileOutcome::skipped();
 
-    // A link is followed: the file it names is rewritten and the link stays.
-    std::unique_ptr<SafeRewrite> owned = rewrites.NewRewrite();
-    SafeRewrite& rewrite = *owned;
-    if (const IoResult opened = rewrite.Open(path, LinkPolicy::Follow, &read.identity); !opened) {
-        if (opened.error == IoError::NotWritable) return FileOutcome::skipped();
-        return FileOutcome::failed(WriteFailureReason(opened));
+            // A link is followed: the file it names is rewritten and the link
+            // stays. A file that may not be replaced is passed over unread.
+            std::unique_ptr<SafeRewrite> owned = rewrites.NewRewrite();
+            if (const IoResult ready = owned->Prepare(path, LinkPolicy::Follow, &in.Identity()); !ready) {
+                if (ready.error == IoError::NotWritable) return FileOutcome::skipped();
+                return FileOutcome::failed(WriteFailureReason(ready));
+            }
+            // Closed before `owned` removes a temporary file left unfinished.
+            DeferredRewrite out(*owned, in.File());
+            written = ReplacePieces(in, replacer, out, buffers);
+            if (in.File().Failed()) return FileOutcome::failed(jobtext::kReasonRead);
+            if (written) {
+                // Read to its end: only now is it known whether it may be rewritten at all.
+                if (const std::optional<std::u16string> failure = in.Failure()) return FileOutcome::failed(*failure);
+                if (!out.Started()) return FileOutcome::unchanged();
+                written = out.Finish();
+            }
+            if (written) {
+                in.File().Close();
+                return rewrites.Add(std::move(owned), path, true);
+            }
+        }
+        // A full disk: what waits in the batch is committed (the old files'
+        // space comes free) and the file is replaced once more from its start.
+        if (!rewrites.MakeRoom(written.code)) return FileOutcome::failed(WriteFailureReason(written));
     }
-
-    std::u16string text = replacer.Apply(read.text);
-    read.text = std::u16string();  // the old text is not needed any more: halve the peak memory
-    // A full disk first commits what waits in the batch, then tries again.
-    if (const IoResult written = rewrites.WriteMakingRoom([&] { return WriteUtf16(rewrite, text); }); !written)
-        return FileOutcome::failed(WriteFailureReason(written));
-    return rewrites.Add(std::move(owned), path);
 }
 
 }  // namespace
@@ -77,9 +99,10 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
         // Built (or mapped from the cache) inside the busy state: with a large
         // dictionary it takes a moment.
         const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
+        PieceBuffers buffers;
         frame.WalkWorkList([&](const std::u16string& path) {
             try {
-                return ReplaceInFile(path, *replacer, rewrites);
+                return ReplaceInFile(path, *replacer, rewrites, buffers);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
             }

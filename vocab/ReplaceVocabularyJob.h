@@ -1,9 +1,11 @@
 #pragma once
 // The vocabulary replacement job: every work-list file, from the last entry to
-// the first, is read whole, has the dictionary's terms of one column replaced
-// by their counterparts (in the request's mode: the last pair first, or the
-// longest term at each position), and is written back in place as
-// UTF-16LE with the mark FF FE and "\r\n" after every line.
+// the first, has the dictionary's terms of one column replaced by their
+// counterparts (in the request's mode: the last pair first, or the longest
+// term at each position), and is written back in place as UTF-16LE with the
+// mark FF FE and "\r\n" after every line. A file is read, replaced and
+// written a few lines at a time (vocab/TextPieces.h), so its size does not
+// matter; a file whose new bytes equal its old ones is not written at all.
 //
 // A file is never left cut off: the new text goes to a temporary file beside
 // it, is flushed, and only then replaces the file. A file that cannot be

@@ -166,9 +166,7 @@ void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out
     }
 }
 
-std::u16string VocabularyReplacer::Apply(std::u16string_view text, ReplacementCounts* counts) {
-    std::u16string out;
-    out.reserve(text.size() + text.size() / 8);
+void VocabularyReplacer::AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts) {
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -181,5 +179,4 @@ std::u16string VocabularyReplacer::Apply(std::u16string_view text, ReplacementCo
             ApplyToRun(text.substr(start, i - start), out, counts);
         }
     }
-    return out;
 }

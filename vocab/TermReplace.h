@@ -42,9 +42,11 @@ public:
     // its bytes (a block in memory, or the mapped cache file).
     VocabularyReplacer(std::shared_ptr<const void> owner, const AutomatonView& view);
 
-    // The text after every pair has been applied; identical to
-    // ReplaceAllPairsPlain on the same text.
-    std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) override;
+    // The text after every pair has been applied (identical to
+    // ReplaceAllPairsPlain on the same text), appended to `out`.
+    void AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts = nullptr) override;
+    // CR and LF are separators (see IsSeparator).
+    bool KeepsLines() const override { return IsSeparator(u'\r') && IsSeparator(u'\n'); }
 
 private:
     // Measurements turn the run cache off (reference/ReplacerProbe.h) to see

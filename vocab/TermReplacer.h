@@ -40,8 +40,20 @@ private:
 class TermReplacer {
 public:
     virtual ~TermReplacer() = default;
-    // The whole text of one file, converted. Not const: a replacer may
-    // remember what it has seen to convert repeated text faster. With
-    // `counts`, every replacement made is counted there too.
-    virtual std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) = 0;
+    // The text converted. Not const: a replacer may remember what it has seen
+    // to convert repeated text faster. With `counts`, every replacement made
+    // is counted there too.
+    std::u16string Apply(std::u16string_view text, ReplacementCounts* counts = nullptr) {
+        std::u16string out;
+        out.reserve(text.size() + text.size() / 8);
+        AppendApplied(text, out, counts);
+        return out;
+    }
+    // The same, appended to `out`: a job converts a file piece by piece into
+    // buffers it keeps.
+    virtual void AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts = nullptr) = 0;
+    // No term of a pair this replacer applies holds a CR or an LF: no
+    // replacement reaches across a line end, so a text converted a line (or a
+    // few whole lines) at a time comes out as the whole text would.
+    virtual bool KeepsLines() const = 0;
 };

@@ -1,13 +1,15 @@
 // The vocabulary replacement with the undo journal on, over a tree of many
 // small files (default 20,000 in 100 folders), against `cp -r` of the same
-// tree plus `sync` in the same run: once when a tenth of the files change
-// (the rest come out as they were and are not rewritten) and once when all
-// change; then without the journal, and the undo of the all-change job.
+// tree plus `sync`, timed right before each run: once when a tenth of the
+// files change (the rest come out as they were and are not written at all)
+// and once when all change; then without the journal, and the undo of the
+// all-change job (against the copy before that job).
 //
-//   undo_replace_bench [FOLDER] [FILES]   (default: ./undo-bench-data 20000)
+//   undo_replace_bench [FOLDER] [FILES] [ROUNDS]   (default: ./undo-bench-data 20000 1)
 //
 // FOLDER should be on a real disk (on tmpfs a sync costs nothing); the
 // journal is made inside it, on the same file system as the files.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -75,18 +77,30 @@ JobTally Replace(const fs::path& tree, const Dictionary& dict) {
     return ReplaceVocabularyJob(request, dict, context);
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[(values.size() - 1) / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const fs::path folder = fs::absolute(argc > 1 ? argv[1] : "undo-bench-data");
     const int files = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 1);
     fs::remove_all(folder);
     const fs::path tree = folder / "tree";
-    MakeTree(tree, files, 1);
+    const fs::path copyOfTree = folder / "copy";
 
-    const std::string copy = "cp -r '" + tree.string() + "' '" + (folder / "copy").string() + "' && sync";
-    const double copySeconds = Seconds([&] { std::system(copy.c_str()); });
-    fs::remove_all(folder / "copy");
+    // The copy of the very tree the next run replaces, timed right before it:
+    // each run has its own peer, so a busy spell of the shared machine hits both.
+    const std::string copy = "cp -r '" + tree.string() + "' '" + copyOfTree.string() + "' && sync";
+    auto timeCopy = [&] {
+        const double seconds = Seconds([&] { std::system(copy.c_str()); });
+        fs::remove_all(copyOfTree);
+        std::system("sync");
+        return seconds;
+    };
 
     Dictionary dict;
     dict.m_arrSimplified = {u"汉语", u"开始", u"说明"};
@@ -97,39 +111,48 @@ int main(int argc, char** argv) {
         const char* name;
         int changingEvery;
         bool journal;
-        double seconds = 0;
+        std::vector<double> seconds, copySeconds, ratios;
         JobTally tally;
     };
-    Run runs[] = {{"10% change, journal", 10, true, 0, {}},
-                  {"all change, journal", 1, true, 0, {}},
-                  {"all change, no journal", 1, false, 0, {}}};
-    double undoSeconds = 0;
+    Run runs[] = {{"10% change, journal", 10, true, {}, {}, {}, {}},
+                  {"all change, journal", 1, true, {}, {}, {}, {}},
+                  {"all change, no journal", 1, false, {}, {}, {}, {}}};
+    std::vector<double> undoSeconds, undoRatios;
     std::size_t restored = 0;
-    for (Run& run : runs) {
-        MakeTree(tree, files, run.changingEvery);
-        SetJobJournal(run.journal ? journal : nullptr);
-        // The job's own figure includes what it takes to make its renames durable.
-        run.seconds = Seconds([&] {
-            run.tally = Replace(tree, dict);
-            std::system("sync");
-        });
-        if (run.journal && run.changingEvery == 1) {
-            undoSeconds = Seconds([&] {
-                for (const RestoreOutcome& o : journal->Restore().files)
-                    restored += o.status == RestoreStatus::Restored;
+    for (int round = 0; round < rounds; ++round) {
+        for (Run& run : runs) {
+            MakeTree(tree, files, run.changingEvery);
+            const double copySeconds = timeCopy();
+            SetJobJournal(run.journal ? journal : nullptr);
+            // The job's own figure includes what it takes to make its renames durable.
+            const double seconds = Seconds([&] {
+                run.tally = Replace(tree, dict);
                 std::system("sync");
             });
+            run.seconds.push_back(seconds);
+            run.copySeconds.push_back(copySeconds);
+            run.ratios.push_back(seconds / copySeconds);
+            if (run.journal && run.changingEvery == 1) {
+                restored = 0;
+                const double undo = Seconds([&] {
+                    for (const RestoreOutcome& o : journal->Restore().files)
+                        restored += o.status == RestoreStatus::Restored;
+                    std::system("sync");
+                });
+                undoSeconds.push_back(undo);
+                undoRatios.push_back(undo / copySeconds);
+            }
         }
     }
     SetJobJournal(nullptr);
 
-    std::printf("files: %d in 100 folders under %s\n", files, tree.c_str());
-    std::printf("cp -r + sync:             %7.2f s\n", copySeconds);
+    std::printf("files: %d in 100 folders under %s; %d round(s), medians\n", files, tree.c_str(), rounds);
     for (const Run& run : runs)
-        std::printf("replace, %-23s %7.2f s   %.2fx the copy   (%d done, %d unchanged)\n", run.name, run.seconds,
-                    run.seconds / copySeconds, run.tally.done, run.tally.unchanged);
-    std::printf("undo of the all-change job: %5.2f s   %.2fx the copy   (%zu restored)\n", undoSeconds,
-                undoSeconds / copySeconds, restored);
+        std::printf("replace, %-23s %7.2f s, cp -r + sync %5.2f s: %.2fx the copy   (%d done, %d unchanged)\n",
+                    run.name, Median(run.seconds), Median(run.copySeconds), Median(run.ratios), run.tally.done,
+                    run.tally.unchanged);
+    std::printf("undo of the all-change job: %5.2f s: %.2fx the copy   (%zu restored)\n", Median(undoSeconds),
+                Median(undoRatios), restored);
     fs::remove_all(folder);
     return restored == static_cast<std::size_t>(files) ? 0 : 1;
 }
