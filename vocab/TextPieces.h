@@ -15,8 +15,8 @@
 
 class TextPieceReader {
 public:
-    // False when the file cannot be opened: it is passed over silently,
-    // unless NotRegularFile() (it is then named).
+    // False when the file cannot be opened: it is skipped, or fails when
+    // NotRegularFile().
     bool Open(const std::u16string& path, bool wholeText);
     bool NotRegularFile() const { return m_in.NotRegularFile(); }
 
