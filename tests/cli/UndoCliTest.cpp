@@ -279,26 +279,6 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
 
 }  // namespace
 
-namespace {
-
-// Starts the companion's replacement of `folder` in a child process, its
-// journal in `state`, its standard error thrown away.
-pid_t StartReplacement(const std::string& state, const std::string& dict, const std::string& folder) {
-    const pid_t pid = ::fork();
-    if (pid != 0) return pid;
-    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
-    const std::string exe = std::string(DZ_BIN_DIR) + "/dadezura-cli";
-    std::vector<std::string> args{exe, "replace", "--s2t", "--codepage", "65001", "--dict", dict, folder};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    if (!::freopen("/dev/null", "w", stderr)) ::_exit(97);
-    ::execv(exe.c_str(), argv.data());
-    ::_exit(98);
-}
-
-}  // namespace
-
 // The pair a;ab is not idempotent ("a" -> "ab" -> "abb"): after a run killed
 // in the middle of a batch, the dry run and the rerun pass over the files the
 // killed run replaced and say how many, and every file ends converted exactly
@@ -315,8 +295,9 @@ TEST_F(UndoCli, ARerunAfterAKillConvertsOnlyWhatTheKilledRunLeft) {
     const std::string once = dir.Read("clean/f.lngs");
     for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
 
-    const pid_t pid = StartReplacement(state.path().string(), dir.File("dict.db").string(), dir.File("game").string());
-    ASSERT_GE(pid, 0);
+    KillableCompanion run(
+        {"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), dir.File("game").string()});
+    ASSERT_TRUE(run.Started());
     const auto replacedCount = [&] {
         int n = 0;
         for (int i = 0; i < kFiles; ++i) {
@@ -328,8 +309,7 @@ TEST_F(UndoCli, ARerunAfterAKillConvertsOnlyWhatTheKilledRunLeft) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
     while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
+    run.Kill();
     const int replaced = replacedCount();
     ASSERT_GT(replaced, 0);
     ASSERT_LT(replaced, kFiles) << "the run ended before it was killed";
