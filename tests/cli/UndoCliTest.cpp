@@ -138,6 +138,28 @@ protected:
         return lines;
     }
 
+    // Replaces game/f0..f<files-1>.lngs in a companion killed as soon as
+    // one of them has been replaced; gives how many were (a file is
+    // replaced once its size is no longer `oldSize`).
+    int ReplaceGameKilledAfterItsFirstFile(int files, std::uintmax_t oldSize) {
+        KillableCompanion run({"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(),
+                               dir.File("game").string()});
+        EXPECT_TRUE(run.Started());
+        const auto replacedCount = [&] {
+            int n = 0;
+            for (int i = 0; i < files; ++i) {
+                std::error_code ec;
+                n += fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs"), ec) != oldSize && !ec;
+            }
+            return n;
+        };
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+        while (run.Started() && replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        run.Kill();
+        return replacedCount();
+    }
+
     TempDir dir;
     TempDir state;  // the user's state folder, where the journal lies
     EnvVar stateVariable{kStateFolderVariable, state.path().string()};
@@ -248,22 +270,7 @@ TEST_F(UndoCli, ARunKilledInTheMiddleLeavesAJournalThatRestoresEveryFile) {
     const std::string text = "\"" + std::string(1 << 20, 'a') + "\"\r\n";  // 2 MB each once written as UTF-16
     for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
 
-    KillableCompanion run(
-        {"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), dir.File("game").string()});
-    ASSERT_TRUE(run.Started());
-    const auto replacedCount = [&] {
-        int n = 0;
-        for (int i = 0; i < kFiles; ++i) {
-            std::error_code ec;
-            n += fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs"), ec) != text.size() && !ec;
-        }
-        return n;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    run.Kill();
-    const int replaced = replacedCount();
+    const int replaced = ReplaceGameKilledAfterItsFirstFile(kFiles, text.size());
     ASSERT_GT(replaced, 0);
     EXPECT_LT(replaced, kFiles) << "the run ended before it was killed";
 
@@ -295,22 +302,7 @@ TEST_F(UndoCli, ARerunAfterAKillConvertsOnlyWhatTheKilledRunLeft) {
     const std::string once = dir.Read("clean/f.lngs");
     for (int i = 0; i < kFiles; ++i) dir.Write("game/f" + std::to_string(i) + ".lngs", text);
 
-    KillableCompanion run(
-        {"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), dir.File("game").string()});
-    ASSERT_TRUE(run.Started());
-    const auto replacedCount = [&] {
-        int n = 0;
-        for (int i = 0; i < kFiles; ++i) {
-            std::error_code ec;
-            n += fs::file_size(dir.File("game/f" + std::to_string(i) + ".lngs"), ec) != text.size() && !ec;
-        }
-        return n;
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(240);
-    while (replacedCount() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    run.Kill();
-    const int replaced = replacedCount();
+    const int replaced = ReplaceGameKilledAfterItsFirstFile(kFiles, text.size());
     ASSERT_GT(replaced, 0);
     ASSERT_LT(replaced, kFiles) << "the run ended before it was killed";
     const std::string skippedText = "先前中断的同一作业已完成、此次未再处理 " + std::to_string(replaced) + " 个";
