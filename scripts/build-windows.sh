@@ -60,7 +60,7 @@ step "packages"
 bash "$ROOT/scripts/install-deps.sh"
 need=()
 for p in g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 icu-devtools \
-  dpkg-dev zip; do
+  dpkg-dev zip nsis; do
   installed "$p" || need+=("$p")
 done
 # The static Qt is built with Debian's own Qt (same version) as its host tools.
@@ -309,6 +309,16 @@ if [ "$WINDOW" = 1 ]; then
   cp -r "$BUILD/bin/translations" "$dist/"
 fi
 $HOST-strip "$dist"/*.exe
-(cd "$BUILD/dist" && zip -qr "$name.zip" "$name")
+(cd "$BUILD/dist" && zip -9 -qr "$name.zip" "$name")
 ls -l "$BUILD/dist/$name.zip" | awk '{print "   " $5 " bytes: " $NF}' >&2
+step_done
+
+# --- the installer ----------------------------------------------------------------
+# The same files, installed for the user who runs it (packaging/windows/dadezura.nsi).
+step "installer"
+nsis_flags=(-DVERSION="$VERSION" -DDIST="$dist" -DICON="$ROOT/res/icons/dadezura.ico"
+  -DCOPYRIGHT="$(grep -m1 '^Copyright' "$ROOT/LICENSE")" -DOUTFILE="$BUILD/dist/$name-setup.exe")
+[ "$WINDOW" = 1 ] && nsis_flags+=(-DWITH_WINDOW)
+makensis -V2 -WX "${nsis_flags[@]}" "$ROOT/packaging/windows/dadezura.nsi" >&2
+ls -l "$BUILD/dist/$name-setup.exe" | awk '{print "   " $5 " bytes: " $NF}' >&2
 step_done

@@ -8,7 +8,12 @@
 #  3. with --with-window (or DZ_WIN_WINDOW=1), after
 #     `scripts/build-windows.sh --with-window`: the window test programs on the
 #     Windows platform, then dadezura.exe itself with the sample data on Xvfb,
-#     a compile job driven by keys, and a screenshot (docs/window-windows.png).
+#     a compile job driven by keys, and a screenshot (docs/window-windows.png);
+#  4. the installer: a silent installation for the user, the installed
+#     programs started (the window through its Start menu shortcut), the file
+#     types taken and given back, a silent uninstallation, and nothing left
+#     behind in the prefix's files or the user's registry but the user's own
+#     data, settings and journal, which stay as they were.
 # Prints the time of every step.
 set -euo pipefail
 
@@ -32,7 +37,9 @@ export PATH="/usr/lib/wine:$PATH"
 export WINEPREFIX="$CACHE/wine"
 export WINEDEBUG=-all
 # No prompts for Wine's .NET and HTML engines: console programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No menu builder: the installer's shortcuts would become entries of this
+# machine's own desktop menu.
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
 WINE="$(command -v wine || command -v wine64)"
 
 step_start=0
@@ -58,6 +65,8 @@ step_done
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 failed=0
+# A Unix path as Windows programs under Wine name it.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # --- 1. the test programs ---------------------------------------------------------
 for exe in "$BIN"/*_tests.exe; do
@@ -186,7 +195,6 @@ if [ "$WINDOW" = 1 ]; then
   # The window test programs drive the real dialog with Qt Test, on Qt's
   # offscreen platform as on Linux. Wine keeps QT_* variables from the
   # programs and their standard output from Qt Test, so the log is a file.
-  winpath() { printf 'Z:%s' "${1//\//\\}"; }
   for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest NativeFeelTest SystemMenuTest; do
     step "$t"
     rm -f "$BUILD/$t.log"
@@ -244,6 +252,134 @@ if [ "$WINDOW" = 1 ]; then
   wineserver -k >/dev/null 2>&1 || true
   step_done
 fi
+
+# --- 4. the installer -------------------------------------------------------------
+VERSION="$(sed -n 's/^project(DADezura VERSION \([0-9.]*\).*/\1/p' "$ROOT/CMakeLists.txt")"
+setup="$BUILD/dist/dadezura-$VERSION-win64-setup.exe"
+step "installer: silent installation, the programs started, silent uninstallation"
+if [ ! -f "$setup" ]; then
+  echo "   FAILED: no installer $setup" >&2
+  failed=1
+else
+  winvar() { "$WINE" cmd /c echo "%$1%" | tr -d '\r'; }
+  unixpath() { "$WINE" winepath -u "$1" 2>/dev/null; }
+  # A path on drive C as the snapshot below lists it.
+  snappath() { local p="${1#[Cc]:\\}"; printf './%s' "${p//\\//}"; }
+  regvalue() { "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
+  regdefault() { "$WINE" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'; }
+  local_w="$(winvar LOCALAPPDATA)"
+  appdata="$(unixpath "$(winvar APPDATA)")"
+  local_u="$(unixpath "$local_w")"
+  temp_snap="$(snappath "$(winvar TEMP)")"
+  install_w="$local_w\\Programs\\DADezura"
+  install="$local_u/Programs/DADezura"
+  menu="$appdata/Microsoft/Windows/Start Menu/Programs/DADezura"
+  uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\DADezura'
+  # What an interrupted run may have left.
+  rm -rf "$install" "$menu" "$appdata/dadezura" "$local_u/DADezura"
+  for key in "$uninstall_key" 'HKCU\Software\DADezura' 'HKCU\Software\Classes\.lngs' \
+    'HKCU\Software\Classes\.infos' 'HKCU\Software\Classes\DADezura.GameText'; do
+    "$WINE" reg delete "$key" /f >/dev/null 2>&1 || true
+  done
+
+  # What the user has before: a game's own dictionary in the data folder, a
+  # journal and a work list in the state folder, the window's settings, and
+  # .infos files taken by another program.
+  mkdir -p "$appdata/dadezura" "$local_u/DADezura/journal/1"
+  utf16 $'游戏;遊戲\r\n' >"$appdata/dadezura/dict.db"
+  printf 'kept\n' >"$local_u/DADezura/journal/1/manifest"
+  utf16 $'Z:\\游戏\\对话.lngs\r\n' >"$local_u/DADezura/worklist.ini"
+  "$WINE" reg add 'HKCU\Software\DADezura\DADezura' /v aligned /d true /f >/dev/null
+  "$WINE" reg add 'HKCU\Software\Classes\.infos' /ve /d OtherEditor.infos /f >/dev/null
+  user_files=("$appdata/dadezura/dict.db" "$local_u/DADezura/journal/1/manifest" "$local_u/DADezura/worklist.ini")
+  for f in "${user_files[@]}"; do cp "$f" "$work/$(basename "$f").before"; done
+
+  # The prefix's files (its temporary folder apart) and the user's registry
+  # (Wine's own keys apart: it notes the display's colours and metrics there
+  # when a program with a window starts).
+  snapshot() {
+    (cd "$WINEPREFIX/drive_c" && find . -path "$temp_snap" -prune -o -print | LC_ALL=C sort) >"$1.files"
+    "$WINE" reg export HKCU "$(winpath "$1.reg")" /y >/dev/null
+    iconv -f UTF-16 -t UTF-8 "$1.reg" | tr -d '\r' |
+      awk '/^\[/ { wine = index($0, "[HKEY_CURRENT_USER\\Software\\Wine\\") == 1 } !wine' >"$1.txt"
+  }
+  snapshot "$work/before"
+
+  check "silent installation" "$WINE" "$setup" /S
+  expected=(README.txt bin bin/dadezura-cli.exe share share/dadezura share/dadezura/QEL.db share/dadezura/dict.db uninstall.exe)
+  [ "$WINDOW" = 1 ] && expected+=(bin/dadezura.exe bin/translations bin/translations/qtbase_zh_CN.qm)
+  check "installed files" diff <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) <(cd "$install" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
+  check "uninstall entry for the user" test "$(regvalue "$uninstall_key" DisplayVersion)" = "$VERSION"
+  check "console shortcut" test -f "$menu/DADezura command line.lnk"
+  check "no file types without being asked" test "$(regdefault 'HKCU\Software\Classes\.infos')" = OtherEditor.infos
+
+  # The installed companion: the user's dictionary before the sample, the
+  # sample character list from share\dadezura.
+  check "the user's dict.db found first" grep -q '共 1 行' <("$WINE" "$install_w\\bin\\dadezura-cli.exe" dict check 2>&1)
+  mkdir -p "$work/installed"
+  utf16 $'{\r\n"k" "中文"\r\n}\r\n' >"$work/installed/a.lngs"
+  check "the sample QEL.db found in share" "$WINE" "$install_w\\bin\\dadezura-cli.exe" compile "$(winpath "$work/installed/a.lngs")"
+  # The console shortcut's command, run to its end (/c for its /k).
+  args="$(strings -el "$menu/DADezura command line.lnk" | grep -o '/k .*' | sed 's|^/k |/c |')"
+  printf '@cmd.exe %s\r\n' "$args" >"$work/console.cmd"
+  check "console shortcut runs the companion" grep -q 'usage: dadezura-cli' <("$WINE" cmd /c "$(winpath "$work/console.cmd")" 2>&1)
+
+  if [ "$WINDOW" = 1 ]; then
+    check "window shortcut" test -f "$menu/DADezura.lnk"
+    # Started as a user starts it, on the display of step 3: through its
+    # shortcut, finding both data files (no box), in the documents folder.
+    "$WINE" start /unix "$menu/DADezura.lnk" >/dev/null 2>&1
+    wid=""
+    for _ in $(seq 300); do
+      wid="$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null | head -n1)" && [ -n "$wid" ] && break
+      sleep 0.2
+    done
+    check "installed window started from its shortcut" test -n "$wid"
+    sleep 2
+    check "no box at start-up (both data files found)" test "$(xdotool search --onlyvisible --name 'DADezura' 2>/dev/null | wc -l)" -eq 1
+    # While it runs, the uninstaller takes nothing away (run in place, so its
+    # status is its own).
+    "$WINE" "$install_w\\uninstall.exe" /S "_?=$install_w" && status=0 || status=$?
+    check "uninstallation refused while the window runs (status $status)" test "$status" -ne 0 -a -f "$install/bin/dadezura.exe" -a -f "$install/bin/dadezura-cli.exe"
+    [ -n "$wid" ] && xdotool windowclose "$wid" 2>/dev/null
+    for _ in $(seq 100); do
+      xdotool search --onlyvisible --name '^DADezura$' >/dev/null 2>&1 || break
+      sleep 0.2
+    done
+
+    # The file types, asked for on a second silent run over the first.
+    check "silent installation with /ASSOCIATE" "$WINE" "$setup" /S /ASSOCIATE
+    check ".lngs opens in the window" test "$(regdefault 'HKCU\Software\Classes\.lngs')" = DADezura.GameText
+    check ".infos opens in the window" test "$(regdefault 'HKCU\Software\Classes\.infos')" = DADezura.GameText
+    check "the open command names the window" grep -q 'dadezura.exe" "%1"' <(regdefault 'HKCU\Software\Classes\DADezura.GameText\shell\open\command')
+  fi
+
+  # Uninstalled as the system's list of programs does it: its command, /S.
+  # The uninstaller runs from a copy in the temporary folder, so the
+  # command returns at once; the entry goes last.
+  uninstall="$(regvalue "$uninstall_key" UninstallString)"
+  "$WINE" "$(unixpath "${uninstall//\"/}")" /S
+  for _ in $(seq 150); do
+    [ -z "$(regvalue "$uninstall_key" DisplayName)" ] && [ ! -e "$install" ] && break
+    sleep 0.2
+  done
+  snapshot "$work/after"
+  # The system's folder of per-user programs, made by the installer where it
+  # was missing, stays as the system's.
+  programs="$(snappath "$local_w")/Programs"
+  check "no file left behind" diff <(grep -v -x -F "$programs" "$work/before.files") <(grep -v -x -F "$programs" "$work/after.files")
+  check "the registry as before (another program's .infos given back)" diff "$work/before.txt" "$work/after.txt"
+  for f in "${user_files[@]}"; do
+    check "user's $(basename "$f") untouched" cmp -s "$f" "$work/$(basename "$f").before"
+  done
+  check "window settings untouched" test "$(regvalue 'HKCU\Software\DADezura\DADezura' aligned)" = true
+  # The set-up's own traces go.
+  rm -rf "$appdata/dadezura" "$local_u/DADezura"
+  for key in 'HKCU\Software\DADezura' 'HKCU\Software\Classes\.infos'; do
+    "$WINE" reg delete "$key" /f >/dev/null 2>&1 || true
+  done
+fi
+step_done
 
 [ $failed -eq 0 ] && echo "all Windows tests passed" >&2
 exit $failed
