@@ -23,8 +23,10 @@ if(DZ_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${DZ_WINE})
 endif()
 
-# -O2 as the Linux build has it. MinGW's GCC 12 reports a false overlap in
-# every inlined `"literal" + std::basic_string&&` (GCC bug 105329); the flood
-# would hide real warnings, and -Werror would stop the build.
-set(CMAKE_C_FLAGS_RELEASE_INIT "-O2 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-O2 -DNDEBUG -Wno-restrict")
+# -O2 as the Linux build has it (set as the cache entry itself: CMake would
+# append its own -O3 to an _INIT value, and the last -O wins). MinGW's GCC 12
+# reports a false overlap in every inlined `"literal" + std::basic_string&&`
+# (GCC bug 105329); the flood would hide real warnings, and -Werror would
+# stop the build.
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "Flags of the Release build")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG -Wno-restrict" CACHE STRING "Flags of the Release build")
