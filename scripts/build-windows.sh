@@ -16,6 +16,8 @@
 # 40 minutes to build the first time; it is left out unless asked for.
 #
 # Usage: bash scripts/build-windows.sh [--with-window] [--deps-only]
+#        bash scripts/build-windows.sh --qt-cached   (status 0 when the static
+#                                                     Qt is in the cache)
 # Environment: DZ_WIN_BUILD (build folder, default build/win64), DZ_JOBS (-j),
 #   DZ_WIN_WINDOW=1 (same as --with-window).
 set -euo pipefail
@@ -27,16 +29,26 @@ JOBS="${DZ_JOBS:-2}"
 HOST=x86_64-w64-mingw32
 DEPS_ONLY=0
 WINDOW="${DZ_WIN_WINDOW:-0}"
+QT_CACHED=0
 for arg in "$@"; do
   case "$arg" in
   --deps-only) DEPS_ONLY=1 ;;
   --with-window) WINDOW=1 ;;
+  --qt-cached) QT_CACHED=1 ;;
   *)
-    echo "usage: $0 [--with-window] [--deps-only]" >&2
+    echo "usage: $0 [--with-window] [--deps-only] | --qt-cached" >&2
     exit 2
     ;;
   esac
 done
+
+deb_version() { dpkg-query -W -f='${Version}' "$1"; }
+# The static Qt is keyed by the version of the host Qt whose tools build it.
+qt_dir() { echo "$CACHE/qt-$(deb_version qt6-base-dev)-static"; }
+if [ $QT_CACHED -eq 1 ]; then
+  deb_version qt6-base-dev >/dev/null 2>&1 && [ -f "$(qt_dir)/.done" ]
+  exit
+fi
 
 step_start=0
 step() {
@@ -95,8 +107,6 @@ ensure_deb_src() {
   fi
   $SUDO apt-get update -qq >/dev/null
 }
-
-deb_version() { dpkg-query -W -f='${Version}' "$1"; }
 
 # --- ICU --------------------------------------------------------------------
 # The program uses ICU's converters, character properties and (through
@@ -234,7 +244,7 @@ fi
 if [ "$WINDOW" = 1 ]; then
   QT_VER="$(deb_version qt6-base-dev)"
   HOST_QT_CMAKE="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
-  QT_DIR="$CACHE/qt-$QT_VER-static"
+  QT_DIR="$(qt_dir)"
   if [ ! -f "$QT_DIR/.done" ]; then
     step "Qt $QT_VER for MinGW (static, once; about 40 min on 2 cores)"
     ensure_deb_src
