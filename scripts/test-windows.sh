@@ -207,46 +207,159 @@ if [ "$WINDOW" = 1 ]; then
     step_done
   done
 
-  # dadezura.exe as a user starts it, the sample QEL.db and dict.db beside it,
-  # in a folder holding project.ini: the keys load the project and compile it.
-  step "window: a compile job driven by keys, screenshot"
+  # dadezura.exe as a user starts it, on Qt's Windows platform: the sample
+  # QEL.db and dict.db beside it, in a folder holding project.ini, the merge
+  # panel's paths as a last session left them. Keys drive a compile (one file
+  # of the project is missing: the end-of-job box names it), a replacement
+  # and an aligned merge; every output must equal the Linux build's.
+  window_env=(env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8)
+  # The id of the first visible window whose title matches, within $2 tenths
+  # of a second (default 30 s); Wine may be slow to map one on a busy machine.
+  find_window() {
+    local id=""
+    for _ in $(seq "${2:-150}"); do
+      id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1)" && [ -n "$id" ] && { echo "$id"; return 0; }
+      sleep 0.2
+    done
+    return 1
+  }
+  press() {
+    local id="$1"
+    shift
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+    xdotool key --delay 150 "$@"
+  }
+  # Waits until each file named is there (the window renames each complete
+  # file into place).
+  wait_files() {
+    local f
+    for _ in $(seq 150); do
+      for f in "$@"; do [ -s "$f" ] || { sleep 0.2; continue 2; }; done
+      return 0
+    done
+    return 1
+  }
+  # The box at the end of a job ("警告"), photographed once and closed.
+  end_of_job_box() {
+    local box
+    if box="$(find_window '^警告$')"; then
+      [ -f "$BUILD/window-job-report.png" ] || import -window root -trim +repage "$BUILD/window-job-report.png"
+      press "$box" Return
+      sleep 0.5
+      return 0
+    fi
+    return 1
+  }
+  start_window() {
+    (cd "$drive" && exec "${window_env[@]}" "$WINE" "$BIN/dadezura.exe") >>"$work/window.log" 2>&1 &
+    window_pid=$!
+    wid=""
+    if ! wid="$(find_window '^DADezura$' 300)"; then
+      echo "   FAILED: the window did not appear (the screen: $BUILD/window-failed.png)" >&2
+      import -window root "$BUILD/window-failed.png" || true
+      cat "$work/window.log" >&2
+      failed=1
+      return 1
+    fi
+    sleep 1
+  }
+  # What the window keeps in the registry (QSettings): a byte array as
+  # "@ByteArray(...)", each byte the character of its number.
+  settings_bytes() { printf '@ByteArray(%s)' "$(printf '%s' "$1" | iconv -f LATIN1 -t UTF-8)"; }
+  settings='HKCU\Software\DADezura\DADezura'
+
+  step "window: compile, replacement and aligned merge by keys, the end-of-job box, screenshot"
   drive="$work/window"
   mkdir -p "$drive"
   make_game "$drive"
-  utf16 "$(winpath "$drive/游戏文本/对话.lngs")"$'\r\n'"$(winpath "$drive/游戏文本/菜单.lngs")"$'\r\n'"$(winpath "$drive/游戏文本/人物.infos")"$'\r\n' >"$drive/project.ini"
-  (cd "$drive" && exec env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/dadezura.exe") >"$work/window.log" 2>&1 &
-  window_pid=$!
-  wid=""
-  # Wine may take a while to bring up its desktop on a busy machine.
-  for _ in $(seq 300); do
-    wid="$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null | head -n1)" && [ -n "$wid" ] && break
-    sleep 0.2
+  project=""
+  for f in 游戏文本/对话.lngs 游戏文本/菜单.lngs 游戏文本/人物.infos 游戏文本/缺少.lngs; do
+    project+="$(winpath "$drive/$f")"$'\r\n'
   done
-  if [ -z "$wid" ]; then
-    echo "   FAILED: the window did not appear (the screen: $BUILD/window-failed.png)" >&2
-    import -window root "$BUILD/window-failed.png" || true
-    cat "$work/window.log" >&2
-    failed=1
-  else
+  utf16 "$project" >"$drive/project.ini"
+  "$WINE" reg delete 'HKCU\Software\DADezura' /f >/dev/null 2>&1 || true
+  for key in source:原文.txt translation:译文.txt difference:差异.lngs; do
+    wine936 reg add "$settings\\session" /v "${key%%:*}" /d "$(settings_bytes "$(winpath "$drive/${key#*:}")")" /f >/dev/null
+  done
+  wine936 reg add "$settings\\merge" /v aligned /d true /f >/dev/null
+  if start_window; then
+    # The focus starts on the compile button; three tabs reach the load
+    # button, three back the compile button again.
+    press "$wid" Tab Tab Tab space
     sleep 1
-    xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowfocus --sync "$wid"
-    # The focus starts on the compile button; three tabs reach the load button.
-    xdotool key --delay 150 Tab Tab Tab space
-    sleep 1
-    xdotool key --delay 150 shift+Tab shift+Tab shift+Tab space
-    for _ in $(seq 100); do
-      [ -s "$drive/游戏文本/对话.lng" ] && [ -s "$drive/游戏文本/菜单.lng" ] && [ -s "$drive/游戏文本/人物.info" ] && break
-      sleep 0.2
-    done
+    press "$wid" shift+Tab shift+Tab shift+Tab space
+    check "compile: the end-of-job box names the missing file" end_of_job_box
+    check "compiled through the window" wait_files "$drive/游戏文本/对话.lng" "$drive/游戏文本/菜单.lng" "$drive/游戏文本/人物.info"
+    # Back from the compile button: 整词优先, the Vorrin box, the replacement.
+    press "$wid" shift+Tab shift+Tab shift+Tab space
+    check "replacement: the end-of-job box names the missing file" end_of_job_box
+    # One back from the replacement: the merge, aligned as set.
+    press "$wid" shift+Tab space
+    check "merged through the window" wait_files "$drive/差异_u.lngs"
     sleep 1
     import -window root -trim +repage "$ROOT/docs/window-windows.png"
-    check "compiled through the window" test -s "$drive/游戏文本/对话.lng" -a -s "$drive/游戏文本/菜单.lng" -a -s "$drive/游戏文本/人物.info"
+    echo "   screenshots: docs/window-windows.png, $BUILD/window-job-report.png" >&2
+    press "$wid" Escape
+    for _ in $(seq 100); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.2; done
+    check "the window closed on Escape" test -z "$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null)"
     if [ -x "$LINUX_CLI" ]; then
       for f in 对话.lng 菜单.lng 人物.info; do
         check "$f from the window byte-identical to the Linux build" cmp -s "$drive/游戏文本/$f" "$work/linux/游戏文本/$f"
       done
+      for f in 对话.lngs 菜单.lngs 人物.infos; do
+        check "replaced $f byte-identical to the Linux build" cmp -s "$drive/游戏文本/$f" "$work/linux/繁体/$f"
+      done
+      make_game "$work/linux-aligned"
+      (cd "$work/linux-aligned" && "$LINUX_CLI" merge --codepage 936 --align 原文.txt 译文.txt 差异.lngs 差异_u.lngs) >/dev/null 2>&1
+      check "aligned merge byte-identical to the Linux build" cmp -s "$drive/差异_u.lngs" "$work/linux-aligned/差异_u.lngs"
     fi
-    echo "   screenshot: docs/window-windows.png" >&2
+  fi
+  kill "$window_pid" 2>/dev/null || true
+  step_done
+
+  # Closed during a long compile: the question, then the job stops after the
+  # file in hand, the end-of-job box names the files left undone, and the
+  # window goes. Every compiled file is whole, no temporary file is left.
+  step "window: closing during a job"
+  many="$drive/大量"
+  mkdir -p "$many"
+  line='"键" "游戏设置游戏存档游戏设置游戏存档游戏设置游戏存档游戏设置游戏存档"'
+  body="{"$'\r\n'
+  for _ in $(seq 2000); do body+="$line"$'\r\n'; done
+  utf16 "$body}"$'\r\n' >"$many/0.lngs"
+  project=""
+  for i in $(seq 300); do
+    cp "$many/0.lngs" "$many/$i.lngs"
+    project+="$(winpath "$many/$i.lngs")"$'\r\n'
+  done
+  rm "$many/0.lngs"
+  utf16 "$project" >"$drive/project.ini"
+  if start_window; then
+    press "$wid" Tab Tab Tab space
+    sleep 1
+    press "$wid" shift+Tab shift+Tab shift+Tab space
+    sleep 1
+    press "$wid" alt+F4
+    if question="$(find_window '^关闭$')"; then
+      check "closing asks whether to stop" true
+      press "$question" Return
+      check "the end-of-job box names the files left undone" end_of_job_box
+    else
+      check "closing asks whether to stop" false
+    fi
+    for _ in $(seq 150); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.2; done
+    check "the program ended after the job" test -z "$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null)"
+    done_count="$(find "$many" -name '*.lng' | wc -l)"
+    check "the job stopped early ($done_count of 300 compiled)" test "$done_count" -lt 300
+    check "no temporary file left" test -z "$(find "$many" -type f ! -name '*.lngs' ! -name '*.lng')"
+    if [ -x "$LINUX_CLI" ] && [ "$done_count" -gt 0 ]; then
+      mkdir -p "$work/linux-many"
+      cp "$many/1.lngs" "$work/linux-many/"
+      "$LINUX_CLI" compile --codepage 936 "$work/linux-many/1.lngs" >/dev/null 2>&1
+      bad=0
+      for f in "$many"/*.lng; do cmp -s "$f" "$work/linux-many/1.lng" || bad=$((bad + 1)); done
+      check "every compiled file whole and as the Linux build's ($bad differ)" test "$bad" -eq 0
+    fi
   fi
   kill "$window_pid" 2>/dev/null || true
   wineserver -k >/dev/null 2>&1 || true
@@ -283,25 +396,30 @@ else
   done
 
   # What the user has before: a game's own dictionary in the data folder, a
-  # journal and a work list in the state folder, the window's settings, and
-  # .infos files taken by another program.
+  # job in the undo journal, a setting of the window, and .infos files taken
+  # by another program.
   mkdir -p "$appdata/dadezura" "$local_u/DADezura/journal/1"
   utf16 $'游戏;遊戲\r\n' >"$appdata/dadezura/dict.db"
   printf 'kept\n' >"$local_u/DADezura/journal/1/manifest"
-  utf16 $'Z:\\游戏\\对话.lngs\r\n' >"$local_u/DADezura/worklist.ini"
-  "$WINE" reg add 'HKCU\Software\DADezura\DADezura' /v aligned /d true /f >/dev/null
+  "$WINE" reg add 'HKCU\Software\DADezura\DADezura' /v kept /d yes /f >/dev/null
   "$WINE" reg add 'HKCU\Software\Classes\.infos' /ve /d OtherEditor.infos /f >/dev/null
-  user_files=("$appdata/dadezura/dict.db" "$local_u/DADezura/journal/1/manifest" "$local_u/DADezura/worklist.ini")
+  user_files=("$appdata/dadezura/dict.db" "$local_u/DADezura/journal/1/manifest")
   for f in "${user_files[@]}"; do cp "$f" "$work/$(basename "$f").before"; done
 
-  # The prefix's files (its temporary folder apart) and the user's registry
-  # (Wine's own keys apart: it notes the display's colours and metrics there
-  # when a program with a window starts).
+  # The prefix's files and the user's registry, without what is the
+  # user's (the data and state folders, the window's settings: the programs
+  # write there as they run, the uninstaller never does; they are checked
+  # on their own below), the temporary folder and Wine's own keys (it notes
+  # the display's colours and metrics when a program with a window starts).
+  data_snap="$(snappath "$(winvar APPDATA)")/dadezura"
+  state_snap="$(snappath "$local_w")/DADezura"
   snapshot() {
-    (cd "$WINEPREFIX/drive_c" && find . -path "$temp_snap" -prune -o -print | LC_ALL=C sort) >"$1.files"
+    (cd "$WINEPREFIX/drive_c" && find . \( -path "$temp_snap" -o -path "$data_snap" -o -path "$state_snap" \) -prune -o -print |
+      LC_ALL=C sort) >"$1.files"
     "$WINE" reg export HKCU "$(winpath "$1.reg")" /y >/dev/null
     iconv -f UTF-16 -t UTF-8 "$1.reg" | tr -d '\r' |
-      awk '/^\[/ { wine = index($0, "[HKEY_CURRENT_USER\\Software\\Wine\\") == 1 } !wine' >"$1.txt"
+      awk '/^\[/ { skip = index($0, "[HKEY_CURRENT_USER\\Software\\Wine\\") == 1 ||
+                           index($0, "[HKEY_CURRENT_USER\\Software\\DADezura") == 1 } !skip' >"$1.txt"
   }
   snapshot "$work/before"
 
@@ -329,19 +447,14 @@ else
     # Started as a user starts it, on the display of step 3: through its
     # shortcut, finding both data files (no box), in the documents folder.
     "$WINE" start /unix "$menu/DADezura.lnk" >/dev/null 2>&1
-    wid=""
-    for _ in $(seq 300); do
-      wid="$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null | head -n1)" && [ -n "$wid" ] && break
-      sleep 0.2
-    done
+    wid="$(find_window '^DADezura$' 300)" || wid=""
     check "installed window started from its shortcut" test -n "$wid"
-    sleep 2
-    check "no box at start-up (both data files found)" test "$(xdotool search --onlyvisible --name 'DADezura' 2>/dev/null | wc -l)" -eq 1
+    check "no box at start-up (both data files found)" test -z "$(find_window '^错误！$' 15)"
     # While it runs, the uninstaller takes nothing away (run in place, so its
     # status is its own).
     "$WINE" "$install_w\\uninstall.exe" /S "_?=$install_w" && status=0 || status=$?
     check "uninstallation refused while the window runs (status $status)" test "$status" -ne 0 -a -f "$install/bin/dadezura.exe" -a -f "$install/bin/dadezura-cli.exe"
-    [ -n "$wid" ] && xdotool windowclose "$wid" 2>/dev/null
+    [ -n "$wid" ] && press "$wid" Escape
     for _ in $(seq 100); do
       xdotool search --onlyvisible --name '^DADezura$' >/dev/null 2>&1 || break
       sleep 0.2
@@ -372,7 +485,7 @@ else
   for f in "${user_files[@]}"; do
     check "user's $(basename "$f") untouched" cmp -s "$f" "$work/$(basename "$f").before"
   done
-  check "window settings untouched" test "$(regvalue 'HKCU\Software\DADezura\DADezura' aligned)" = true
+  check "window settings untouched" test "$(regvalue 'HKCU\Software\DADezura\DADezura' kept)" = yes
   # The set-up's own traces go.
   rm -rf "$appdata/dadezura" "$local_u/DADezura"
   for key in 'HKCU\Software\DADezura' 'HKCU\Software\Classes\.infos'; do
