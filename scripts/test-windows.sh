@@ -99,6 +99,7 @@ check() {
   shift
   if "$@"; then echo "   ok: $what" >&2; else echo "   FAILED: $what" >&2; failed=1; fi
 }
+quietly() { "$@" >/dev/null 2>&1; }
 utf16() { printf '\xff\xfe'; printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE; }
 gbk() { printf '%s' "$1" | iconv -f UTF-8 -t GBK; }
 
@@ -436,7 +437,7 @@ else
   check "the user's dict.db found first" grep -q '共 1 行' <("$WINE" "$install_w\\bin\\dadezura-cli.exe" dict check 2>&1)
   mkdir -p "$work/installed"
   utf16 $'{\r\n"k" "中文"\r\n}\r\n' >"$work/installed/a.lngs"
-  check "the sample QEL.db found in share" "$WINE" "$install_w\\bin\\dadezura-cli.exe" compile "$(winpath "$work/installed/a.lngs")"
+  check "the sample QEL.db found in share" quietly "$WINE" "$install_w\\bin\\dadezura-cli.exe" compile "$(winpath "$work/installed/a.lngs")"
   # The console shortcut's command, run to its end (/c for its /k).
   args="$(strings -el "$menu/DADezura command line.lnk" | grep -o '/k .*' | sed 's|^/k |/c |')"
   printf '@cmd.exe %s\r\n' "$args" >"$work/console.cmd"
