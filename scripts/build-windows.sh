@@ -315,8 +315,10 @@ dist="$BUILD/dist/$name"
 rm -rf "$BUILD/dist" && mkdir -p "$dist"
 cp "$BUILD/bin/dadezura-cli.exe" "$BUILD/bin/QEL.db" "$BUILD/bin/dict.db" "$ROOT/packaging/windows/README.txt" "$dist/"
 if [ "$WINDOW" = 1 ]; then
-  cp "$BUILD/bin/dadezura.exe" "$dist/"
+  # Both programs in one library (winbundle/), and Qt's Chinese texts.
+  cp "$BUILD/bin/dadezura.exe" "$BUILD/bin/dadezura-programs.dll" "$dist/"
   cp -r "$BUILD/bin/translations" "$dist/"
+  $HOST-strip "$dist/dadezura-programs.dll"
 fi
 $HOST-strip "$dist"/*.exe
 (cd "$BUILD/dist" && zip -9 -qr "$name.zip" "$name")

@@ -426,7 +426,7 @@ else
 
   check "silent installation" "$WINE" "$setup" /S
   expected=(README.txt bin bin/dadezura-cli.exe share share/dadezura share/dadezura/QEL.db share/dadezura/dict.db uninstall.exe)
-  [ "$WINDOW" = 1 ] && expected+=(bin/dadezura.exe bin/translations bin/translations/qtbase_zh_CN.qm)
+  [ "$WINDOW" = 1 ] && expected+=(bin/dadezura.exe bin/dadezura-programs.dll bin/translations bin/translations/qtbase_zh_CN.qm)
   check "installed files" diff <(printf '%s\n' "${expected[@]}" | LC_ALL=C sort) <(cd "$install" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort)
   check "uninstall entry for the user" test "$(regvalue "$uninstall_key" DisplayVersion)" = "$VERSION"
   check "console shortcut" test -f "$menu/DADezura command line.lnk"

@@ -10,7 +10,8 @@
 ; files in the user's data folder (%APPDATA%\dadezura) are found first and
 ; survive every update and the uninstall.
 ;
-;   <install folder>\bin\dadezura.exe, dadezura-cli.exe, translations\
+;   <install folder>\bin\dadezura.exe, dadezura-cli.exe, dadezura-programs.dll,
+;                          translations\
 ;   <install folder>\share\dadezura\QEL.db, dict.db
 ;   <install folder>\README.txt, uninstall.exe
 ;
@@ -147,6 +148,7 @@ Section "$(SectionMain)" SecMain
   File "${DIST}/dadezura-cli.exe"
 !ifdef WITH_WINDOW
   File "${DIST}/dadezura.exe"
+  File "${DIST}/dadezura-programs.dll"
   SetOutPath "$INSTDIR\bin\translations"
   File "${DIST}/translations/*.qm"
 !endif
@@ -249,6 +251,7 @@ Section "Uninstall"
   Call un.ProgramsClosed
   Delete "$INSTDIR\bin\dadezura-cli.exe"
   Delete "$INSTDIR\bin\dadezura.exe"
+  Delete "$INSTDIR\bin\dadezura-programs.dll"
 
   ; Only what the installer wrote, file by file: the folder may have been
   ; chosen by the user and hold other files.
