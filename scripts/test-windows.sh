@@ -193,18 +193,54 @@ if [ "$WINDOW" = 1 ]; then
   done
   step_done
 
-  # The window test programs drive the real dialog with Qt Test, on Qt's
-  # offscreen platform as on Linux. Wine keeps QT_* variables from the
-  # programs and their standard output from Qt Test, so the log is a file.
-  for t in StartupTest WorkListWindowTest JobsWindowTest MergePanelWindowTest GlyphWindowTest NativeFeelTest SystemMenuTest; do
-    step "$t"
-    rm -f "$BUILD/$t.log"
-    if timeout 300 env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8 "$WINE" "$BIN/$t.exe" -o "$(winpath "$BUILD/$t.log"),txt" >/dev/null 2>&1; then
-      grep -E '^Totals:' "$BUILD/$t.log" | sed 's/^/   /' >&2 || true
+  # The window test programs drive the real dialog with Qt Test on Qt's
+  # Windows platform, the one users have (named by -platform: Wine passes no
+  # QT_* variable from here to its programs; a variable a test needs goes
+  # through the user's environment in the registry, which Wine reads).
+  # What the Windows platform cannot do under a test runs offscreen, by test
+  # function:
+  #  - browsing for a file: the Windows platform opens the system's own file
+  #    dialog, which Qt Test cannot reach from inside the program.
+  # UndoWindowTest is left out: the undo journal is off on Windows in this
+  # version. Qt Test's standard output does not reach us through Wine, so
+  # each log is a file.
+  declare -A offscreen_only=(
+    [MergePanelWindowTest]="browsingFillsTheEditAndTheName"
+    [NativeFeelTest]="browseStartsInTheEditsFolderElseTheLastOne"
+  )
+  declare -A user_environment=([BoxPlacementWindowTest]="QT_SCALE_FACTOR=1.5")
+  # Runs test program $1 on platform $2 (its functions $3..., all when none);
+  # the totals line, or the failures, go to the step's output.
+  run_window_test() {
+    local t="$1" platform="$2" log="$BUILD/$1-$2.log"
+    shift 2
+    rm -f "$log"
+    if timeout 600 "${window_env[@]}" "$WINE" "$BIN/$t.exe" -platform "$platform" "$@" -o "$(winpath "$log"),txt" >/dev/null 2>&1; then
+      echo "   $platform: $(grep -a -E '^Totals:' "$log")" >&2
     else
       failed=1
-      grep -E -A3 '^(FAIL|Totals)' "$BUILD/$t.log" | head -40 >&2 || echo "   no log: the program did not run" >&2
+      grep -a -E -A3 '^(FAIL|Totals)' "$log" | head -40 >&2 || echo "   no log: the program did not run" >&2
     fi
+  }
+  window_env=(env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8)
+  for t in StartupTest WorkListWindowTest JobsWindowTest JobReportWindowTest MergePanelWindowTest GlyphWindowTest \
+    NativeFeelTest PreviewWindowTest BoxPlacementWindowTest SystemMenuTest; do
+    step "$t"
+    variable="${user_environment[$t]:-}"
+    [ -n "$variable" ] && "$WINE" reg add 'HKCU\Environment' /v "${variable%%=*}" /d "${variable#*=}" /f >/dev/null
+    offscreen="${offscreen_only[$t]:-}"
+    if [ -z "$offscreen" ]; then
+      run_window_test "$t" windows
+    else
+      windows=()
+      for f in $("$WINE" "$BIN/$t.exe" -functions 2>/dev/null | tr -d '\r' | sed 's/()$//'); do
+        [[ " $offscreen " == *" $f "* ]] || windows+=("$f")
+      done
+      run_window_test "$t" windows "${windows[@]}"
+      # shellcheck disable=SC2086 # the names are single words
+      run_window_test "$t" offscreen $offscreen
+    fi
+    [ -n "$variable" ] && "$WINE" reg delete 'HKCU\Environment' /v "${variable%%=*}" /f >/dev/null
     step_done
   done
 
@@ -213,7 +249,6 @@ if [ "$WINDOW" = 1 ]; then
   # panel's paths as a last session left them. Keys drive a compile (one file
   # of the project is missing: the end-of-job box names it), a replacement
   # and an aligned merge; every output must equal the Linux build's.
-  window_env=(env LOCPATH="$LOCALES" LC_ALL=zh_CN.UTF-8)
   # The id of the first visible window whose title matches, within $2 tenths
   # of a second (default 30 s); Wine may be slow to map one on a busy machine.
   find_window() {
