@@ -209,13 +209,15 @@ if [ "$WINDOW" = 1 ]; then
     [NativeFeelTest]="browseStartsInTheEditsFolderElseTheLastOne"
   )
   declare -A user_environment=([BoxPlacementWindowTest]="QT_SCALE_FACTOR=1.5")
-  # Runs test program $1 on platform $2 (its functions $3..., all when none);
-  # the totals line, or the failures, go to the step's output.
+  # Runs test program $1 on platform $2 (its functions $3..., all when none;
+  # SystemMenuTest names the Windows platform itself); the totals line, or
+  # the failures, go to the step's output.
   run_window_test() {
-    local t="$1" platform="$2" log="$BUILD/$1-$2.log"
+    local t="$1" platform="$2" log="$BUILD/$1-$2.log" option=()
     shift 2
+    [ "$t" = SystemMenuTest ] || option=(-platform "$platform")
     rm -f "$log"
-    if timeout 600 "${window_env[@]}" "$WINE" "$BIN/$t.exe" -platform "$platform" "$@" -o "$(winpath "$log"),txt" >/dev/null 2>&1; then
+    if timeout 600 "${window_env[@]}" "$WINE" "$BIN/$t.exe" "${option[@]}" "$@" -o "$(winpath "$log"),txt" >/dev/null 2>&1; then
       echo "   $platform: $(grep -a -E '^Totals:' "$log")" >&2
     else
       failed=1
@@ -275,15 +277,32 @@ if [ "$WINDOW" = 1 ]; then
     done
     return 1
   }
-  # The box at the end of a job ("警告"), photographed once and closed.
-  end_of_job_box() {
+  # Presses key $2 in box $1 (a title pattern) and waits until the box has
+  # gone: Wine on a busy machine may take a second, and a key sent meanwhile
+  # would reach the box instead of the window.
+  close_box() {
     local box
-    if box="$(find_window '^警告$')"; then
-      [ -f "$BUILD/window-job-report.png" ] || import -window root -trim +repage "$BUILD/window-job-report.png"
-      press "$box" Return
-      sleep 0.5
-      return 0
-    fi
+    box="$(find_window "$1" 1)" || return 1
+    press "$box" "$2"
+    for _ in $(seq 100); do
+      [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null)" ] && { sleep 0.5; return 0; }
+      sleep 0.2
+    done
+    return 1
+  }
+  # The box at the end of a job ("警告"), photographed once and closed. The
+  # compile's question before it ("警告！": copy the characters out of range?)
+  # is answered No.
+  end_of_job_box() {
+    for _ in $(seq 150); do
+      if find_window '^警告！$' 1 >/dev/null; then
+        close_box '^警告！$' Escape
+      elif find_window '^警告$' 1 >/dev/null; then
+        [ -f "$BUILD/window-job-report.png" ] || import -window root -trim +repage "$BUILD/window-job-report.png"
+        close_box '^警告$' Return
+        return
+      fi
+    done
     return 1
   }
   start_window() {
@@ -308,6 +327,7 @@ if [ "$WINDOW" = 1 ]; then
   drive="$work/window"
   mkdir -p "$drive"
   make_game "$drive"
+  rm -f "$BUILD/window-job-report.png"
   project=""
   for f in 游戏文本/对话.lngs 游戏文本/菜单.lngs 游戏文本/人物.infos 游戏文本/缺少.lngs; do
     project+="$(winpath "$drive/$f")"$'\r\n'
@@ -346,7 +366,7 @@ if [ "$WINDOW" = 1 ]; then
         check "replaced $f byte-identical to the Linux build" cmp -s "$drive/游戏文本/$f" "$work/linux/繁体/$f"
       done
       make_game "$work/linux-aligned"
-      (cd "$work/linux-aligned" && "$LINUX_CLI" merge --codepage 936 --align 原文.txt 译文.txt 差异.lngs 差异_u.lngs) >/dev/null 2>&1
+      (cd "$work/linux-aligned" && "$LINUX_CLI" merge --codepage 936 --align 原文.txt 译文.txt 差异.lngs 差异_u.lngs) >/dev/null 2>&1 || true
       check "aligned merge byte-identical to the Linux build" cmp -s "$drive/差异_u.lngs" "$work/linux-aligned/差异_u.lngs"
     fi
   fi
@@ -364,7 +384,7 @@ if [ "$WINDOW" = 1 ]; then
   for _ in $(seq 2000); do body+="$line"$'\r\n'; done
   utf16 "$body}"$'\r\n' >"$many/0.lngs"
   project=""
-  for i in $(seq 300); do
+  for i in $(seq 600); do
     cp "$many/0.lngs" "$many/$i.lngs"
     project+="$(winpath "$many/$i.lngs")"$'\r\n'
   done
@@ -374,11 +394,15 @@ if [ "$WINDOW" = 1 ]; then
     press "$wid" Tab Tab Tab space
     sleep 1
     press "$wid" shift+Tab shift+Tab shift+Tab space
-    sleep 1
+    # Closed as soon as the first file is done.
+    for _ in $(seq 300); do
+      [ -n "$(find "$many" -name '*.lng' -print -quit)" ] && break
+      sleep 0.1
+    done
     press "$wid" alt+F4
-    if question="$(find_window '^关闭$')"; then
+    if find_window '^关闭$' >/dev/null; then
       check "closing asks whether to stop" true
-      press "$question" Return
+      close_box '^关闭$' Return
       check "the end-of-job box names the files left undone" end_of_job_box
     else
       check "closing asks whether to stop" false
@@ -386,12 +410,12 @@ if [ "$WINDOW" = 1 ]; then
     for _ in $(seq 150); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.2; done
     check "the program ended after the job" test -z "$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null)"
     done_count="$(find "$many" -name '*.lng' | wc -l)"
-    check "the job stopped early ($done_count of 300 compiled)" test "$done_count" -lt 300
+    check "the job stopped early ($done_count of 600 compiled)" test "$done_count" -lt 600
     check "no temporary file left" test -z "$(find "$many" -type f ! -name '*.lngs' ! -name '*.lng')"
     if [ -x "$LINUX_CLI" ] && [ "$done_count" -gt 0 ]; then
       mkdir -p "$work/linux-many"
       cp "$many/1.lngs" "$work/linux-many/"
-      "$LINUX_CLI" compile --codepage 936 "$work/linux-many/1.lngs" >/dev/null 2>&1
+      "$LINUX_CLI" compile --codepage 936 "$work/linux-many/1.lngs" >/dev/null 2>&1 || true
       bad=0
       for f in "$many"/*.lng; do cmp -s "$f" "$work/linux-many/1.lng" || bad=$((bad + 1)); done
       check "every compiled file whole and as the Linux build's ($bad differ)" test "$bad" -eq 0
