@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the companion, the core libraries and the core test programs for
 # 64-bit Windows with MinGW-w64, statically linked (nothing but the .exe files
-# and the data files is needed beside them).
+# and the data files is needed beside them; with the window, both programs
+# share dadezura-programs.dll), then the release zip and the installer.
 #
 # Dependencies are built once into a cache outside the build tree, keyed by
 # their versions, so a second run only rebuilds the project:
@@ -13,7 +14,8 @@
 #                              only with the window
 #
 # The window (dadezura.exe) needs a static Qt of its own, which costs about
-# 40 minutes to build the first time; it is left out unless asked for.
+# 75 minutes to build the first time on two shared cores; it is left out
+# unless asked for.
 #
 # Usage: bash scripts/build-windows.sh [--with-window] [--deps-only]
 #        bash scripts/build-windows.sh --qt-cached   (status 0 when the static
@@ -246,7 +248,7 @@ if [ "$WINDOW" = 1 ]; then
   HOST_QT_CMAKE="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
   QT_DIR="$(qt_dir)"
   if [ ! -f "$QT_DIR/.done" ]; then
-    step "Qt $QT_VER for MinGW (static, once; about 40 min on 2 cores)"
+    step "Qt $QT_VER for MinGW (static, once; about 75 min on 2 shared cores)"
     ensure_deb_src
     work="$CACHE/src/qt"
     rm -rf "$work" && mkdir -p "$work"
