@@ -61,6 +61,11 @@ step "Wine prefix"
 mkdir -p "$WINEPREFIX"
 wineserver -p 2>/dev/null || true  # already running is fine
 "$WINE" wineboot -i >/dev/null 2>&1
+# The first program that uses the window system (the companion does, with
+# the window: Qt shares its library) starts Wine's desktop process, which
+# keeps the standard handles it inherited open while it lives; started here,
+# it holds none that a test writes to again.
+"$WINE" "$BIN/dadezura-cli.exe" --version >/dev/null 2>&1 || true
 step_done
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
