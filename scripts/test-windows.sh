@@ -461,13 +461,15 @@ else
   done
 
   # What the user has before: a game's own dictionary in the data folder, a
-  # job in the undo journal, a setting of the window, and .infos files taken
-  # by another program.
+  # job in the undo journal, a setting of the window, another program in the
+  # list of programs and .infos files taken by it.
   mkdir -p "$appdata/dadezura" "$local_u/DADezura/journal/1"
   utf16 $'游戏;遊戲\r\n' >"$appdata/dadezura/dict.db"
   printf 'kept\n' >"$local_u/DADezura/journal/1/manifest"
   "$WINE" reg add 'HKCU\Software\DADezura\DADezura' /v kept /d yes /f >/dev/null
   "$WINE" reg add 'HKCU\Software\Classes\.infos' /ve /d OtherEditor.infos /f >/dev/null
+  other_program='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\OtherEditor'
+  "$WINE" reg add "$other_program" /v DisplayName /d OtherEditor /f >/dev/null
   user_files=("$appdata/dadezura/dict.db" "$local_u/DADezura/journal/1/manifest")
   for f in "${user_files[@]}"; do cp "$f" "$work/$(basename "$f").before"; done
 
@@ -546,14 +548,14 @@ else
   # was missing, stays as the system's.
   programs="$(snappath "$local_w")/Programs"
   check "no file left behind" diff <(grep -v -x -F "$programs" "$work/before.files") <(grep -v -x -F "$programs" "$work/after.files")
-  check "the registry as before (another program's .infos given back)" diff "$work/before.txt" "$work/after.txt"
+  check "the registry as before (another program's entry and .infos kept)" diff "$work/before.txt" "$work/after.txt"
   for f in "${user_files[@]}"; do
     check "user's $(basename "$f") untouched" cmp -s "$f" "$work/$(basename "$f").before"
   done
   check "window settings untouched" test "$(regvalue 'HKCU\Software\DADezura\DADezura' kept)" = yes
   # The set-up's own traces go.
   rm -rf "$appdata/dadezura" "$local_u/DADezura"
-  for key in 'HKCU\Software\DADezura' 'HKCU\Software\Classes\.infos'; do
+  for key in 'HKCU\Software\DADezura' 'HKCU\Software\Classes\.infos' "$other_program"; do
     "$WINE" reg delete "$key" /f >/dev/null 2>&1 || true
   done
 fi

@@ -281,4 +281,6 @@ Section "Uninstall"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
   ${EndIf}
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; The user's list of programs, when this was its only entry.
+  DeleteRegKey /ifempty HKCU "Software\Microsoft\Windows\CurrentVersion\Uninstall"
 SectionEnd
