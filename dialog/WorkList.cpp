@@ -11,6 +11,7 @@
 #include <utility>
 
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <boost/regex/icu.hpp>
 
 #include "dialog/DialogOps.h"
@@ -18,6 +19,7 @@
 #include "dialog/JobFrame.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
+#include "textfile/CodePage.h"
 #include "textfile/MatchSubject.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
@@ -173,8 +175,29 @@ void UpdateListExtent(DialogOps& ops) {
 namespace {
 // Where names are bytes (POSIX), a project line is the name's own bytes, so a
 // name the code set cannot decode survives a save and a load; where names are
-// UTF-16 (Windows), the file is ANSI text as it always was.
+// UTF-16 (Windows), the file is ANSI text as it always was, unless a name
+// has a character the ANSI code page lacks (or half a surrogate pair): then
+// the file is UTF-16 with its mark, which a load reads back unchanged,
+// rather than a file where the name has become another one.
 constexpr bool kNamesAreBytes = std::is_same_v<fs::path::value_type, char>;
+
+bool AnsiCodePageHoldsAll(const std::vector<std::u16string>& lines) {
+    UConverter* converter = OpenCodePageConverter(EffectiveCodePage(-1));
+    if (!converter) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    bool holds = U_SUCCESS(status);
+    for (std::size_t i = 0; i < lines.size() && holds; ++i) {
+        status = U_ZERO_ERROR;
+        // Only measured: a character the code page lacks stops it with an error.
+        ucnv_fromUChars(converter, nullptr, 0, reinterpret_cast<const UChar*>(lines[i].data()),
+                        static_cast<int32_t>(lines[i].size()), &status);
+        holds = U_SUCCESS(status) || status == U_BUFFER_OVERFLOW_ERROR || status == U_STRING_NOT_TERMINATED_WARNING;
+        ucnv_resetFromUnicode(converter);
+    }
+    ucnv_close(converter);
+    return holds;
+}
 
 bool ReadWholeFile(const std::u16string& path, std::string& bytes) {
     std::error_code ec;
@@ -234,7 +257,8 @@ IoResult WriteProjectLines(const std::u16string& projectPath, const std::vector<
         ok = std::fclose(f) == 0 && ok;
     } else {
         CStdioFileEx file;
-        ok = file.Open(out.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite);
+        const std::uint32_t encoding = AnsiCodePageHoldsAll(lines) ? 0 : CStdioFileEx::typeUtf16;
+        ok = file.Open(out.TempPath(), CStdioFileEx::modeCreate | CStdioFileEx::modeWrite | encoding);
         for (std::size_t i = 0; i < lines.size() && ok; ++i) ok = file.WriteString(lines[i] + u"\r\n");
         ok = file.Close() && ok;
     }

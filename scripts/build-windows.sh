@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the companion, the core libraries and the core test programs for
 # 64-bit Windows with MinGW-w64, statically linked (nothing but the .exe files
-# and the data files is needed beside them).
+# and the data files is needed beside them; with the window, both programs
+# share dadezura-programs.dll), then the release zip and the installer.
 #
 # Dependencies are built once into a cache outside the build tree, keyed by
 # their versions, so a second run only rebuilds the project:
@@ -13,9 +14,12 @@
 #                              only with the window
 #
 # The window (dadezura.exe) needs a static Qt of its own, which costs about
-# 40 minutes to build the first time; it is left out unless asked for.
+# 75 minutes to build the first time on two shared cores; it is left out
+# unless asked for.
 #
 # Usage: bash scripts/build-windows.sh [--with-window] [--deps-only]
+#        bash scripts/build-windows.sh --qt-cached   (status 0 when the static
+#                                                     Qt is in the cache)
 # Environment: DZ_WIN_BUILD (build folder, default build/win64), DZ_JOBS (-j),
 #   DZ_WIN_WINDOW=1 (same as --with-window).
 set -euo pipefail
@@ -27,16 +31,26 @@ JOBS="${DZ_JOBS:-2}"
 HOST=x86_64-w64-mingw32
 DEPS_ONLY=0
 WINDOW="${DZ_WIN_WINDOW:-0}"
+QT_CACHED=0
 for arg in "$@"; do
   case "$arg" in
   --deps-only) DEPS_ONLY=1 ;;
   --with-window) WINDOW=1 ;;
+  --qt-cached) QT_CACHED=1 ;;
   *)
-    echo "usage: $0 [--with-window] [--deps-only]" >&2
+    echo "usage: $0 [--with-window] [--deps-only] | --qt-cached" >&2
     exit 2
     ;;
   esac
 done
+
+deb_version() { dpkg-query -W -f='${Version}' "$1"; }
+# The static Qt is keyed by the version of the host Qt whose tools build it.
+qt_dir() { echo "$CACHE/qt-$(deb_version qt6-base-dev)-static"; }
+if [ $QT_CACHED -eq 1 ]; then
+  deb_version qt6-base-dev >/dev/null 2>&1 && [ -f "$(qt_dir)/.done" ]
+  exit
+fi
 
 step_start=0
 step() {
@@ -60,7 +74,7 @@ step "packages"
 bash "$ROOT/scripts/install-deps.sh"
 need=()
 for p in g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 icu-devtools \
-  dpkg-dev zip; do
+  dpkg-dev zip nsis; do
   installed "$p" || need+=("$p")
 done
 # The static Qt is built with Debian's own Qt (same version) as its host tools.
@@ -95,8 +109,6 @@ ensure_deb_src() {
   fi
   $SUDO apt-get update -qq >/dev/null
 }
-
-deb_version() { dpkg-query -W -f='${Version}' "$1"; }
 
 # --- ICU --------------------------------------------------------------------
 # The program uses ICU's converters, character properties and (through
@@ -234,9 +246,9 @@ fi
 if [ "$WINDOW" = 1 ]; then
   QT_VER="$(deb_version qt6-base-dev)"
   HOST_QT_CMAKE="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
-  QT_DIR="$CACHE/qt-$QT_VER-static"
+  QT_DIR="$(qt_dir)"
   if [ ! -f "$QT_DIR/.done" ]; then
-    step "Qt $QT_VER for MinGW (static, once; about 40 min on 2 cores)"
+    step "Qt $QT_VER for MinGW (static, once; about 75 min on 2 shared cores)"
     ensure_deb_src
     work="$CACHE/src/qt"
     rm -rf "$work" && mkdir -p "$work"
@@ -305,10 +317,22 @@ dist="$BUILD/dist/$name"
 rm -rf "$BUILD/dist" && mkdir -p "$dist"
 cp "$BUILD/bin/dadezura-cli.exe" "$BUILD/bin/QEL.db" "$BUILD/bin/dict.db" "$ROOT/packaging/windows/README.txt" "$dist/"
 if [ "$WINDOW" = 1 ]; then
-  cp "$BUILD/bin/dadezura.exe" "$dist/"
+  # Both programs in one library (winbundle/), and Qt's Chinese texts.
+  cp "$BUILD/bin/dadezura.exe" "$BUILD/bin/dadezura-programs.dll" "$dist/"
   cp -r "$BUILD/bin/translations" "$dist/"
+  $HOST-strip "$dist/dadezura-programs.dll"
 fi
 $HOST-strip "$dist"/*.exe
-(cd "$BUILD/dist" && zip -qr "$name.zip" "$name")
+(cd "$BUILD/dist" && zip -9 -qr "$name.zip" "$name")
 ls -l "$BUILD/dist/$name.zip" | awk '{print "   " $5 " bytes: " $NF}' >&2
+step_done
+
+# --- the installer ----------------------------------------------------------------
+# The same files, installed for the user who runs it (packaging/windows/dadezura.nsi).
+step "installer"
+nsis_flags=(-DVERSION="$VERSION" -DDIST="$dist" -DICON="$ROOT/res/icons/dadezura.ico"
+  -DCOPYRIGHT="$(grep -m1 '^Copyright' "$ROOT/LICENSE")" -DOUTFILE="$BUILD/dist/$name-setup.exe")
+[ "$WINDOW" = 1 ] && nsis_flags+=(-DWITH_WINDOW)
+makensis -V2 -WX "${nsis_flags[@]}" "$ROOT/packaging/windows/dadezura.nsi" >&2
+ls -l "$BUILD/dist/$name-setup.exe" | awk '{print "   " $5 " bytes: " $NF}' >&2
 step_done

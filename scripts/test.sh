@@ -3,10 +3,12 @@
 # package (unpacked into a scratch root, its window started from there), then
 # the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then a short run of every fuzz target on its seed corpus, then the Windows
-# cross build with its tests under Wine (the core libraries and the
-# companion; the window's static Qt would add about 40 minutes, so it is run
-# by hand: see README). Installs missing packages first. Warnings are errors
-# here, so a new warning fails the run.
+# cross build (the zip and the installer) with its tests under Wine. The
+# window's Windows build and tests join them whenever its static Qt is in the
+# dependency cache; building that Qt is left to a run by hand (see README),
+# as it would more than double the time of a run on a fresh machine.
+# Installs missing packages first. Warnings are errors here, so a new warning
+# fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${DZ_JOBS:-2}
@@ -29,6 +31,12 @@ ctest --preset asan -j"$jobs"
 echo "== short fuzz runs"
 bash scripts/fuzz-smoke.sh
 
-echo "== Windows: cross build, tests under Wine (without the window)"
-bash scripts/build-windows.sh
-bash scripts/test-windows.sh
+echo "== Windows: cross build, the zip and the installer, tests under Wine"
+window=()
+if bash scripts/build-windows.sh --qt-cached; then
+  window=(--with-window)
+else
+  echo "   The window is left out of the Windows build and tests: its static Qt is not in the dependency cache (built once by scripts/build-windows.sh --with-window; see README)."
+fi
+bash scripts/build-windows.sh "${window[@]}"
+bash scripts/test-windows.sh "${window[@]}"

@@ -1,6 +1,12 @@
 // Draws the program's icon at 16, 32 and 48 pixels into the folder given as
 // the one argument (res/icons): a text page on a blue tile with a red seal,
-// for a tool that turns game texts into Chinese.
+// for a tool that turns game texts into Chinese. The same drawing, at the
+// sizes Windows asks for, becomes dadezura.ico, the icon of the Windows
+// programs, their shortcuts and their installer.
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -8,6 +14,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 QImage Draw(int size) {
@@ -57,6 +64,63 @@ QImage Draw(int size) {
     p.drawRect(QRectF(30.5, 38, 10, 2.4));
     return image;
 }
+
+// One image of an icon file as Windows reads it everywhere: a 32-bit
+// bottom-up bitmap (its height counted twice, for the mask that follows) and
+// the one-bit mask, set where the image is transparent.
+QByteArray IconBitmap(const QImage& image) {
+    const int size = image.width();
+    const int maskRow = (size + 31) / 32 * 4;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(40) << qint32(size) << qint32(2 * size) << quint16(1) << quint16(32) << quint32(0)
+        << quint32(size * size * 4 + maskRow * size) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            out << quint8(qBlue(pixel)) << quint8(qGreen(pixel)) << quint8(qRed(pixel)) << quint8(qAlpha(pixel));
+        }
+    for (int y = size - 1; y >= 0; --y) {
+        QByteArray row(maskRow, 0);
+        for (int x = 0; x < size; ++x)
+            if (qAlpha(image.pixel(x, y)) == 0) row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+        out.writeRawData(row.constData(), row.size());
+    }
+    return bytes;
+}
+
+// The icon file: small sizes as bitmaps, 256 pixels as PNG (as Windows'
+// own icons keep their largest size).
+bool WriteIconFile(const QString& path) {
+    std::vector<QByteArray> images;
+    const int sizes[] = {16, 24, 32, 48, 256};
+    for (int size : sizes) {
+        if (size < 256) {
+            images.push_back(IconBitmap(Draw(size)));
+        } else {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!Draw(size).save(&buffer, "PNG")) return false;
+            images.push_back(png);
+        }
+    }
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint16(0) << quint16(1) << quint16(images.size());
+    quint32 offset = 6 + 16 * images.size();
+    for (size_t i = 0; i < images.size(); ++i) {
+        const quint8 side = sizes[i] == 256 ? 0 : quint8(sizes[i]);  // 0 stands for 256
+        out << side << side << quint8(0) << quint8(0) << quint16(1) << quint16(32) << quint32(images[i].size())
+            << offset;
+        offset += images[i].size();
+    }
+    for (const QByteArray& image : images) out.writeRawData(image.constData(), image.size());
+    QFile ico(path);
+    return ico.open(QIODevice::WriteOnly) && ico.write(file) == file.size() && ico.flush();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +137,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
+    }
+    const QString ico = folder + QStringLiteral("/dadezura.ico");
+    if (!WriteIconFile(ico)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(ico));
+        return 1;
     }
     return 0;
 }

@@ -174,6 +174,26 @@ TEST_F(ProjectFileTest, NamesTheCodeSetCannotDecodeSurviveASaveAndALoad) {
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{latin1, u"/p/你好.lngs", gbk}));
 }
 
+TEST_F(ProjectFileTest, NamesTheAnsiCodePageCannotHoldSurviveOnWindows) {
+#ifndef _WIN32
+    GTEST_SKIP() << "Windows only: names are bytes elsewhere (the test above)";
+#endif
+    SetAnsiCodePageOverride(936);
+    RecordingDialogOps ops;
+    // Names code page 936 holds stay ANSI text.
+    ops.list = {u"/p/你好.lngs"};
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(dir.Read("project.ini"), "/p/\xC4\xE3\xBA\xC3.lngs\r\n");
+    // Hangul and half a surrogate pair it lacks: the file becomes UTF-16.
+    const std::u16string lone = std::u16string(u"/p/x") + char16_t(0xDCFF) + u".lngs";
+    ops.list = {u"/p/한글.lngs", lone, u"/p/你好.lngs"};
+    SaveProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(dir.Read("project.ini"), Utf16File(u"/p/你好.lngs\r\n" + lone + u"\r\n/p/한글.lngs\r\n"));
+    ops.list.clear();
+    LoadProject(ops, dir.U16("project.ini"));
+    EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/한글.lngs", lone, u"/p/你好.lngs"}));
+}
+
 TEST_F(ProjectFileTest, OneEntryAndEmptyListsAreSavedAsTheyAre) {
     RecordingDialogOps ops;
     ops.list = {u"/p/only.lngs"};

@@ -153,7 +153,9 @@ void WorkListWindowTest::horizontalExtentReachesTheWidestEntry() {
     Touch(longPath);
     DropPaths(*w.dialog, {longPath});
     auto* box = static_cast<CWorkListBox*>(w.list());
-    const int width = QFontMetrics(box->font()).horizontalAdvance(longPath);
+    // Measured as the list shows it: with the system's separators, whose
+    // width may differ from "/" by a fraction that rounds to a pixel.
+    const int width = QFontMetrics(box->font()).horizontalAdvance(QDir::toNativeSeparators(longPath));
     QCOMPARE(box->HorizontalExtent(), width);
     QApplication::processEvents();
     // The widest entry can be scrolled fully into view.
