@@ -45,19 +45,28 @@ void HashPairs(Sha256& hash, const Dictionary& dict, ReplaceDirection direction)
 }
 
 std::string ReplaceRequestDigest(const ReplaceRequest& request, const Dictionary& dict) {
+    return ReplaceRequestDigest(request.direction, request.mode, dict);
+}
+
+std::string ReplaceRequestDigest(ReplaceDirection direction, ReplaceMode mode, const Dictionary& dict) {
     Sha256 hash;
     static constexpr char kTag[] = "dadezura replacement request";
     hash.Update(kTag, sizeof kTag);
-    HashNumber(hash, static_cast<std::uint64_t>(request.mode));
-    HashNumber(hash, static_cast<std::uint64_t>(request.direction));
-    HashPairs(hash, dict, request.direction);
+    HashNumber(hash, static_cast<std::uint64_t>(mode));
+    HashNumber(hash, static_cast<std::uint64_t>(direction));
+    HashPairs(hash, dict, direction);
     std::string text = "replace ";
-    text += request.direction == ReplaceDirection::SimplifiedToTraditional ? "s2t " : "t2s ";
-    text += request.mode == ReplaceMode::Classic ? "classic " : "longest ";
+    text += direction == ReplaceDirection::SimplifiedToTraditional ? "s2t " : "t2s ";
+    text += mode == ReplaceMode::Classic ? "classic " : "longest ";
     static constexpr char kHex[] = "0123456789abcdef";
     for (const std::uint8_t byte : hash.Finish()) {
         text += kHex[byte >> 4];
         text += kHex[byte & 0xF];
     }
     return text;
+}
+
+const std::string& RequestDigestOnce::Get() {
+    if (m_digest.empty()) m_digest = ReplaceRequestDigest(m_direction, m_mode, m_dict);
+    return m_digest;
 }
