@@ -1,6 +1,7 @@
 // The dictionary loader on arbitrary files. The first byte picks the code page
 // of an ANSI file (936 or 65001). Every pair must come from one line of the
-// file, in file order, split at its last semicolon, with no white space in it.
+// file, in file order, split at its last semicolon, with no white space in it;
+// every line is split as the pattern engine alone splits it.
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
@@ -27,7 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.m_nCodePage = codePage;
     std::u16string line;
     std::size_t next = 0;
-    while (next < dict.size() && file.ReadString(line)) {
+    DictionaryLineReader reader;
+    while (file.ReadString(line)) {
+        const DictionaryLine fast = reader.Classify(line);
+        const DictionaryLine engine = reader.ClassifyByPattern(line);
+        FUZZ_CHECK(fast.kind == engine.kind && fast.firstLength == engine.firstLength &&
+                       fast.secondStart == engine.secondStart,
+                   "the split differs from the pattern's");
+        if (next == dict.size()) continue;
         if (line != dict.m_arrSimplified[next] + u";" + dict.m_arrTraditional[next]) continue;
         ++next;
     }

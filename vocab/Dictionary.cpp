@@ -19,7 +19,39 @@ struct DictionaryLineReader::Impl {
 DictionaryLineReader::DictionaryLineReader() : m_impl(std::make_unique<Impl>()) {}
 DictionaryLineReader::~DictionaryLineReader() = default;
 
+namespace {
+
+// Units that are surely not white space to the pattern engine: printable
+// ASCII, and everything from U+3001 on but the byte-order mark (U+3000 is the
+// ideographic space; a surrogate unit stands in for the engine as U+FFFD,
+// which is no space). The units below U+3001 outside ASCII (Latin-1's
+// no-break space, the Ogham space, the general punctuation spaces...) are
+// left to the engine rather than listed here one by one.
+bool SurelyNoSpace(char16_t c) { return (c > 0x20 && c < 0x7F) || (c > 0x3000 && c != 0xFEFF); }
+
+}  // namespace
+
 DictionaryLine DictionaryLineReader::Classify(std::u16string_view line) {
+    DictionaryLine result;
+    if (line.empty()) return result;
+    std::size_t lastSemicolon = std::u16string_view::npos;
+    std::size_t i = 0;
+    for (; i < line.size() && SurelyNoSpace(line[i]); ++i)
+        if (line[i] == u';') lastSemicolon = i;
+    if (i < line.size()) return ClassifyByPattern(line);
+    // The greedy first group reaches the last semicolon; the second group
+    // takes the rest, which holds no white space either.
+    if (lastSemicolon == std::u16string_view::npos) {
+        result.kind = DictionaryLineKind::NoSemicolon;
+        return result;
+    }
+    result.kind = DictionaryLineKind::Pair;
+    result.firstLength = lastSemicolon;
+    result.secondStart = lastSemicolon + 1;
+    return result;
+}
+
+DictionaryLine DictionaryLineReader::ClassifyByPattern(std::u16string_view line) {
     DictionaryLine result;
     if (line.empty()) return result;
     Impl& d = *m_impl;

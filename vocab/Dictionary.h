@@ -41,7 +41,12 @@ class DictionaryLineReader {
 public:
     DictionaryLineReader();
     ~DictionaryLineReader();
+    // A line none of whose units can be white space (nearly every line of a
+    // dictionary) is split without the pattern engine: it is a pair exactly
+    // when it holds a semicolon. Every other line goes to the engine.
     DictionaryLine Classify(std::u16string_view line);
+    // The pattern engine alone, whatever the line: what Classify is held to.
+    DictionaryLine ClassifyByPattern(std::u16string_view line);
 
 private:
     struct Impl;

@@ -10,7 +10,11 @@
 #include "vocab/TermReplacer.h"
 
 struct Dictionary;
+class RequestDigestOnce;
 
 enum class ReplaceMode { Classic, LongestMatch };
 
-std::unique_ptr<TermReplacer> MakeTermReplacer(const Dictionary& dict, ReplaceDirection direction, ReplaceMode mode);
+// `digest`, when given, is this very replacement's (RequestDigest.h): a job
+// hashes the pairs once, for its journal and for the automaton cache's key.
+std::unique_ptr<TermReplacer> MakeTermReplacer(const Dictionary& dict, ReplaceDirection direction, ReplaceMode mode,
+                                               RequestDigestOnce* digest = nullptr);

@@ -58,13 +58,14 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
     const std::int32_t count = frame.BeginJob();
     // The same files as the replacement pass over: those an interrupted run
     // of the same replacement converted. The preview takes up nothing.
-    JobResume resume(JobKind::Replace, [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
+    RequestDigestOnce digest(request.direction, request.mode, dict);
+    JobResume resume(JobKind::Replace, [&] { return count > 0 ? digest.Get() : std::string(); });
     frame.SkipDoneBefore(resume);
     if (count > 0) {
         const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
         const std::vector<std::u16string>& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
         const std::vector<std::u16string>& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
-        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
+        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
         ReplacementCounts counts;  // one for the job: its slots are allocated once
         PieceBuffers buffers;
         frame.WalkWorkList([&](const std::u16string& path) {

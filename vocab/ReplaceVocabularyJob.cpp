@@ -92,13 +92,14 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     // A file that an interrupted run of this same replacement converted is
     // not converted twice (the replacement is not idempotent): it is passed
     // over and named; the journal of this run records what it is asked to do.
-    JobResume resume(JobKind::Replace, [&] { return count > 0 ? ReplaceRequestDigest(request, dict) : std::string(); });
+    RequestDigestOnce digest(request.direction, request.mode, dict);
+    JobResume resume(JobKind::Replace, [&] { return count > 0 ? digest.Get() : std::string(); });
     frame.SkipDoneBefore(resume);
     JobRewrites rewrites(JobKind::Replace, &resume);
     if (count > 0) {
         // Built (or mapped from the cache) inside the busy state: with a large
         // dictionary it takes a moment.
-        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode);
+        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
         PieceBuffers buffers;
         frame.WalkWorkList([&](const std::u16string& path) {
             try {

@@ -43,15 +43,18 @@ bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
 
 }  // namespace
 
-AutomatonKey ClassicAutomatonKey(const Dictionary& dict, ReplaceDirection direction) {
+AutomatonKey ClassicAutomatonKey(std::string_view classicRequestDigest) {
     Sha256 hash;
     static constexpr char kTag[] = "dadezura classic automaton";
     hash.Update(kTag, sizeof kTag);
     HashNumber(hash, kAutomatonFormatVersion);
-    HashNumber(hash, static_cast<std::uint64_t>(ReplaceMode::Classic));
-    HashNumber(hash, static_cast<std::uint64_t>(direction));
-    HashPairs(hash, dict, direction);
+    HashNumber(hash, classicRequestDigest.size());
+    hash.Update(classicRequestDigest.data(), classicRequestDigest.size());
     return hash.Finish();
+}
+
+AutomatonKey ClassicAutomatonKey(const Dictionary& dict, ReplaceDirection direction) {
+    return ClassicAutomatonKey(ReplaceRequestDigest(direction, ReplaceMode::Classic, dict));
 }
 
 std::u16string ClassicAutomatonPath(const std::u16string& cacheFolder, ReplaceDirection direction) {
@@ -61,11 +64,13 @@ std::u16string ClassicAutomatonPath(const std::u16string& cacheFolder, ReplaceDi
 }
 
 std::unique_ptr<VocabularyReplacer> CachedVocabularyReplacer(const Dictionary& dict, ReplaceDirection direction,
-                                                             const std::u16string& cacheFolder, CacheUse* use) {
+                                                             const std::u16string& cacheFolder, CacheUse* use,
+                                                             RequestDigestOnce* digest) {
     if (use) *use = CacheUse::NotCached;
     if (cacheFolder.empty()) return std::make_unique<VocabularyReplacer>(dict, direction);
 
-    const AutomatonKey key = ClassicAutomatonKey(dict, direction);
+    const bool digestServes = digest && digest->Direction() == direction && digest->Mode() == ReplaceMode::Classic;
+    const AutomatonKey key = digestServes ? ClassicAutomatonKey(digest->Get()) : ClassicAutomatonKey(dict, direction);
     const std::u16string path = ClassicAutomatonPath(cacheFolder, direction);
     if (auto mapped = std::make_shared<MappedFile>(); mapped->Open(path)) {
         AutomatonView view;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vocab/ReplaceMode.h"
 #include "vocab/TermReplacer.h"
 
 class Sha256;
@@ -22,3 +23,22 @@ void HashPairs(Sha256& hash, const Dictionary& dict, ReplaceDirection direction)
 
 // "replace s2t classic <64 hex digits>" (or "t2s", "longest").
 std::string ReplaceRequestDigest(const ReplaceRequest& request, const Dictionary& dict);
+std::string ReplaceRequestDigest(ReplaceDirection direction, ReplaceMode mode, const Dictionary& dict);
+
+// The digest of one replacement, hashed at most once: the journal records it
+// and the classic automaton's cache is keyed by it, and a million pairs take
+// a good part of the start to hash.
+class RequestDigestOnce {
+public:
+    RequestDigestOnce(ReplaceDirection direction, ReplaceMode mode, const Dictionary& dict)
+        : m_direction(direction), m_mode(mode), m_dict(dict) {}
+    const std::string& Get();
+    ReplaceDirection Direction() const { return m_direction; }
+    ReplaceMode Mode() const { return m_mode; }
+
+private:
+    ReplaceDirection m_direction;
+    ReplaceMode m_mode;
+    const Dictionary& m_dict;
+    std::string m_digest;
+};

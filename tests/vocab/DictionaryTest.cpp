@@ -81,6 +81,36 @@ TEST(LoadDictionary, Utf8FileWithByteOrderMarkKeepsItsFirstPair) {
     EXPECT_EQ(PairsOf(d), (Pairs{{u"\u6E38\u620F", u"\u904A\u6232"}, {u"b", u"B"}}));
 }
 
+// The split without the pattern engine gives what the engine gives, for
+// every unit in each place that decides: before, inside and after either
+// term, alone, and beside the semicolon.
+TEST(DictionaryLineReader, FastSplitAgreesWithThePatternForEveryUnit) {
+    DictionaryLineReader reader;
+    auto same = [&](const std::u16string& line) {
+        const DictionaryLine fast = reader.Classify(line);
+        const DictionaryLine engine = reader.ClassifyByPattern(line);
+        return fast.kind == engine.kind && fast.firstLength == engine.firstLength &&
+               fast.secondStart == engine.secondStart;
+    };
+    std::size_t differing = 0;
+    for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
+        const std::u16string c(1, static_cast<char16_t>(u));
+        for (const std::u16string& line :
+             {c, c + u"a;b", u"a" + c + u";b", u"a;" + c, u"a;b" + c, u"ab" + c, c + u";", u";" + c + u";"}) {
+            if (!same(line) && ++differing <= 10)
+                ADD_FAILURE() << "unit " << u << " in " << testing::PrintToString(line);
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+    // Long lines, with many semicolons, with and without a space at the end.
+    std::u16string longLine;
+    for (int i = 0; i < 20000; ++i) longLine += u"\u6C49;";
+    EXPECT_TRUE(same(longLine));
+    EXPECT_TRUE(same(longLine + u"x"));
+    EXPECT_TRUE(same(longLine + u" "));
+    EXPECT_TRUE(same(u"\u3000" + longLine));
+}
+
 TEST(LoadDictionaryFile, MissingFileLeavesBothArraysEmpty) {
     TempDir dir;
     Dictionary d;

@@ -15,6 +15,7 @@
 #include "vocab/AutomatonImage.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplacerCache.h"
+#include "vocab/RequestDigest.h"
 #include "vocab/TermReplace.h"
 
 namespace {
@@ -102,6 +103,43 @@ TEST(ReplacerCache, AChangedDictionaryOrDirectionIsBuiltAgain) {
     EXPECT_EQ(use, CacheUse::Rebuilt);
     EXPECT_EQ(back->Apply(u"漢字 乙"), u"汉字 汉");
     CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use);
+    EXPECT_EQ(use, CacheUse::Loaded);
+}
+
+// The journal keeps the digest of each replacement: a rerun after an
+// interruption finds that run's files by it, so its bytes never change.
+TEST(RequestDigest, StaysWhatEarlierRunsRecorded) {
+    const Dictionary dict = SmallDictionary();
+    EXPECT_EQ(RequestDigestOnce(D::SimplifiedToTraditional, ReplaceMode::Classic, dict).Get(),
+              "replace s2t classic 0990cb3e9b1d47ea6a31f757f31094743b43679223663a381343af70c57919e0");
+    EXPECT_EQ(RequestDigestOnce(D::TraditionalToSimplified, ReplaceMode::LongestMatch, dict).Get(),
+              "replace t2s longest f8e80d66efd61b20d28eef2e6a3d102342d6168f4d8459d52a75756796201ca3");
+}
+
+// The job hands over the digest it records in its journal, so the pairs are
+// hashed once; a digest of another direction or mode is no key for this one.
+TEST(ReplacerCache, TheJobsDigestGivesTheSameKeyAndAnotherRequestsIsNotUsed) {
+    TempDir dir;
+    const std::u16string folder = dir.U16("cache");
+    const Dictionary dict = SmallDictionary();
+    RequestDigestOnce s2t(D::SimplifiedToTraditional, ReplaceMode::Classic, dict);
+    CacheUse use = CacheUse::NotCached;
+    CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use, &s2t);
+    ASSERT_EQ(use, CacheUse::Rebuilt);
+    CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use);
+    EXPECT_EQ(use, CacheUse::Loaded);
+
+    RequestDigestOnce t2s(D::TraditionalToSimplified, ReplaceMode::Classic, dict);
+    RequestDigestOnce longest(D::SimplifiedToTraditional, ReplaceMode::LongestMatch, dict);
+    for (RequestDigestOnce* other : {&t2s, &longest}) {
+        auto replacer = CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use, other);
+        EXPECT_EQ(use, CacheUse::Loaded);
+        EXPECT_EQ(replacer->Apply(u"汉字 汉 语言"), u"漢字 漢 語言");
+    }
+    // The t2s cache is its own, built once and then found.
+    CachedVocabularyReplacer(dict, D::TraditionalToSimplified, folder, &use, &t2s);
+    EXPECT_EQ(use, CacheUse::Rebuilt);
+    CachedVocabularyReplacer(dict, D::TraditionalToSimplified, folder, &use);
     EXPECT_EQ(use, CacheUse::Loaded);
 }
 
