@@ -245,11 +245,15 @@ if [ "$WINDOW" = 1 ]; then
   # function:
   #  - browsing for a file: the Windows platform opens the system's own file
   #    dialog, which Qt Test cannot reach from inside the program.
+  #  - a second dialog in one program, after the first has closed: selecting
+  #    an entry of its work list blocks inside Wine (the program itself has
+  #    one dialog, and does the same steps under Wine as expected).
   # Qt Test's standard output does not reach us through Wine, so
   # each log is a file.
   declare -A offscreen_only=(
     [MergePanelWindowTest]="browsingFillsTheEditAndTheName"
     [NativeFeelTest]="browseStartsInTheEditsFolderElseTheLastOne"
+    [CommandLineWindowTest]="aFileAFolderAndAMissingPathJoinTheLastSession"
   )
   declare -A user_environment=([BoxPlacementWindowTest]="QT_SCALE_FACTOR=1.5")
   # Runs test program $1 on platform $2 (its functions $3..., all when none;

@@ -68,8 +68,9 @@ Run RunWindowProgram(const QStringList& args) {
         return run;
     }
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    // A Windows console ends its lines with "\r\n".
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    run.err = QString::fromUtf8(process.readAllStandardError()).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return run;
 }
 }  // namespace
@@ -178,7 +179,9 @@ void CommandLineWindowTest::aFileOnTheListAlreadyIsShown() {
         w.dialog->AddNamedPaths(NamedIn({arg}));
         QCOMPARE(list->count(), 401);
         QCOMPARE(w.dialog->ListSelection(), 200);
-        QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(200))), arg);
+        // In view from top to bottom; a long path may be wider than the list.
+        const QRect shown = list->visualItemRect(list->item(200));
+        QVERIFY2(shown.top() >= 0 && shown.bottom() <= list->viewport()->rect().bottom(), arg);
     }
 }
 
@@ -212,9 +215,10 @@ void CommandLineWindowTest::helpAndBadOptionsWithoutAWindow() {
     QCOMPARE(help.status, 0);
     QVERIFY2(help.out.startsWith(QStringLiteral("usage: dadezura [PATH...]\n")), qPrintable(help.out));
     // Qt's own options are Qt's; the first unknown one is named, with the
-    // usage, and no window opens.
+    // usage, and no window opens. (The minimal platform is one that every
+    // build of the program has.)
     const Run bad = RunWindowProgram(
-        {QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("--open"), QStringLiteral("x.lngs")});
+        {QStringLiteral("-platform"), QStringLiteral("minimal"), QStringLiteral("--open"), QStringLiteral("x.lngs")});
     QCOMPARE(bad.status, kWindowExitUsage);
     QVERIFY2(bad.err.contains(QStringLiteral("dadezura: unknown option '--open'\n\nusage: dadezura")),
              qPrintable(bad.err));

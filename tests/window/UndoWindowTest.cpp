@@ -65,9 +65,10 @@ void UndoWindowTest::aWrongReplacementIsTakenBackInTwoClicks() {
     QList<QByteArray> before;
     for (int i = 0; i < 22; ++i) {
         const QString path = data.filePath(QStringLiteral("f%1.lngs").arg(i, 2, 10, QLatin1Char('0')));
-        // Mixed forms: UTF-8 and UTF-16, LF and CRLF, all rewritten by the replacement.
-        const QString text = QStringLiteral("\"简体 %1\"\n\"汉\"\n").arg(i);
-        const QByteArray bytes = i % 2 ? text.toUtf8() : Utf16File(text);
+        // UTF-16, which reads alike whatever the system's code page, with LF
+        // and CRLF line ends; all rewritten by the replacement.
+        const QString end = i % 2 ? QStringLiteral("\r\n") : QStringLiteral("\n");
+        const QByteArray bytes = Utf16File(QStringLiteral("\"简体 %1\"").arg(i) + end + QStringLiteral("\"汉\"") + end);
         WriteBytes(path, bytes);
         paths.append(path);
         before.append(bytes);
