@@ -76,7 +76,7 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         // mojibake, and its characters be reported as out of range.
         m_writer.Abandon();
         m_outOfRange.Truncate(reportedBefore);
-        return FileOutcome::failed(Utf8TextReason(in.CodePageRead()));
+        return FileOutcome::failed(Utf8TextReason(in.CodePageRead(), in.BeganWithUtf8Mark()));
     }
     if (in.HadInvalidBytes()) {
         // Bytes the code page cannot decode would reach the game as

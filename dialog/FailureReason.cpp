@@ -51,10 +51,15 @@ std::u16string WriteFailureReason(const IoResult& result) {
     return WithCause(jobtext::kReasonWrite, CauseText(result.code, result.detail));
 }
 
-std::u16string Utf8TextReason(int codePage) {
+std::u16string Utf8TextReason(int codePage, bool marked) {
+    const std::u16string page = FromUtf8(std::to_string(codePage));
+    // The mark says what the file is.
+    if (marked)
+        return u"文件以 UTF-8 字节顺序标记开头，按代码页 " + page +
+               u" 读取会损坏其中的文字，已保持原样；请以代码页 65001 处理（--codepage 65001），或将它另存为 UTF-16";
     // A short text in a double-byte code page can pass for UTF-8 (one GBK
     // character in six does): the advice holds only if the file is UTF-8.
-    return u"文件看来是不带字节顺序标记的 UTF-8 文本，按代码页 " + FromUtf8(std::to_string(codePage)) +
+    return u"文件看来是不带字节顺序标记的 UTF-8 文本，按代码页 " + page +
            u" 读取会损坏其中的文字，已保持原样；若它确是 UTF-8，请以代码页 65001 处理（--codepage 65001），"
            u"或将它另存为 UTF-16";
 }

@@ -19,7 +19,7 @@ std::u16string WriteFailureReason(const IoResult& result);
 
 // Why a file that is UTF-8 text without a mark, read with code page
 // `codePage`, was left alone, and how to have it done.
-std::u16string Utf8TextReason(int codePage);
+std::u16string Utf8TextReason(int codePage, bool marked);
 
 namespace jobtext {
 // The causes named after a reason.

@@ -69,6 +69,7 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_failed = false;
     m_invalidBytes = false;
     m_oddTrailingByte = false;
+    m_utf8Mark = false;
     m_notCrLfLines = false;
     m_rawLineEnded = false;
     m_nonAsciiRead = false;
@@ -226,17 +227,17 @@ std::int64_t CStdioFileEx::Tell() const {
 bool CStdioFileEx::NextRawLine(int& codePage, const char*& data, std::size_t& size) {
     if (!m_file || m_failed) return false;
     codePage = EffectiveCodePage(m_nCodePage);
-    if (m_bSkipBom && Tell() == 0) {
-        if (m_bUtf16) {
-            if (m_bufLen - m_bufPos < 2) FillBuffer();
-            m_bufPos += std::min<std::size_t>(2, m_bufLen - m_bufPos);
-        } else if (codePage == kCodePageUtf8) {
-            // Skip a UTF-8 mark only when it is really there.
-            while (m_bufLen - m_bufPos < 3 && FillBuffer()) {
-            }
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(m_buf.data() + m_bufPos);
-            if (m_bufLen - m_bufPos >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) m_bufPos += 3;
+    if (Tell() == 0 && !m_bUtf16) {
+        while (m_bufLen - m_bufPos < 3 && FillBuffer()) {
         }
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(m_buf.data() + m_bufPos);
+        const bool utf8Mark = m_bufLen - m_bufPos >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+        // Skipped only in UTF-8; another code page reads the mark as text.
+        if (utf8Mark && codePage == kCodePageUtf8 && m_bSkipBom) m_bufPos += 3;
+        m_utf8Mark = utf8Mark && codePage != kCodePageUtf8;
+    } else if (m_bSkipBom && Tell() == 0) {
+        if (m_bufLen - m_bufPos < 2) FillBuffer();
+        m_bufPos += std::min<std::size_t>(2, m_bufLen - m_bufPos);
     }
     return ReadRawLine(data, size);
 }

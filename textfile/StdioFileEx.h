@@ -87,6 +87,9 @@ public:
     // or two: lead bytes of GBK are followed by bytes that UTF-8 does not
     // allow there.)
     bool LooksLikeUtf8() const { return m_nonAsciiRead && !m_notUtf8; }
+    // The file was read as ANSI text in a code page other than UTF-8 and
+    // begins with the UTF-8 mark EF BB BF (which such a read takes as text).
+    bool BeganWithUtf8Mark() const { return m_utf8Mark; }
     // The code page the last ANSI line with non-ASCII bytes was read with.
     int CodePageRead() const { return m_codePageRead; }
     // A UTF-16 file ended with an odd byte, which no line can hold.
@@ -152,6 +155,7 @@ private:
     bool m_failed = false;
     bool m_invalidBytes = false;
     bool m_oddTrailingByte = false;
+    bool m_utf8Mark = false;
     bool m_rawLineEnded = false;  // the last raw line ended with LF
     bool m_notCrLfLines = false;
     bool m_nonAsciiRead = false;  // non-ASCII bytes read in a code page other than UTF-8

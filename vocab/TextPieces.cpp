@@ -27,7 +27,7 @@ bool TextPieceReader::Next(std::u16string& piece) {
 std::optional<std::u16string> TextPieceReader::Failure() const {
     if (m_in.Failed()) return jobtext::kReasonRead;
     // Rewritten from mojibake, its text would be lost for good.
-    if (m_in.LooksLikeUtf8()) return Utf8TextReason(m_in.CodePageRead());
+    if (m_in.LooksLikeUtf8()) return Utf8TextReason(m_in.CodePageRead(), m_in.BeganWithUtf8Mark());
     if (m_in.HadInvalidBytes()) return jobtext::kReasonInvalidEncoding;
     if (m_in.HadOddTrailingByte()) return jobtext::kReasonOddByte;
     return std::nullopt;

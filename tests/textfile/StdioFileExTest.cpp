@@ -24,6 +24,7 @@ struct ReadResult {
     bool invalidBytes = false;
     bool failed = false;
     bool looksUtf8 = false;
+    bool utf8Mark = false;
 };
 
 // Every line of a file holding exactly `bytes`, read in `codePage`. The file
@@ -44,6 +45,7 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
     r.invalidBytes = f.HadInvalidBytes();
     r.failed = f.Failed();
     r.looksUtf8 = f.LooksLikeUtf8();
+    r.utf8Mark = f.BeganWithUtf8Mark();
 
     CStdioFileEx g;
     EXPECT_TRUE(g.Open(path, CStdioFileEx::modeRead));
@@ -55,6 +57,7 @@ ReadResult ReadAll(const std::string& bytes, int codePage) {
     EXPECT_EQ(asUtf8, r.lines) << "ReadUtf8String";
     EXPECT_EQ(g.HadInvalidBytes(), r.invalidBytes) << "ReadUtf8String";
     EXPECT_EQ(g.LooksLikeUtf8(), r.looksUtf8) << "ReadUtf8String";
+    EXPECT_EQ(g.BeganWithUtf8Mark(), r.utf8Mark) << "ReadUtf8String";
     EXPECT_EQ(g.HadOtherLineEnds(), f.HadOtherLineEnds()) << "ReadUtf8String";
     EXPECT_EQ(g.Failed(), r.failed) << "ReadUtf8String";
     return r;
@@ -203,19 +206,23 @@ TEST(StdioFileExRead, Utf8TextReadInAnotherCodePageIsNoticed) {
         std::string bytes;
         int codePage;
         bool looksUtf8;
+        bool utf8Mark;
     } cases[] = {
-        {"UTF-8 under GBK", "ascii\r\n" + utf8, 936, true},
-        {"UTF-8 with its mark under GBK", "\xEF\xBB\xBF" + utf8, 936, true},
-        {"UTF-8 under 1252", utf8, 1252, true},
-        {"UTF-8 under UTF-8", utf8, 65001, false},
-        {"GBK under GBK", gbk, 936, false},
-        {"GBK after a UTF-8 line", utf8 + gbk, 936, false},
-        {"ASCII only", "\"k\" \"A\"\r\n", 936, false},
-        {"UTF-16", Utf16File(u"\"中文\"\r\n"), 936, false},
+        {"UTF-8 under GBK", "ascii\r\n" + utf8, 936, true, false},
+        {"UTF-8 with its mark under GBK", "\xEF\xBB\xBF" + utf8, 936, true, true},
+        {"a mark alone under GBK", "\xEF\xBB\xBF", 936, true, true},
+        {"UTF-8 under 1252", utf8, 1252, true, false},
+        {"UTF-8 under UTF-8", utf8, 65001, false, false},
+        {"UTF-8 with its mark under UTF-8", "\xEF\xBB\xBF" + utf8, 65001, false, false},
+        {"GBK under GBK", gbk, 936, false, false},
+        {"GBK after a UTF-8 line", utf8 + gbk, 936, false, false},
+        {"ASCII only", "\"k\" \"A\"\r\n", 936, false, false},
+        {"UTF-16", Utf16File(u"\"中文\"\r\n"), 936, false, false},
     };
     for (const Case& c : cases) {
         const ReadResult r = ReadAll(c.bytes, c.codePage);
         EXPECT_EQ(r.looksUtf8, c.looksUtf8) << c.name;
+        EXPECT_EQ(r.utf8Mark, c.utf8Mark) << c.name;
     }
     EXPECT_FALSE(ReadAll(utf8, 936).invalidBytes) << "the bytes decode in GBK too";
 }

@@ -234,6 +234,19 @@ TEST_F(ReplaceJob, Utf8TextReadInAnotherCodePageIsKeptAndNamed) {
     EXPECT_EQ(summary.done, 1);
 }
 
+// With the UTF-8 mark, the file is named as what it is.
+TEST_F(ReplaceJob, Utf8TextWithItsMarkInAnotherCodePageIsKeptAndNamedAsMarked) {
+    SetAnsiCodePageOverride(936);
+    const std::string marked = "\xEF\xBB\xBF\"k\" \"\xE6\xB1\x89\xE8\xAF\xAD\"\r\n";
+    const std::u16string path = dir.Write("marked.lngs", marked);
+    Run({path}, HanDictionary());
+
+    EXPECT_EQ(dir.Read("marked.lngs"), marked);
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_NE(summary.failed[0].reason.find(u"文件以 UTF-8 字节顺序标记开头，按代码页 936 读取"), std::u16string::npos)
+        << ToUtf8(summary.failed[0].reason);
+}
+
 // A write that fails midway: the process may not grow any file beyond a few
 // kilobytes (the limit holds for an administrator too), so writing the new text
 // fails after part of it reached the disk. Run in a child process so the limit
