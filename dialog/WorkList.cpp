@@ -137,12 +137,14 @@ std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems) {
     return text;
 }
 
+bool TooShortForWorkList(const std::u16string& path) { return path.size() < kMinPathLength; }
+
 std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths,
                                          WorkListAdder::RootTest isRoot) {
     WorkListAdder adder(ops, std::move(isRoot));
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
         const std::u16string& path = *it;
-        if (path.size() < kMinPathLength) continue;
+        if (TooShortForWorkList(path)) continue;
         if (PassesWorkListFilter(path))
             adder.Add(path);
         else

@@ -15,6 +15,9 @@ class DialogOps;
 
 // The file-name filter ".*\.(infos|lngs)$", case-insensitive, whole path.
 bool PassesWorkListFilter(const std::u16string& path);
+// A dropped path this short (a drive's root, say) is passed over: a walk of
+// it would take a whole disk.
+bool TooShortForWorkList(const std::u16string& path);
 
 // True when `folder` is the root of a file system ("/", "C:\", a share's root),
 // links resolved: such a folder is never walked. It is what "$GAME_DIR/"

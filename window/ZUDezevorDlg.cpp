@@ -65,6 +65,7 @@ const std::u16string kJobWaitsForDataFiles = u"正在读取数据文件，读取
 const QString kTriedPlaces = QStringLiteral("已查找以下位置：");
 // Paths named on the command line where nothing is.
 const std::u16string kNamedPathsMissing = u"以下路径不存在，未加入工作列表：";
+const std::u16string kNamedPathsTooShort = u"以下路径不足 6 个字符（如磁盘的根目录），不会遍历，未加入工作列表：";
 
 QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
     using dlgtemplate::Kind;
@@ -358,11 +359,19 @@ void CZUDezevorDlg::AddNamedPaths(const NamedPaths& named) {
     const std::vector<WalkProblem> problems = AddDroppedItems(paths);
     if (!opensProject) ShowNamedEntries(before, named.present);
 
+    // Named on purpose, a path the drop would pass over without a word is
+    // said to be passed over.
+    std::vector<std::u16string> tooShort;
+    for (const std::u16string& path : named.present)
+        if (TooShortForWorkList(path)) tooShort.push_back(path);
     std::u16string text;
-    if (!named.missing.empty()) {
-        text = kNamedPathsMissing;
-        for (const std::u16string& path : named.missing) text += u"\r\n" + path;
-    }
+    const auto say = [&text](const std::u16string& header, const std::vector<std::u16string>& paths) {
+        if (paths.empty()) return;
+        text += (text.empty() ? u"" : u"\r\n\r\n") + header;
+        for (const std::u16string& path : paths) text += u"\r\n" + path;
+    };
+    say(kNamedPathsMissing, named.missing);
+    say(kNamedPathsTooShort, tooShort);
     if (!problems.empty()) text += (text.empty() ? u"" : u"\r\n\r\n") + WalkProblemsText(problems);
     if (!text.empty()) ShowMessageBox(text, worklisttext::kWalkProblemsCaption, MsgButtons::Ok, MsgIcon::Warning);
 }

@@ -83,6 +83,7 @@ private slots:
     void aFileAFolderAndAMissingPathJoinTheLastSession();
     void aFileOnTheListAlreadyIsShown();
     void aRootIsNotWalkedAndNameBytesAreKept();
+    void aPathTooShortForTheListIsNamed();
     void helpAndBadOptionsWithoutAWindow();
 };
 
@@ -208,6 +209,19 @@ void CommandLineWindowTest::aRootIsNotWalkedAndNameBytesAreKept() {
         driver.boxes[0].text.contains(QString::fromStdString(here + "/up：这是文件系统的根目录，不会遍历整个磁盘")),
         qPrintable(driver.boxes[0].text));
 #endif
+}
+
+void CommandLineWindowTest::aPathTooShortForTheListIsNamed() {
+    // The system's root ("/" or "C:\\"), which a drop passes over without a
+    // word: named on the command line, it is said to be passed over.
+    TestWindow w;
+    BoxDriver driver;
+    w.dialog->AddNamedPaths(NamedIn({QDir::rootPath().toStdString()}));
+    QCOMPARE(w.dialog->ListCount(), 0);
+    QCOMPARE(driver.boxes.size(), 1);
+    QCOMPARE(driver.boxes[0].text,
+             QStringLiteral("以下路径不足 6 个字符（如磁盘的根目录），不会遍历，未加入工作列表：\r\n") +
+                 Native(QDir::rootPath()));
 }
 
 void CommandLineWindowTest::helpAndBadOptionsWithoutAWindow() {
