@@ -8,6 +8,7 @@
 // no view may be kept across a push_back or reserve (a view of the list's
 // own term may be appended, though: the copy is taken before the old units
 // are let go).
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -77,8 +78,6 @@ public:
     // Room for `terms` more terms of `units` code units in all.
     void reserve(std::size_t terms, std::size_t units);
     void clear();
-    // Units and offsets the list holds, in bytes (for the benchmarks).
-    std::size_t Bytes() const { return m_units.size() * sizeof(char16_t) + m_ends.size() * sizeof(std::uint32_t); }
 
     friend bool operator==(const TermList& a, const TermList& b) {
         return a.m_ends == b.m_ends && a.m_units == b.m_units;
