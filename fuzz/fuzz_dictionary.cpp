@@ -36,14 +36,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        fast.secondStart == engine.secondStart,
                    "the split differs from the pattern's");
         if (next == dict.size()) continue;
-        if (line != dict.m_arrSimplified[next] + u";" + dict.m_arrTraditional[next]) continue;
+        const std::u16string_view first = dict.m_arrSimplified[next], second = dict.m_arrTraditional[next];
+        if (line.size() != first.size() + 1 + second.size() || !line.starts_with(first) || line[first.size()] != u';' ||
+            !line.ends_with(second))
+            continue;
         ++next;
     }
     FUZZ_CHECK(next == dict.size(), "a pair is not a line of the file, in order");
     for (std::size_t i = 0; i < dict.size(); ++i) {
-        FUZZ_CHECK(dict.m_arrTraditional[i].find(u';') == std::u16string::npos, "not split at the last semicolon");
-        for (const std::u16string* term : {&dict.m_arrSimplified[i], &dict.m_arrTraditional[i]})
-            FUZZ_CHECK(term->find_first_of(u" \t\r\v\f\u3000") == std::u16string::npos, "white space in a term");
+        FUZZ_CHECK(dict.m_arrTraditional[i].find(u';') == std::u16string_view::npos, "not split at the last semicolon");
+        for (const std::u16string_view term : {dict.m_arrSimplified[i], dict.m_arrTraditional[i]})
+            FUZZ_CHECK(term.find_first_of(u" \t\r\v\f\u3000") == std::u16string_view::npos, "white space in a term");
     }
     return 0;
 }

@@ -25,8 +25,7 @@ namespace {
 constexpr std::size_t kMaxUnits = 1 << 20;
 
 // The plain algorithm, stopped when the text grows past the bound.
-bool PlainBounded(std::u16string& text, const std::vector<std::u16string>& olds,
-                  const std::vector<std::u16string>& news) {
+bool PlainBounded(std::u16string& text, const TermList& olds, const TermList& news) {
     for (std::size_t j = olds.size(); j-- > 0;) {
         Replace(text, olds[j], news[j]);
         if (text.size() > kMaxUnits) return false;
@@ -47,8 +46,7 @@ std::u16string ByLines(TermReplacer& replacer, std::u16string_view text) {
     return out;
 }
 
-void Compare(VocabularyReplacer& replacer, const std::u16string& text, const std::vector<std::u16string>& olds,
-             const std::vector<std::u16string>& news) {
+void Compare(VocabularyReplacer& replacer, const std::u16string& text, const TermList& olds, const TermList& news) {
     std::u16string expected = text;
     if (!PlainBounded(expected, olds, news)) return;
     std::u16string viaPlain = text;
@@ -70,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::u16string& line : fuzz::SplitLines(fuzz::Widen(pairBytes))) {
         const std::size_t tab = line.find(u'\t');
         if (tab == std::u16string::npos) continue;
-        dict.m_arrSimplified.push_back(line.substr(0, tab));
-        dict.m_arrTraditional.push_back(line.substr(tab + 1));
+        dict.m_arrSimplified.push_back(std::u16string_view(line).substr(0, tab));
+        dict.m_arrTraditional.push_back(std::u16string_view(line).substr(tab + 1));
     }
     if (dict.size() > 64) return 0;
     const std::u16string text = fuzz::Widen(textBytes);

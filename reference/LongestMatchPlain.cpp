@@ -14,15 +14,14 @@ bool SplitsPair(std::u16string_view text, std::size_t end) {
 
 }  // namespace
 
-std::u16string LongestMatchPlain(std::u16string_view text, const std::vector<std::u16string>& from,
-                                 const std::vector<std::u16string>& to) {
+std::u16string LongestMatchPlain(std::u16string_view text, const TermList& from, const TermList& to) {
     const std::size_t pairs = std::min(from.size(), to.size());
     std::u16string out;
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t best = pairs;
         for (std::size_t j = 0; j < pairs; ++j) {
-            const std::u16string& term = from[j];
+            const std::u16string_view term = from[j];
             if (term.empty() || text.substr(i, term.size()) != term || SplitsPair(text, i + term.size())) continue;
             if (best == pairs || term.size() >= from[best].size()) best = j;
         }

@@ -5,7 +5,7 @@
 // LongestMatchReplacer is checked against.
 #include <string>
 #include <string_view>
-#include <vector>
 
-std::u16string LongestMatchPlain(std::u16string_view text, const std::vector<std::u16string>& from,
-                                 const std::vector<std::u16string>& to);
+#include "vocab/TermList.h"
+
+std::u16string LongestMatchPlain(std::u16string_view text, const TermList& from, const TermList& to);

@@ -2,7 +2,6 @@
 
 #include "vocab/TermReplace.h"
 
-void ReplaceAllPairsPlain(std::u16string& text, const std::vector<std::u16string>& oldTerms,
-                          const std::vector<std::u16string>& newTerms) {
+void ReplaceAllPairsPlain(std::u16string& text, const TermList& oldTerms, const TermList& newTerms) {
     for (std::size_t j = oldTerms.size(); j-- > 0;) Replace(text, oldTerms[j], newTerms[j]);
 }

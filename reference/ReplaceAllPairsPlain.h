@@ -3,9 +3,9 @@
 // from the last pair to the first. Kept as the reference that
 // VocabularyReplacer is checked and measured against.
 #include <string>
-#include <vector>
+
+#include "vocab/TermList.h"
 
 // Applies Replace(text, oldTerms[j], newTerms[j]) for j from the last pair down
 // to 0. The two lists have equal lengths.
-void ReplaceAllPairsPlain(std::u16string& text, const std::vector<std::u16string>& oldTerms,
-                          const std::vector<std::u16string>& newTerms);
+void ReplaceAllPairsPlain(std::u16string& text, const TermList& oldTerms, const TermList& newTerms);

@@ -105,7 +105,7 @@ bool AllBelow(std::span<const std::uint32_t> values, std::size_t limit) {
 
 // A pair changes a text only when its old term is non-empty and differs from
 // its new term.
-bool CanChangeText(const std::u16string& oldTerm, const std::u16string& newTerm) {
+bool CanChangeText(std::u16string_view oldTerm, std::u16string_view newTerm) {
     return !oldTerm.empty() && oldTerm != newTerm;
 }
 
@@ -163,8 +163,7 @@ void SealAutomatonImage(AutomatonBlock& block) {
     std::memcpy(block.data(), &h, sizeof h);
 }
 
-AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std::span<const std::u16string> newTerms,
-                                   const AutomatonKey& key) {
+AutomatonBlock BuildAutomatonImage(const TermList& oldTerms, const TermList& newTerms, const AutomatonKey& key) {
     const std::size_t pairCount = std::min(oldTerms.size(), newTerms.size());
     std::bitset<65536> termUnits;
     std::size_t longestTerm = 0;

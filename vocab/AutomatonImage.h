@@ -21,6 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vocab/TermList.h"
+
 // Raised whenever the layout changes: an older or newer block is foreign.
 inline constexpr std::uint32_t kAutomatonFormatVersion = 1;
 
@@ -65,8 +67,7 @@ using AutomatonBlock = std::vector<std::uint64_t>;
 // the shorter list gives the number of pairs) into a block stamped with
 // `key`. Throws std::bad_alloc when memory runs out or the terms are too
 // large for the block's 32-bit offsets.
-AutomatonBlock BuildAutomatonImage(std::span<const std::u16string> oldTerms, std::span<const std::u16string> newTerms,
-                                   const AutomatonKey& key);
+AutomatonBlock BuildAutomatonImage(const TermList& oldTerms, const TermList& newTerms, const AutomatonKey& key);
 
 // Computes the block's checksum into its header (the build does; tests that
 // damage a block on purpose reseal it to reach the checks behind the sum).

@@ -85,8 +85,9 @@ void LoadDictionary(CStdioFileEx& file, Dictionary& dict) {
             if (kind.kind != DictionaryLineKind::Blank) ++dict.m_ignoredLines;
             continue;
         }
-        dict.m_arrSimplified.push_back(line.substr(0, kind.firstLength));
-        dict.m_arrTraditional.push_back(line.substr(kind.secondStart));
+        const std::u16string_view pair(line);
+        dict.m_arrSimplified.push_back(pair.substr(0, kind.firstLength));
+        dict.m_arrTraditional.push_back(pair.substr(kind.secondStart));
     }
 }
 

@@ -5,13 +5,16 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "vocab/TermList.h"
 
 class CStdioFileEx;
 
 struct Dictionary {
-    std::vector<std::u16string> m_arrSimplified;
-    std::vector<std::u16string> m_arrTraditional;
+    // Each column one block of text (TermList): a million pairs take about
+    // 22 MB rather than 64 MiB as strings of their own.
+    TermList m_arrSimplified;
+    TermList m_arrTraditional;
     // Lines that held something but were no pair (blank lines not counted):
     // the start-up status names them, so that a lost pair does not go unseen.
     std::size_t m_ignoredLines = 0;

@@ -23,15 +23,15 @@ public:
             if (!m_from[j].empty()) m_pairsOfTerm[m_trie.TermAt(StateOf(m_from[j]))].push_back(j);
     }
 
-    const std::u16string& From(std::size_t j) const { return m_from[j]; }
-    const std::u16string& To(std::size_t j) const { return m_to[j]; }
+    std::u16string_view From(std::size_t j) const { return m_from[j]; }
+    std::u16string_view To(std::size_t j) const { return m_to[j]; }
     std::size_t size() const { return m_from.size(); }
     bool Changes(std::size_t j) const { return !m_from[j].empty() && m_from[j] != m_to[j]; }
 
     // Calls each(start, length, pairsOfThatTerm) for every occurrence of a
     // source term inside `text`.
     template <typename Each>
-    void ForEachTermIn(const std::u16string& text, Each&& each) const {
+    void ForEachTermIn(std::u16string_view text, Each&& each) const {
         for (std::size_t i = 0; i < text.size(); ++i) {
             std::uint32_t state = 0;
             for (std::size_t k = i; k < text.size(); ++k) {
@@ -46,19 +46,18 @@ public:
     const std::unordered_map<std::uint32_t, std::vector<std::size_t>>& Groups() const { return m_pairsOfTerm; }
 
 private:
-    static std::vector<std::u16string> Column(const std::vector<CheckedPair>& pairs, bool first) {
-        std::vector<std::u16string> column;
-        column.reserve(pairs.size());
+    static TermList Column(const std::vector<CheckedPair>& pairs, bool first) {
+        TermList column;
         for (const CheckedPair& p : pairs) column.push_back(first ? p.first : p.second);
         return column;
     }
-    std::uint32_t StateOf(const std::u16string& term) const {
+    std::uint32_t StateOf(std::u16string_view term) const {
         std::uint32_t state = 0;
         for (char16_t c : term) state = m_trie.Child(state, c);
         return state;
     }
 
-    std::vector<std::u16string> m_from, m_to;
+    TermList m_from, m_to;
     TermTrie m_trie;
     std::unordered_map<std::uint32_t, std::vector<std::size_t>> m_pairsOfTerm;
 };

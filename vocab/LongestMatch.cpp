@@ -11,9 +11,7 @@ bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 }  // namespace
 
-LongestMatchReplacer::LongestMatchReplacer(const std::vector<std::u16string>& from,
-                                           const std::vector<std::u16string>& to)
-    : m_trie(from, to.size()) {
+LongestMatchReplacer::LongestMatchReplacer(const TermList& from, const TermList& to) : m_trie(from, to.size()) {
     const std::size_t pairs = std::min(from.size(), to.size());
     m_targetBegin.reserve(pairs + 1);
     std::size_t units = 0;
@@ -24,8 +22,8 @@ LongestMatchReplacer::LongestMatchReplacer(const std::vector<std::u16string>& fr
         m_targets += to[j];
         // A source term across a line end could match only in the whole
         // text; a counterpart that holds one would add a line.
-        for (const std::u16string* term : {&from[j], &to[j]})
-            if (term->find_first_of(u"\r\n") != std::u16string::npos) m_keepsLines = false;
+        for (const std::u16string_view term : {from[j], to[j]})
+            if (term.find_first_of(u"\r\n") != std::u16string_view::npos) m_keepsLines = false;
     }
     m_targetBegin.push_back(static_cast<std::uint32_t>(m_targets.size()));
 }

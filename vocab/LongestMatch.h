@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vocab/TermList.h"
 #include "vocab/TermReplacer.h"
 #include "vocab/TermTrie.h"
 
@@ -26,7 +27,7 @@ class LongestMatchReplacer final : public TermReplacer {
 public:
     // `from[j]` is replaced by `to[j]`. Lists of unequal lengths give as many
     // pairs as the shorter one holds.
-    LongestMatchReplacer(const std::vector<std::u16string>& from, const std::vector<std::u16string>& to);
+    LongestMatchReplacer(const TermList& from, const TermList& to);
     LongestMatchReplacer(const Dictionary& dict, ReplaceDirection direction);
 
     void AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts = nullptr) override;

@@ -14,9 +14,9 @@
 
 namespace {
 
-FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, const std::vector<std::u16string>& from,
-                        const std::vector<std::u16string>& to, const PreviewOptions& options, ReplacementCounts& counts,
-                        PieceBuffers& buffers, ReplacePreview& preview) {
+FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, const TermList& from, const TermList& to,
+                        const PreviewOptions& options, ReplacementCounts& counts, PieceBuffers& buffers,
+                        ReplacePreview& preview) {
     TextPieceReader in;
     if (!in.Open(path, !replacer.KeepsLines()))
         return in.NotRegularFile() ? FileOutcome::failed(jobtext::kReasonNotRegular) : FileOutcome::skipped();
@@ -39,7 +39,7 @@ FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, cons
         // A pair whose two terms are equal protects its phrase: it replaces nothing.
         if (from[pair] == to[pair]) continue;
         file.replacements += times;
-        file.terms.push_back(TermCount{from[pair], to[pair], times});
+        file.terms.push_back(TermCount{std::u16string(from[pair]), std::u16string(to[pair]), times});
     }
     std::stable_sort(file.terms.begin(), file.terms.end(),
                      [](const TermCount& a, const TermCount& b) { return a.count > b.count; });
@@ -63,8 +63,8 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
     frame.SkipDoneBefore(resume);
     if (count > 0) {
         const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
-        const std::vector<std::u16string>& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
-        const std::vector<std::u16string>& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
+        const TermList& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
+        const TermList& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
         const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
         ReplacementCounts counts;  // one for the job: its slots are allocated once
         PieceBuffers buffers;

@@ -17,8 +17,8 @@
 namespace {
 
 struct Columns {
-    const std::vector<std::u16string>& oldTerms;
-    const std::vector<std::u16string>& newTerms;
+    const TermList& oldTerms;
+    const TermList& newTerms;
 };
 
 Columns ColumnsOf(const Dictionary& dict, ReplaceDirection direction) {

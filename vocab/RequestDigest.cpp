@@ -51,8 +51,8 @@ void HashNumber(Sha256& hash, std::uint64_t value) {
 
 void HashPairs(Sha256& hash, const Dictionary& dict, ReplaceDirection direction) {
     const bool s2t = direction == ReplaceDirection::SimplifiedToTraditional;
-    const std::vector<std::u16string>& oldTerms = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
-    const std::vector<std::u16string>& newTerms = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
+    const TermList& oldTerms = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
+    const TermList& newTerms = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
     const std::size_t pairs = std::min(oldTerms.size(), newTerms.size());
     PairBytes bytes(hash);
     bytes.Number(pairs);

@@ -38,7 +38,7 @@ constexpr std::size_t kCacheRunMax = 256;
 
 }  // namespace
 
-VocabularyReplacer::VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms) {
+VocabularyReplacer::VocabularyReplacer(const TermList& oldTerms, const TermList& newTerms) {
     // A pair needs both terms: an unmatched tail of the longer list is no pair.
     auto block = std::make_shared<const AutomatonBlock>(BuildAutomatonImage(oldTerms, newTerms, AutomatonKey{}));
     AutomatonView view;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "vocab/AutomatonImage.h"
+#include "vocab/TermList.h"
 #include "vocab/TermReplacer.h"
 
 struct Dictionary;
@@ -36,7 +37,7 @@ public:
     // The pairs as they apply: `oldTerms[j]` is replaced by `newTerms[j]`,
     // the last pair first. Lists of unequal lengths give as many pairs as the
     // shorter one holds.
-    VocabularyReplacer(std::vector<std::u16string> oldTerms, std::vector<std::u16string> newTerms);
+    VocabularyReplacer(const TermList& oldTerms, const TermList& newTerms);
     VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction);
     // Reads a checked automaton (ReadAutomatonImage) in place; `owner` keeps
     // its bytes (a block in memory, or the mapped cache file).

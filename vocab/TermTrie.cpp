@@ -4,7 +4,7 @@
 #include <numeric>
 #include <tuple>
 
-TermTrie::TermTrie(const std::vector<std::u16string>& terms, std::size_t count) {
+TermTrie::TermTrie(const TermList& terms, std::size_t count) {
     count = std::min(count, terms.size());
     // The terms in sorted order (equal terms by index), so that each term
     // shares its states with the one before it up to their common prefix and

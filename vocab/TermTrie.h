@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vocab/TermList.h"
+
 class TermTrie {
 public:
     static constexpr std::uint32_t kNoTerm = UINT32_MAX;
@@ -15,7 +17,7 @@ public:
     // The first `count` terms (all when the list is shorter). Empty terms are
     // left out. When a term stands more than once, the state that ends it
     // names the last of them (the greatest index).
-    explicit TermTrie(const std::vector<std::u16string>& terms, std::size_t count = SIZE_MAX);
+    explicit TermTrie(const TermList& terms, std::size_t count = SIZE_MAX);
 
     // The state after `c` from `state`, or 0 (the root) when there is none:
     // the root is never a child, so 0 also means "no way on".

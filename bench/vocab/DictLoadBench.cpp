@@ -41,8 +41,12 @@ int Synthesize(const char* in, std::size_t pairs, const char* out) {
     Dictionary dict;
     if (!LoadDictionaryFile(FromFsPath(in), dict)) return 2;
     std::u16string text = u"\uFEFF";
-    for (std::size_t j = 0; j < dict.size(); ++j)
-        text += dict.m_arrSimplified[j] + u";" + dict.m_arrTraditional[j] + u"\r\n";
+    for (std::size_t j = 0; j < dict.size(); ++j) {
+        text += dict.m_arrSimplified[j];
+        text += u";";
+        text += dict.m_arrTraditional[j];
+        text += u"\r\n";
+    }
     std::mt19937 rng(1000003);
     auto cjk = [&] { return static_cast<char16_t>(0x4E00 + rng() % 0x5200); };
     for (std::size_t j = dict.size(); j < pairs; ++j) {

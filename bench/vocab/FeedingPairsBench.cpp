@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Case {
     std::string name;
-    std::vector<std::u16string> oldTerms, newTerms;
+    TermList oldTerms, newTerms;
     std::u16string text;
 };
 

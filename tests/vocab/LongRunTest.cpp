@@ -27,7 +27,7 @@ TEST(LongRun, IdenticalToPairByPairOnRandomDictionaries) {
         return s;
     };
     for (int round = 0; round < 3000; ++round) {
-        std::vector<std::u16string> oldTerms, newTerms;
+        TermList oldTerms, newTerms;
         for (int n = pick(12); n > 0; --n) {
             oldTerms.push_back(randomString(0, 4));
             newTerms.push_back(randomString(0, 3));
@@ -52,7 +52,7 @@ TEST(LongRun, IdenticalToPairByPairOnRandomDictionaries) {
 TEST(LongRun, AChainOfTwentyThousandPairsOnALongLineFinishes) {
     constexpr int kPairs = 20000;
     const char16_t filler = u'\u3000' + 1;
-    std::vector<std::u16string> oldTerms, newTerms;
+    TermList oldTerms, newTerms;
     // The applied order is the last pair first: unit i becomes unit i + 1.
     for (int i = kPairs - 1; i >= 0; --i) {
         oldTerms.push_back(std::u16string(1, static_cast<char16_t>(0x4E00 + i)));

@@ -146,7 +146,7 @@ TEST(LongestMatch, IdenticalToThePlainFormOnRandomDictionaries) {
         return s;
     };
     for (int round = 0; round < 3000; ++round) {
-        std::vector<std::u16string> from, to;
+        TermList from, to;
         for (int n = pick(10); n > 0; --n) {
             from.push_back(randomString(4));
             to.push_back(randomString(3));

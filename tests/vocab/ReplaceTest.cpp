@@ -111,7 +111,7 @@ TEST(VocabularyReplacement, IdenticalToPairByPairOnRandomDictionaries) {
     };
 
     for (int dictionaryRound = 0; dictionaryRound < 3000; ++dictionaryRound) {
-        std::vector<std::u16string> oldTerms, newTerms;
+        TermList oldTerms, newTerms;
         // Sometimes a separator unit turns up in a term, which must stop being a separator.
         std::u16string alphabet = termAlphabet + (pick(4) == 0 ? u"c" : u"");
         for (int n = pick(9); n > 0; --n) {

@@ -17,7 +17,7 @@ namespace {
 
 using Counts = std::map<std::uint32_t, std::size_t>;
 
-Counts PairByPair(std::u16string text, const std::vector<std::u16string>& from, const std::vector<std::u16string>& to) {
+Counts PairByPair(std::u16string text, const TermList& from, const TermList& to) {
     Counts counts;
     for (std::size_t j = from.size(); j-- > 0;)
         if (const std::size_t n = Replace(text, from[j], to[j]); n > 0 && from[j] != to[j])
@@ -42,7 +42,7 @@ TEST(ReplacementCounts, ClassicCountsEqualPairByPairOnEveryPath) {
         return s;
     };
     for (int round = 0; round < 1500; ++round) {
-        std::vector<std::u16string> from, to;
+        TermList from, to;
         for (int n = 1 + pick(5); n > 0; --n) {
             from.push_back(randomString(1, 3));
             to.push_back(randomString(0, 3));

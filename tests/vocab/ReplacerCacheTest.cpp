@@ -91,7 +91,7 @@ TEST(ReplacerCache, AChangedDictionaryOrDirectionIsBuiltAgain) {
     CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use);
     ASSERT_EQ(use, CacheUse::Rebuilt);
 
-    dict.m_arrTraditional[1].assign(1, u'乙');  // one term changed: another key
+    dict.m_arrTraditional = {u"漢字", u"乙", u"語言"};  // one term changed: another key
     auto changed = CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use);
     EXPECT_EQ(use, CacheUse::Rebuilt);
     EXPECT_EQ(changed->Apply(u"汉字 汉"), u"乙字 乙");  // the last pair first
