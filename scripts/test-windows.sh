@@ -10,7 +10,8 @@
 #  4. with --with-window (or DZ_WIN_WINDOW=1), after
 #     `scripts/build-windows.sh --with-window`: the window test programs on the
 #     Windows platform, then dadezura.exe itself with the sample data on Xvfb,
-#     a compile job driven by keys, and a screenshot (docs/window-windows.png);
+#     a compile job driven by keys, and a screenshot (build/win64/window-windows.png;
+#     DZ_UPDATE_DOCS=1 copies it to docs/window-windows.png);
 #  5. the installer: a silent installation for the user, the installed
 #     programs started (the window through its Start menu shortcut), the file
 #     types taken and given back, a silent uninstallation, and nothing left
@@ -400,8 +401,11 @@ if [ "$WINDOW" = 1 ]; then
     press "$wid" shift+Tab space
     check "merged through the window" wait_files "$drive/差异_u.lngs"
     sleep 1
-    import -window root -trim +repage "$ROOT/docs/window-windows.png"
-    echo "   screenshots: docs/window-windows.png, $BUILD/window-job-report.png" >&2
+    # Into the build; the picture in docs/ is renewed on request only, so a
+    # test run leaves the source tree as it was.
+    import -window root -trim +repage "$BUILD/window-windows.png"
+    if [ "${DZ_UPDATE_DOCS:-0}" = 1 ]; then cp "$BUILD/window-windows.png" "$ROOT/docs/window-windows.png"; fi
+    echo "   screenshots: $BUILD/window-windows.png, $BUILD/window-job-report.png" >&2
     press "$wid" Escape
     for _ in $(seq 100); do kill -0 "$window_pid" 2>/dev/null || break; sleep 0.2; done
     check "the window closed on Escape" test -z "$(xdotool search --onlyvisible --name '^DADezura$' 2>/dev/null)"
