@@ -66,7 +66,12 @@ QT_OFF=(sql network dbus xml concurrent printsupport opengl opengl_dynamic
 # types (the window's file dialogs are the system's), shared memory, the
 # calendars other than Gregorian, style sheets, and the widgets and dialogs no
 # window shows. The preview's HTML keeps its CSS parser (style attributes), and
-# accessibility and FreeType (the offscreen platform's fonts) stay.
+# accessibility and FreeType (the offscreen platform's fonts) stay. direct2d
+# itself stays too: Qt Gui builds its DirectWrite font engine (high DPI,
+# colour fonts, MingLiU) only with it; direct2d1_1 is the platform alone.
+# Qt 6.4 fails to build without the input dialog, tab bar and tab widget (the
+# Vista style names them) and without the main window, tool bar and menu bar
+# (its kept-for-compatibility API), so those stay although unused.
 QT_OFF+=(direct2d1_1 systemtrayicon sessionmanager pdf textodfwriter
   textmarkdownreader textmarkdownwriter movie gif ico picture undocommand
   mimetype sharedmemory systemsemaphore jalalicalendar hijricalendar
