@@ -10,12 +10,14 @@
 #     icu-<version>/           ICU static libraries and headers for MinGW
 #     gtest-<version>/         GoogleTest for MinGW
 #     boost-<version>/         Boost headers (Boost.Regex is header-only there)
-#     qt-<version>-static/     Qt base (Core, Gui, Widgets, Test) for MinGW,
+#     qt-<version>-static-<switches>/
+#                              Qt base (Core, Gui, Widgets, Test) for MinGW,
 #                              only with the window
 #
-# The window (dadezura.exe) needs a static Qt of its own, which costs about
-# 75 minutes to build the first time on two shared cores; it is left out
-# unless asked for.
+# The window (dadezura.exe) needs a static Qt of its own, cut to what the
+# programs use (below): half an hour to build the first time on two shared
+# cores (29 minutes of processor time, so about 15 on two idle ones); it is
+# left out unless asked for.
 #
 # Usage: bash scripts/build-windows.sh [--with-window] [--deps-only]
 #        bash scripts/build-windows.sh --qt-cached   (status 0 when the static
@@ -45,8 +47,45 @@ for arg in "$@"; do
 done
 
 deb_version() { dpkg-query -W -f='${Version}' "$1"; }
-# The static Qt is keyed by the version of the host Qt whose tools build it.
-qt_dir() { echo "$CACHE/qt-$(deb_version qt6-base-dev)-static"; }
+# --- Qt's switches (only with the window) ---------------------------------------
+# Qt base is cut to what the two programs use: Core, Gui, Widgets (and Test
+# for the window's tests), the Windows, minimal and offscreen platforms, the
+# Windows styles and Fusion (the offscreen platform's). Qt's own ICU support is
+# off (the program links its own static ICU, and two copies would clash at link
+# time), and so is every library that would be looked for on this machine
+# rather than built from Qt's bundled copy. Debian's source leaves out the
+# third-party wintab header (tablet events), and without OpenGL the Windows
+# platform plugin must not load it dynamically.
+QT_OFF=(sql network dbus xml concurrent printsupport opengl opengl_dynamic
+  dynamicgl vulkan tabletevent icu zstd pkg_config jpeg androiddeployqt
+  system_zlib system_pcre2 system_png system_jpeg system_harfbuzz
+  system_freetype system_doubleconversion system_libb2)
+# What the programs never use: the Direct2D platform (a second copy of the
+# Windows one), the tray, session management, PDF, ODF and Markdown, animated
+# and GIF/ICO images (the icons are PNGs; the .exe icon is a resource), MIME
+# types (the window's file dialogs are the system's), shared memory, the
+# calendars other than Gregorian, style sheets, and the widgets and dialogs no
+# window shows. The preview's HTML keeps its CSS parser (style attributes), and
+# accessibility and FreeType (the offscreen platform's fonts) stay. direct2d
+# itself stays too: Qt Gui builds its DirectWrite font engine (high DPI,
+# colour fonts, MingLiU) only with it; direct2d1_1 is the platform alone.
+# Qt 6.4 fails to build without the input dialog, tab bar and tab widget (the
+# Vista style names them) and without the main window, tool bar and menu bar
+# (its kept-for-compatibility API), so those stay although unused.
+QT_OFF+=(direct2d1_1 systemtrayicon sessionmanager pdf textodfwriter
+  textmarkdownreader textmarkdownwriter movie gif ico picture undocommand
+  mimetype sharedmemory systemsemaphore jalalicalendar hijricalendar
+  transposeproxymodel concatenatetablesproxymodel style_stylesheet
+  calendarwidget datetimeedit colordialog fontdialog fontcombobox mdiarea
+  lcdnumber dial undoview wizard errormessage progressdialog toolbox
+  commandlinkbutton keysequenceedit splashscreen graphicsview
+  syntaxhighlighter scroller columnview datawidgetmapper dockwidget statusbar
+  treewidget formlayout)
+# The static Qt is keyed by the version of the host Qt whose tools build it
+# and by its switches, so that a changed list builds beside the old one.
+qt_dir() {
+  echo "$CACHE/qt-$(deb_version qt6-base-dev)-static-$(printf '%s\n' "${QT_OFF[@]}" | md5sum | cut -c1-8)"
+}
 if [ $QT_CACHED -eq 1 ]; then
   deb_version qt6-base-dev >/dev/null 2>&1 && [ -f "$(qt_dir)/.done" ]
   exit
@@ -235,31 +274,22 @@ fi
 
 # --- Qt (only with the window) ---------------------------------------------------
 # Qt base from Debian's source package, the same version as the host Qt whose
-# moc, rcc and uic the cross build runs. Only the modules the window uses;
-# Qt's own ICU support is off (the program links its own static ICU, and two
-# copies would clash at link time), and so is every library that would be
-# looked for on this machine rather than built from Qt's bundled copy.
-# Debian's source leaves out the third-party wintab header (tablet events),
-# and without OpenGL the Windows platform plugin must not load it dynamically.
-# FreeType stays: the offscreen platform (the companion's font pages, the
-# window tests) is only built with it.
+# moc, rcc and uic the cross build runs, with the switches above. Ninja's log
+# of the build stays beside it (build-times.ninja_log: start, end in ms, and
+# output of every step), for weighing the next cut.
 if [ "$WINDOW" = 1 ]; then
   QT_VER="$(deb_version qt6-base-dev)"
   HOST_QT_CMAKE="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake"
   QT_DIR="$(qt_dir)"
   if [ ! -f "$QT_DIR/.done" ]; then
-    step "Qt $QT_VER for MinGW (static, once; about 75 min on 2 shared cores)"
+    step "Qt $QT_VER for MinGW (static, once; about 30 min on 2 shared cores)"
     ensure_deb_src
     work="$CACHE/src/qt"
     rm -rf "$work" && mkdir -p "$work"
     (cd "$work" && apt-get source -qq "qt6-base=$QT_VER" >/dev/null 2>&1)
     src="$(echo "$work"/qt6-base-*/)"
-    off=(sql network dbus xml concurrent printsupport opengl opengl_dynamic
-      dynamicgl vulkan tabletevent icu zstd pkg_config jpeg androiddeployqt
-      system_zlib system_pcre2 system_png system_jpeg system_harfbuzz
-      system_freetype system_doubleconversion system_libb2)
     flags=()
-    for f in "${off[@]}"; do flags+=("-DFEATURE_$f=OFF"); done
+    for f in "${QT_OFF[@]}"; do flags+=("-DFEATURE_$f=OFF"); done
     echo "   log: $work/build.log" >&2
     (cmake -S "$src" -B "$work/build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
@@ -271,6 +301,7 @@ if [ "$WINDOW" = 1 ]; then
       nice -n 10 cmake --build "$work/build" -j"$JOBS" &&
       cmake --install "$work/build") >"$work/build.log" 2>&1 ||
       { tail -40 "$work/build.log"; exit 1; }
+    cp "$work/build/.ninja_log" "$QT_DIR/build-times.ninja_log"
     touch "$QT_DIR/.done"
     rm -rf "$work"
     step_done

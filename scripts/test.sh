@@ -5,8 +5,8 @@
 # then a short run of every fuzz target on its seed corpus, then the Windows
 # cross build (the zip and the installer) with its tests under Wine. The
 # window's Windows build and tests join them whenever its static Qt is in the
-# dependency cache; building that Qt is left to a run by hand (see README),
-# as it would more than double the time of a run on a fresh machine.
+# dependency cache; building that Qt (half an hour on two shared cores) is
+# left to a run by hand (see README).
 # Installs missing packages first. Warnings are errors here, so a new warning
 # fails the run.
 set -euo pipefail
