@@ -246,14 +246,18 @@ if [ "$WINDOW" = 1 ]; then
   # function:
   #  - browsing for a file: the Windows platform opens the system's own file
   #    dialog, which Qt Test cannot reach from inside the program.
-  #  - a second dialog in one program, after the first has closed: selecting
-  #    an entry of its work list blocks inside Wine (the program itself has
-  #    one dialog, and does the same steps under Wine as expected).
+  # What Wine cannot run at all is left to the Linux run:
+  #  - the named paths joining a restored work list: the list's selection of
+  #    the first entry they brought never returns under Wine, on either
+  #    platform (the window program itself, named the same paths under Wine
+  #    without a restored list, selects it as expected).
   # Qt Test's standard output does not reach us through Wine, so
   # each log is a file.
   declare -A offscreen_only=(
     [MergePanelWindowTest]="browsingFillsTheEditAndTheName"
     [NativeFeelTest]="browseStartsInTheEditsFolderElseTheLastOne"
+  )
+  declare -A not_under_wine=(
     [CommandLineWindowTest]="aFileAFolderAndAMissingPathJoinTheLastSession"
   )
   declare -A user_environment=([BoxPlacementWindowTest]="QT_SCALE_FACTOR=1.5")
@@ -279,16 +283,18 @@ if [ "$WINDOW" = 1 ]; then
     variable="${user_environment[$t]:-}"
     [ -n "$variable" ] && "$WINE" reg add 'HKCU\Environment' /v "${variable%%=*}" /d "${variable#*=}" /f >/dev/null
     offscreen="${offscreen_only[$t]:-}"
-    if [ -z "$offscreen" ]; then
+    left_out="${not_under_wine[$t]:-}"
+    if [ -z "$offscreen$left_out" ]; then
       run_window_test "$t" windows
     else
       windows=()
       for f in $("$WINE" "$BIN/$t.exe" -functions 2>/dev/null | tr -d '\r' | sed 's/()$//'); do
-        [[ " $offscreen " == *" $f "* ]] || windows+=("$f")
+        [[ " $offscreen $left_out " == *" $f "* ]] || windows+=("$f")
       done
       run_window_test "$t" windows "${windows[@]}"
       # shellcheck disable=SC2086 # the names are single words
-      run_window_test "$t" offscreen $offscreen
+      [ -z "$offscreen" ] || run_window_test "$t" offscreen $offscreen
+      [ -z "$left_out" ] || echo "   not under Wine: $left_out" >&2
     fi
     [ -n "$variable" ] && "$WINE" reg delete 'HKCU\Environment' /v "${variable%%=*}" /f >/dev/null
     step_done

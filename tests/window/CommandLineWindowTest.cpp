@@ -4,6 +4,7 @@
 // bad option are answered without a window.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "window/AppIcon.h"
 #include "window/CommandLine.h"
 #include "window/ControlIds.h"
+#include "window/Session.h"
 #include "window/ZUDezevorDlg.h"
 
 namespace {
@@ -119,11 +121,10 @@ void CommandLineWindowTest::optionsAndPaths() {
 }
 
 void CommandLineWindowTest::aFileAFolderAndAMissingPathJoinTheLastSession() {
-    {
-        TestWindow last;
-        last.dialog->ListAppend(u"/t/kept.lngs");
-        QTest::keyClick(last.dialog->Control(ids::kWorkList), Qt::Key_Escape);
-    }
+    // The work list of the last session, as the window leaves it on closing.
+    ClearSettings();
+    QDir().mkpath(QFileInfo(SessionWorkListPath()).absolutePath());
+    WriteBytes(SessionWorkListPath(), Utf16File(QStringLiteral("/t/kept.lngs\r\n")));
     QTemporaryDir data;
     const InFolder in(data.path());
     const QString here = QDir::currentPath();
