@@ -496,7 +496,17 @@ else
   # A path on drive C as the snapshot below lists it.
   snappath() { local p="${1#[Cc]:\\}"; printf './%s' "${p//\\//}"; }
   regvalue() { "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
-  regdefault() { "$WINE" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p'; }
+  # A key's default value; asked up to three times, as Wine's reg under a
+  # loaded machine now and then answers nothing.
+  regdefault() {
+    local value=""
+    for _ in 1 2 3; do
+      value="$("$WINE" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_SZ *//p')"
+      [ -n "$value" ] && break
+      sleep 1
+    done
+    printf '%s\n' "$value"
+  }
   local_w="$(winvar LOCALAPPDATA)"
   appdata="$(unixpath "$(winvar APPDATA)")"
   local_u="$(unixpath "$local_w")"
