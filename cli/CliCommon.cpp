@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "cli/ConsolePlatform.h"
-#include "dialog/InMemoryDialogOps.h"
-#include "dialog/WorkList.h"
+#include "worklist/InMemoryWorkListStore.h"
+#include "worklist/WorkList.h"
 #include "system/DataFolders.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
@@ -181,7 +181,7 @@ std::string RootOperandMessage(const std::string& operand) {
 }
 
 int FillWorkList(const std::vector<std::string>& paths, std::vector<std::u16string>& files) {
-    InMemoryDialogOps list;
+    InMemoryWorkListStore list;
     list.list = std::move(files);
     WorkListAdder adder(list);
     int passedOver = 0;

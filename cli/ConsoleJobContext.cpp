@@ -4,7 +4,7 @@
 
 #include "cli/CliCommon.h"
 #include "cli/ConsolePlatform.h"
-#include "dialog/JobFrame.h"
+#include "job/JobFrame.h"
 
 ConsoleJobContext::ConsoleJobContext(const std::atomic<bool>* stop)
     : m_stop(stop), m_progressToTerminal(console::StderrIsTerminal()) {}

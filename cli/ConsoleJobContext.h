@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 
 class ConsoleJobContext : public JobContext {
 public:

@@ -7,7 +7,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
-#include "dialog/FailureReason.h"
+#include "job/FailureReason.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
 #include "system/Utf.h"

@@ -8,7 +8,7 @@
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleJournal.h"
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 #include "system/Utf.h"
 
 namespace {

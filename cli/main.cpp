@@ -9,7 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleJournal.h"
 #include "cli/ConsolePlatform.h"
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 
 #ifndef DZ_VERSION
 #define DZ_VERSION "0"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "dialog/FailureReason.h"
+#include "job/FailureReason.h"
 #include "system/Paths.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"

@@ -11,8 +11,8 @@
 #include "compile/ConvertText.h"
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
-#include "dialog/JobFrame.h"
-#include "dialog/JobRewrites.h"
+#include "job/JobFrame.h"
+#include "job/JobRewrites.h"
 
 // The compiled file of a work-list file: its path without the last character.
 std::u16string CompiledPathOf(const std::u16string& path);

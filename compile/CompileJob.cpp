@@ -1,7 +1,7 @@
 #include "compile/CompileJob.h"
 
 #include "compile/CompileFile.h"
-#include "dialog/JobRewrites.h"
+#include "job/JobRewrites.h"
 #include "system/Utf.h"
 
 namespace {

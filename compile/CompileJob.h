@@ -9,8 +9,8 @@
 #include "compile/CharTable.h"
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
-#include "dialog/JobContext.h"
-#include "dialog/JobFrame.h"
+#include "job/JobContext.h"
+#include "job/JobFrame.h"
 
 // What a compile is asked to do, fixed when it starts.
 struct CompileRequest {

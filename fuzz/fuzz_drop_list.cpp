@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog/InMemoryDialogOps.h"
-#include "dialog/WorkList.h"
+#include "worklist/InMemoryWorkListStore.h"
+#include "worklist/WorkList.h"
 #include "fuzz/FuzzSupport.h"
 #include "system/Paths.h"
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dropped.push_back(Tree() + kPathSeparator + tail);
     }
 
-    InMemoryDialogOps ops;
+    InMemoryWorkListStore ops;
     AddDroppedPaths(ops, dropped);
 
     std::set<std::u16string> seen;

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "dialog/InMemoryDialogOps.h"
-#include "dialog/WorkList.h"
+#include "worklist/InMemoryWorkListStore.h"
+#include "worklist/WorkList.h"
 #include "fuzz/FuzzSupport.h"
 #include "textfile/CodePage.h"
 #include "textfile/StdioFileEx.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::MemFile in(data + 1, size - 1);
     if (!in.ok()) return 0;
 
-    InMemoryDialogOps ops;
+    InMemoryWorkListStore ops;
     LoadProject(ops, in.path());
 
     // The lines as the load reads them (a name's own bytes kept where names

@@ -10,7 +10,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 #include "glyph/GlyphCount.h"
 #include "system/Paths.h"
 #include "system/Platform.h"

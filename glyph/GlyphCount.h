@@ -10,8 +10,8 @@
 #include "compile/CharTable.h"
 #include "compile/LineRules.h"
 #include "compile/OutOfRangeList.h"
-#include "dialog/JobContext.h"
-#include "dialog/JobFrame.h"
+#include "job/JobContext.h"
+#include "job/JobFrame.h"
 
 // How many places are kept for each missing character.
 inline constexpr std::size_t kGlyphLocationsKept = 5;

@@ -6,7 +6,7 @@
 // file has once it stands in the path's place. It is written and synced
 // before the first rename of the job, so after a crash it still says exactly
 // what was replaced, and a rerun of the same request can tell which files
-// the broken-off job already did (dialog/JobResume.h).
+// the broken-off job already did (job/JobResume.h).
 //
 // The format is text a person can read, but nothing in it is ambiguous:
 // a path is written as its length, a colon and its bytes exactly as the

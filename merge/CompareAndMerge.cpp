@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 #include "merge/LineKey.h"
 #include "system/Paths.h"
 #include "system/Platform.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 #include "merge/MergeLines.h"
 
 // The effective lines of a file, each exactly as read; nullopt when the file

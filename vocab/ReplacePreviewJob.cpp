@@ -5,8 +5,8 @@
 #include <new>
 #include <optional>
 
-#include "dialog/FailureReason.h"
-#include "dialog/JobResume.h"
+#include "job/FailureReason.h"
+#include "job/JobResume.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
 #include "vocab/RequestDigest.h"

@@ -9,7 +9,7 @@ namespace previewtext {
 inline const std::u16string kToUtf16 = u"编码改为 UTF-16";
 inline const std::u16string kLineEnds = u"换行符改为 CR LF";
 inline const std::u16string kUnchanged = u"内容不变";
-// A file an interrupted run of the same replacement converted (dialog/JobResume.h).
+// A file an interrupted run of the same replacement converted (job/JobResume.h).
 inline const std::u16string kDoneBefore = u"已由先前中断的同一作业替换，不会再替换";
 inline const std::u16string kDoneBeforeCount = u"另有 %1 个文件已由先前中断的同一作业替换，不会再替换。";
 }  // namespace previewtext

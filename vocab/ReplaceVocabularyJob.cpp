@@ -4,10 +4,10 @@
 #include <new>
 #include <optional>
 
-#include "dialog/FailureReason.h"
-#include "dialog/JobFrame.h"
-#include "dialog/JobResume.h"
-#include "dialog/JobRewrites.h"
+#include "job/FailureReason.h"
+#include "job/JobFrame.h"
+#include "job/JobResume.h"
+#include "job/JobRewrites.h"
 #include "textfile/DeferredRewrite.h"
 #include "textfile/SafeRewrite.h"
 #include "vocab/Dictionary.h"

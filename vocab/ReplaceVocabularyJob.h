@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobContext.h"
-#include "dialog/JobFrame.h"
+#include "job/JobContext.h"
+#include "job/JobFrame.h"
 #include "vocab/ReplaceMode.h"
 
 struct Dictionary;

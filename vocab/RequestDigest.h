@@ -3,7 +3,7 @@
 // and a SHA-256 over the dictionary's pairs as they apply in that direction.
 // The undo journal writes it down with each replacement job, so that a rerun
 // after an interruption finds the job that did part of the same work
-// (dialog/JobResume.h); another dictionary, direction or mode never matches.
+// (job/JobResume.h); another dictionary, direction or mode never matches.
 #include <cstdint>
 #include <string>
 

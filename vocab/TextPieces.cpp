@@ -1,7 +1,7 @@
 #include "vocab/TextPieces.h"
 
-#include "dialog/FailureReason.h"
-#include "dialog/JobFrame.h"
+#include "job/FailureReason.h"
+#include "job/JobFrame.h"
 
 namespace {
 // A piece ends with the first line that takes it to this many units: large

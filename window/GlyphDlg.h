@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "compile/CharTable.h"
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 #include "glyph/GlyphCount.h"
 #include "glyph/GlyphPageModel.h"
 

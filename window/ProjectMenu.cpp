@@ -6,7 +6,7 @@
 #include <QLatin1String>
 #include <QMenu>
 
-#include "dialog/WorkList.h"
+#include "worklist/WorkList.h"
 #include "window/AppSettings.h"
 #include "window/ZUDezevorDlg.h"
 

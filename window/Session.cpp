@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "dialog/WorkList.h"
+#include "worklist/WorkList.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "window/AppSettings.h"

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 #include "system/Utf.h"
 #include "window/AppSettings.h"
 #include "window/ZUDezevorDlg.h"

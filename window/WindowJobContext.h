@@ -5,7 +5,7 @@
 // side of the dialog.
 #include <atomic>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 
 class CZUDezevorDlg;
 

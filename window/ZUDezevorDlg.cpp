@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "compile/CompileJob.h"
-#include "dialog/JobJournal.h"
-#include "dialog/WorkList.h"
+#include "job/JobJournal.h"
+#include "worklist/WorkList.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/MergePanel.h"
 #include "system/DataFolders.h"

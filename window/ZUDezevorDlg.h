@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "compile/CharTable.h"
-#include "dialog/DialogOps.h"
-#include "dialog/JobContext.h"
-#include "dialog/WorkList.h"
+#include "worklist/WorkListStore.h"
+#include "job/JobContext.h"
+#include "worklist/WorkList.h"
 #include "glyph/GlyphCount.h"
 #include "merge/MergeReview.h"
 #include "vocab/Dictionary.h"
@@ -35,7 +35,7 @@ class CWorkListBox;
 inline const std::u16string kUnexpectedError = u"处理过程中出现意外错误，任务已中止。";
 inline const std::u16string kUnexpectedErrorCaption = u"错误";
 
-class CZUDezevorDlg : public QDialog, public DialogOps {
+class CZUDezevorDlg : public QDialog, public WorkListStore {
     Q_OBJECT
 public:
     // `programFolder` is the first place QEL.db and dict.db are looked for

@@ -28,8 +28,8 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/InMemoryDialogOps.h"
-#include "dialog/WorkList.h"
+#include "worklist/InMemoryWorkListStore.h"
+#include "worklist/WorkList.h"
 #include "system/Paths.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     const CharTable table = MakeTable();
     QuietJobContext context;
     const double compileSeconds = Seconds([&] {
-        InMemoryDialogOps workList;
+        InMemoryWorkListStore workList;
         AddFolderFiles(workList, FromFsPath(tree));
         CompileRequest request;
         request.files = workList.list;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     dict.m_arrSimplified = {u"汉语", u"开始", u"说明"};
     dict.m_arrTraditional = {u"漢語", u"開始", u"說明"};
     const double replaceSeconds = Seconds([&] {
-        InMemoryDialogOps workList;
+        InMemoryWorkListStore workList;
         AddFolderFiles(workList, FromFsPath(tree));
         ReplaceRequest request;
         request.files = workList.list;
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < entries; ++i)
         paths.push_back(u"/home/translator/game/data/part" + FromFsPath(std::to_string(i % 100)) + u"/text" +
                         FromFsPath(std::to_string(i)) + u".lngs");
-    InMemoryDialogOps listOps;
+    InMemoryWorkListStore listOps;
     const double listSeconds = Seconds([&] {
         AddDroppedPaths(listOps, paths);
         AddDroppedPaths(listOps, paths);

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/InMemoryDialogOps.h"
-#include "dialog/JobJournal.h"
-#include "dialog/WorkList.h"
+#include "worklist/InMemoryWorkListStore.h"
+#include "job/JobJournal.h"
+#include "worklist/WorkList.h"
 #include "system/Paths.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceVocabularyJob.h"
@@ -69,7 +69,7 @@ void MakeTree(const fs::path& root, int files, int changingEvery) {
 
 JobTally Replace(const fs::path& tree, const Dictionary& dict) {
     QuietJobContext context;
-    InMemoryDialogOps workList;
+    InMemoryWorkListStore workList;
     AddFolderFiles(workList, FromFsPath(tree));
     ReplaceRequest request;
     request.files = workList.list;

@@ -44,7 +44,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 #include "merge/CompareAndMerge.h"
 #include "merge/LineKey.h"
 #include "merge/MergeLines.h"

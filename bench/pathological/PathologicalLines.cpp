@@ -21,8 +21,8 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/JobContext.h"
-#include "dialog/JobFrame.h"
+#include "job/JobContext.h"
+#include "job/JobFrame.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "textfile/StdioFileEx.h"
@@ -36,7 +36,7 @@ namespace {
 
 // The front end as far as a job sees it: the boxes, whose texts are kept,
 // the status line and the beep.
-class BenchDialogOps : public QuietJobContext {
+class BenchJobContext : public QuietJobContext {
 public:
     void SetStatusText(const std::u16string& text) override { status = text; }
     MsgResult ShowMessageBox(const std::u16string& text, const std::u16string& caption, MsgButtons buttons, MsgIcon,
@@ -113,7 +113,7 @@ double CopyLines(const std::u16string& from, const std::u16string& to) {
 }
 
 // What became of the file, from the boxes: failed with its reason, or done.
-std::string Outcome(const BenchDialogOps& ops, const std::u16string& path) {
+std::string Outcome(const BenchJobContext& ops, const std::u16string& path) {
     for (const std::u16string& box : ops.boxes)
         if (box.rfind(jobtext::kFailedCaption + u"：", 0) == 0) {
             const std::size_t at = box.find(path);
@@ -149,18 +149,18 @@ int main(int argc, char** argv) {
         const std::u16string path = FromFsPath(file);
         const double copy = CopyLines(path, FromFsPath(folder / "copy.lngs"));
 
-        const std::pair<const char*, std::function<void(BenchDialogOps&)>> jobs[] = {
+        const std::pair<const char*, std::function<void(BenchJobContext&)>> jobs[] = {
             {"compile",
-             [&](BenchDialogOps& ops) {
+             [&](BenchJobContext& ops) {
                  CompileJob(CompileRequest{{path}, {}, true}, table, ops);
              }},
             {"replace",
-             [&](BenchDialogOps& ops) {
+             [&](BenchJobContext& ops) {
                  ReplaceVocabularyJob(ReplaceRequest{{path}, ReplaceDirection::SimplifiedToTraditional}, dict, ops);
              }},
         };
         for (const auto& [jobName, run] : jobs) {
-            BenchDialogOps ops;
+            BenchJobContext ops;
             const auto start = Clock::now();
             run(ops);
             const double took = Seconds(start);

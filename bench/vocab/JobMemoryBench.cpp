@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "vocab/Dictionary.h"

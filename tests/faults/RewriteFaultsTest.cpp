@@ -19,12 +19,12 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/JobFrame.h"
-#include "dialog/WorkList.h"
+#include "job/JobFrame.h"
+#include "worklist/WorkList.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Utf.h"
 #include "tests/faults/FaultHooks.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingWorkListStore.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 #include "vocab/Dictionary.h"
@@ -49,7 +49,7 @@ std::u16string ManyLines(const std::u16string& prefix, int count) {
 // The front end of a run: the work list and status line of the window's own
 // procedures, and the context of a job.
 struct Front {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     RecordingJobContext job;
 };
 

@@ -14,7 +14,7 @@
 
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
-#include "dialog/JobFrame.h"
+#include "job/JobFrame.h"
 #include "system/Utf.h"
 #include "tests/compile/ExampleTable.h"
 #include "tests/faults/FaultHooks.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 
 struct RecordedBox {
     std::u16string text;

@@ -14,11 +14,11 @@
 #include <string>
 #include <thread>
 
-#include "dialog/JobFrame.h"
-#include "dialog/WorkList.h"
+#include "job/JobFrame.h"
+#include "worklist/WorkList.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingWorkListStore.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
@@ -148,7 +148,7 @@ TEST_F(ReplaceJob, ALinkSwappedInAfterTheWalkIsNotFollowed) {
         dir.Write("pack/f" + std::to_string(i) + ".lngs", Utf16File(u"汉"));
         dir.Write("home/o" + std::to_string(i), Utf16File(u"汉"));
     }
-    RecordingDialogOps list;
+    RecordingWorkListStore list;
     AddFolderFiles(list, dir.U16("pack"));
     ASSERT_EQ(list.ListCount(), kFiles);
     std::vector<fs::path> entries;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobFrame.h"
-#include "dialog/JobJournal.h"
+#include "job/JobFrame.h"
+#include "job/JobJournal.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"

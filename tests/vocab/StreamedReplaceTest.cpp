@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobFrame.h"
+#include "job/JobFrame.h"
 #include "reference/LongestMatchPlain.h"
 #include "reference/PreviewExcerptsPlain.h"
 #include "reference/ReplaceAllPairsPlain.h"

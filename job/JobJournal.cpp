@@ -1,4 +1,4 @@
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 
 #include <cstring>
 #include <ctime>

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/InMemoryDialogOps.h"
+#include "worklist/InMemoryWorkListStore.h"
 
-class RecordingDialogOps : public InMemoryDialogOps {
+class RecordingWorkListStore : public InMemoryWorkListStore {
 public:
     void SetStatusText(const std::u16string& text) override;
     void ListAppend(const std::u16string& text) override;

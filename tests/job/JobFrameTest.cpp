@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <atomic>
 
-#include "dialog/FailureReason.h"
-#include "dialog/JobFrame.h"
-#include "dialog/JobRewrites.h"
+#include "job/FailureReason.h"
+#include "job/JobFrame.h"
+#include "job/JobRewrites.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
 

@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <string>
 
-#include "dialog/FailureReason.h"
-#include "dialog/JobFrame.h"
-#include "dialog/WorkList.h"
+#include "job/FailureReason.h"
+#include "job/JobFrame.h"
+#include "worklist/WorkList.h"
 #include "system/Paths.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingWorkListStore.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/SafeRewrite.h"
@@ -37,7 +37,7 @@ struct Walked {
 };
 
 Walked WalkOf(const std::u16string& folder) {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     WorkListAdder adder(ops);
     adder.AddFolderFiles(folder);
     return {ops.list, adder.Problems()};
@@ -74,7 +74,7 @@ TEST(WalkLimits, ADroppedRootIsNotWalkedAndIsNamed) {
     dir.Write("disk/game/a.lngs", "");
     dir.Write("other/b.lngs", "");
     const std::u16string root = dir.U16("disk");
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     const std::vector<WalkProblem> problems =
         AddDroppedPaths(ops, {dir.U16("other"), root}, [&](const std::u16string& folder) { return folder == root; });
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{dir.U16("other/b.lngs")}));
@@ -82,7 +82,7 @@ TEST(WalkLimits, ADroppedRootIsNotWalkedAndIsNamed) {
               worklisttext::kWalkProblemsHeader + u"\r\n" + root + u"：" + worklisttext::kCauseRoot);
 
     // Nothing to tell: no box.
-    RecordingDialogOps quiet;
+    RecordingWorkListStore quiet;
     EXPECT_TRUE(AddDroppedPaths(quiet, {dir.U16("other")}).empty());
 }
 
@@ -93,7 +93,7 @@ TEST(WalkLimits, WalkedFilesAreMarkedAndNamedOnesAreNot) {
     fs::create_directories(dir.File("pack"));
     dir.Write("pack/a.lngs", "");
     dir.Write("pack/b.lngs", "");
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     WorkListAdder adder(ops);
     adder.AddFolderFiles(dir.U16("pack"));
     EXPECT_TRUE(WasWalked(dir.U16("pack/a.lngs")));

@@ -1,6 +1,6 @@
-#include "dialog/JobRewrites.h"
+#include "job/JobRewrites.h"
 
-#include "dialog/FailureReason.h"
+#include "job/FailureReason.h"
 #include "textfile/UnchangedRewrite.h"
 
 JobRewrites::JobRewrites(JobKind kind, JobResume* resume)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobContext.h"
+#include "job/JobContext.h"
 
 class JobResume;
 
@@ -45,7 +45,7 @@ struct JobTally {
     // is processed and counted once.
     int sameFileAgain = 0;
     // Entries whose file an interrupted earlier run of the same job already
-    // did (dialog/JobResume.h): passed over, so that nothing is done twice,
+    // did (job/JobResume.h): passed over, so that nothing is done twice,
     // and named to the user with the runs they come from (`doneBeforeBy`:
     // their job ids in the undo journal).
     std::vector<std::u16string> doneBefore;

@@ -5,7 +5,7 @@
 // once when the job finishes, and the files whose commit failed after they
 // were counted as done are kept for the tally (CountLateFailures). A new
 // file that equals the old one is not rewritten at all, and the old version
-// of every file replaced is kept in the undo journal (dialog/JobJournal.h)
+// of every file replaced is kept in the undo journal (job/JobJournal.h)
 // before the batch renames anything.
 //
 // The rules every rewrite keeps (temporary file beside the target, the
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/JobFrame.h"
-#include "dialog/JobJournal.h"
-#include "dialog/JobResume.h"
+#include "job/JobFrame.h"
+#include "job/JobJournal.h"
+#include "job/JobResume.h"
 #include "textfile/SafeRewrite.h"
 
 class JobRewrites {
@@ -25,7 +25,7 @@ public:
     // A job that broke off without Finish() discards what still waits.
     // `kind` names the job in the undo journal; `resume`, when given, holds
     // what the job was asked to do and the interrupted runs it takes up
-    // (dialog/JobResume.h), and must outlive this object.
+    // (job/JobResume.h), and must outlive this object.
     explicit JobRewrites(JobKind kind, JobResume* resume = nullptr);
     JobRewrites(const JobRewrites&) = delete;
     JobRewrites& operator=(const JobRewrites&) = delete;

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <memory>
 
-#include "dialog/JobJournal.h"
-#include "dialog/JobRewrites.h"
+#include "job/JobJournal.h"
+#include "job/JobRewrites.h"
 #include "system/Paths.h"
 #include "tests/support/TempDir.h"
 

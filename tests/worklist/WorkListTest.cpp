@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 
-#include "dialog/WorkList.h"
+#include "worklist/WorkList.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingDialogOps.h"
+#include "tests/support/RecordingWorkListStore.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
@@ -28,7 +28,7 @@ TEST(WorkListFilter, WholePathMatchIgnoringCase) {
 // system tells case apart, as POSIX systems do; ignoring case on Windows); a
 // path that merely begins an entry is another file.
 TEST(WorkList, DropAddsFilesPassesOverShortPathsAndKeepsWholePathDuplicatesOut) {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {u"/x/name.lngs/y.lngs", u"/t/b.lngs"};
     // Visited from the last dropped item to the first.
     AddDroppedPaths(ops, {u"/t/b.lngs", u"/t/a.lngs", u"/T/A.LNGS", u"/t/a.lngs", u"/x/name.lngs", u".lngs", u"/"});
@@ -51,7 +51,7 @@ TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
     // only administrators make links.)
     if (!kFileNamesIgnoreCase) fs::create_directory_symlink(dir.path(), dir.File("sub/loop"));
 
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     AddDroppedPaths(ops, {dir.U16("")});
     const std::u16string base = FromFsPath(dir.path()) + kPathSeparator;
     std::vector<std::u16string> expected;
@@ -68,7 +68,7 @@ TEST(WorkList, FolderDropWalksDepthFirstAndSkipsOtherTypes) {
     EXPECT_EQ(ops.list, expected);
 
     // A dropped folder whose own name passes the filter is an entry, not walked.
-    RecordingDialogOps ops2;
+    RecordingWorkListStore ops2;
     AddDroppedPaths(ops2, {dir.U16("old.lngs")});
     EXPECT_EQ(ops2.list, (std::vector<std::u16string>{dir.U16("old.lngs")}));
 }
@@ -84,7 +84,7 @@ TEST(WorkList, FolderWalkTakesNoLinkedFile) {
     dir.Write("pack/real.lngs", "");
     fs::create_symlink("../home/authorized_keys", dir.File("pack/evil.lngs"));
 
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     AddDroppedPaths(ops, {dir.U16("pack")});
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{dir.U16("pack/real.lngs")}));
     AddDroppedPaths(ops, {dir.U16("pack/evil.lngs")});
@@ -99,7 +99,7 @@ TEST(WorkList, FileNamesGoThroughTheLocalesCodeSet) {
 #else
     TempDir dir;
     dir.Write("caf\xE9.lngs", "");
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     AddDroppedPaths(ops, {dir.U16("")});
     ASSERT_EQ(ops.list.size(), 1u);
     EXPECT_EQ(ToFsPath(ops.list[0]), dir.File("caf\xE9.lngs"));
@@ -116,7 +116,7 @@ TEST(WorkList, FileNamesGoThroughTheLocalesCodeSet) {
 }
 
 TEST(WorkList, DeleteSelectsTheEntryThatTookThePlaceOrTheNewLast) {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {u"a", u"b", u"c"};
     ops.selection = 1;
     DeleteSelectedEntry(ops);
@@ -144,7 +144,7 @@ protected:
 };
 
 TEST_F(ProjectFileTest, SaveWritesLastEntryFirstAndLoadKeepsTheOrder) {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {u"/p/A.lngs", u"/p/B.lngs", u"/p/C.lngs"};
     EXPECT_TRUE(SaveProject(ops, dir.U16("project.ini")));
     EXPECT_EQ(ops.statusTexts.back(), u"保存完毕。");
@@ -165,7 +165,7 @@ TEST_F(ProjectFileTest, NamesTheCodeSetCannotDecodeSurviveASaveAndALoad) {
     // Latin-1 bytes in a UTF-8 system: each byte is kept as U+DC00 + byte.
     const std::u16string latin1 = std::u16string(u"/p/caf") + ByteEscape(0xE9) + u".lngs";
     const std::u16string gbk = std::u16string(u"/p/") + ByteEscape(0xC4) + ByteEscape(0xE3) + u".lngs";
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {latin1, u"/p/你好.lngs", gbk};
     SaveProject(ops, dir.U16("project.ini"));
     EXPECT_EQ(dir.Read("project.ini"), "/p/\xC4\xE3.lngs\r\n/p/你好.lngs\r\n/p/caf\xE9.lngs\r\n");
@@ -179,7 +179,7 @@ TEST_F(ProjectFileTest, NamesTheAnsiCodePageCannotHoldSurviveOnWindows) {
     GTEST_SKIP() << "Windows only: names are bytes elsewhere (the test above)";
 #endif
     SetAnsiCodePageOverride(936);
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     // Names code page 936 holds stay ANSI text.
     ops.list = {u"/p/你好.lngs"};
     SaveProject(ops, dir.U16("project.ini"));
@@ -195,7 +195,7 @@ TEST_F(ProjectFileTest, NamesTheAnsiCodePageCannotHoldSurviveOnWindows) {
 }
 
 TEST_F(ProjectFileTest, OneEntryAndEmptyListsAreSavedAsTheyAre) {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {u"/p/only.lngs"};
     SaveProject(ops, dir.U16("project.ini"));
     EXPECT_EQ(dir.Read("project.ini"), "/p/only.lngs\r\n");
@@ -208,7 +208,7 @@ TEST_F(ProjectFileTest, OneEntryAndEmptyListsAreSavedAsTheyAre) {
 TEST_F(ProjectFileTest, LoadFiltersShortAndForeignLines) {
     // Read from the end: the last x.lngs is the top entry, the first one a duplicate.
     dir.Write("project.ini", "readme.txt\r\n.lngs\r\nx.lngs\r\n\r\n/y.infos\r\nx.lngs\r\n");
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     LoadProject(ops, dir.U16("project.ini"));
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"x.lngs", u"/y.infos"}));
     // The empty line is not counted among those passed over.
@@ -221,13 +221,13 @@ TEST_F(ProjectFileTest, LoneSurrogatesInLinesAreFilteredLikeAnyCharacter) {
     const std::u16string lone = std::u16string(u"/p/") + char16_t(0xD800) + u"x.lngs";
     const std::u16string loneLow = std::u16string(u"/p/y.lngs") + char16_t(0xDC00);
     dir.Write("project.ini", Utf16File(lone + u"\r\n" + loneLow + u"\r\n/p/\U0001F600.lngs\r\n"));
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     LoadProject(ops, dir.U16("project.ini"));
     EXPECT_EQ(ops.list, (std::vector<std::u16string>{u"/p/\U0001F600.lngs", lone}));
 }
 
 TEST_F(ProjectFileTest, MissingFileKeepsTheListAndUnwritableSaveSaysSo) {
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {u"/keep.lngs"};
     LoadProject(ops, dir.U16("none.ini"));
     EXPECT_EQ(ops.statusTexts.back(), u"文件不存在或无法读取。");
@@ -241,7 +241,7 @@ TEST_F(ProjectFileTest, MissingFileKeepsTheListAndUnwritableSaveSaysSo) {
 TEST_F(ProjectFileTest, ReadOnlyProjectFileIsNotReplaced) {
     dir.Write("project.ini", "/old.lngs\r\n");
     fs::permissions(dir.File("project.ini"), fs::perms::owner_read | fs::perms::group_read);
-    RecordingDialogOps ops;
+    RecordingWorkListStore ops;
     ops.list = {u"/new.lngs"};
     SaveProject(ops, dir.U16("project.ini"));
     EXPECT_EQ(ops.statusTexts.back(), u"无法创建文件，保存失败。");

@@ -1,8 +1,8 @@
-#include "dialog/JobResume.h"
+#include "job/JobResume.h"
 
 #include <filesystem>
 
-#include "dialog/JobJournal.h"
+#include "job/JobJournal.h"
 #include "system/Platform.h"
 
 JobResume::JobResume(JobKind kind, const std::function<std::string()>& request) : m_journal(JobJournal()) {

@@ -5,9 +5,9 @@
 // memory. The jobs never see these: they take a request and a JobContext.
 #include <string>
 
-class DialogOps {
+class WorkListStore {
 public:
-    virtual ~DialogOps() = default;
+    virtual ~WorkListStore() = default;
 
     // The status line: the whole text is replaced.
     virtual void SetStatusText(const std::u16string& text) = 0;

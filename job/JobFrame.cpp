@@ -1,10 +1,10 @@
-#include "dialog/JobFrame.h"
+#include "job/JobFrame.h"
 
 #include <algorithm>
 #include <set>
 #include <tuple>
 
-#include "dialog/JobResume.h"
+#include "job/JobResume.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "system/Utf.h"

@@ -1,4 +1,4 @@
-#include "dialog/WorkList.h"
+#include "worklist/WorkList.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,9 +14,9 @@
 #include <unicode/ucnv.h>
 #include <boost/regex/icu.hpp>
 
-#include "dialog/DialogOps.h"
-#include "dialog/FailureReason.h"
-#include "dialog/JobFrame.h"
+#include "worklist/WorkListStore.h"
+#include "job/FailureReason.h"
+#include "job/JobFrame.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "textfile/CodePage.h"
@@ -67,7 +67,7 @@ std::u16string WorkListAdder::KeyOf(const std::u16string& path) {
     return key;
 }
 
-WorkListAdder::WorkListAdder(DialogOps& ops, RootTest isRoot) : m_ops(ops), m_isRoot(std::move(isRoot)) {
+WorkListAdder::WorkListAdder(WorkListStore& ops, RootTest isRoot) : m_ops(ops), m_isRoot(std::move(isRoot)) {
     const int count = ops.ListCount();
     m_keys.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) m_keys.insert(KeyOf(ops.ListText(i)));
@@ -129,7 +129,7 @@ void WorkListAdder::Walk(const std::u16string& folder) {
     if (ec) m_problems.push_back({folder, WithCause(worklisttext::kCauseUnreadable, CauseText(ec))});
 }
 
-void AddFolderFiles(DialogOps& ops, const std::u16string& folder) { WorkListAdder(ops).AddFolderFiles(folder); }
+void AddFolderFiles(WorkListStore& ops, const std::u16string& folder) { WorkListAdder(ops).AddFolderFiles(folder); }
 
 std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems) {
     std::u16string text = worklisttext::kWalkProblemsHeader;
@@ -139,7 +139,7 @@ std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems) {
 
 bool TooShortForWorkList(const std::u16string& path) { return path.size() < kMinPathLength; }
 
-std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths,
+std::vector<WalkProblem> AddDroppedPaths(WorkListStore& ops, const std::vector<std::u16string>& paths,
                                          WorkListAdder::RootTest isRoot) {
     WorkListAdder adder(ops, std::move(isRoot));
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
@@ -154,7 +154,7 @@ std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::
     return adder.Problems();
 }
 
-void DeleteSelectedEntry(DialogOps& ops) {
+void DeleteSelectedEntry(WorkListStore& ops) {
     if (!ops.IsWorkListEnabled()) return;
     const int selected = ops.ListSelection();
     if (selected < 0) return;
@@ -167,7 +167,7 @@ void DeleteSelectedEntry(DialogOps& ops) {
     UpdateListExtent(ops);
 }
 
-void UpdateListExtent(DialogOps& ops) {
+void UpdateListExtent(WorkListStore& ops) {
     int widest = 0;
     const int count = ops.ListCount();
     for (int i = 0; i < count; ++i) widest = std::max(widest, ops.ListTextWidth(ops.ListText(i)));
@@ -268,14 +268,14 @@ IoResult WriteProjectLines(const std::u16string& projectPath, const std::vector<
     return out.Commit();
 }
 
-std::vector<std::u16string> ProjectLinesOf(DialogOps& ops) {
+std::vector<std::u16string> ProjectLinesOf(WorkListStore& ops) {
     // Last entry first, the form the file has always had.
     std::vector<std::u16string> lines;
     for (int i = ops.ListCount() - 1; i >= 0; --i) lines.push_back(ops.ListText(i));
     return lines;
 }
 
-std::size_t FillFromProjectLines(DialogOps& ops, const std::vector<std::u16string>& lines) {
+std::size_t FillFromProjectLines(WorkListStore& ops, const std::vector<std::u16string>& lines) {
     for (int i = ops.ListCount() - 1; i >= 0; --i) ops.ListDelete(i);
     WorkListAdder adder(ops);
     std::size_t passedOver = 0;
@@ -296,13 +296,13 @@ std::u16string LoadedText(std::size_t passedOver) {
     return worklisttext::kLoaded + u"略过 " + std::u16string(n.begin(), n.end()) + u" 行。";
 }
 
-bool SaveProject(DialogOps& ops, const std::u16string& projectPath) {
+bool SaveProject(WorkListStore& ops, const std::u16string& projectPath) {
     const bool ok = static_cast<bool>(WriteProjectLines(projectPath, ProjectLinesOf(ops)));
     ops.SetStatusText(ok ? worklisttext::kSaved : worklisttext::kSaveFailed);
     return ok;
 }
 
-bool LoadProject(DialogOps& ops, const std::u16string& projectPath) {
+bool LoadProject(WorkListStore& ops, const std::u16string& projectPath) {
     const std::optional<std::vector<std::u16string>> lines = ReadProjectLines(projectPath);
     if (!lines) {
         // The work list stays as it was.

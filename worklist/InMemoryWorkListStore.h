@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialog/DialogOps.h"
+#include "worklist/WorkListStore.h"
 
-class InMemoryDialogOps : public DialogOps {
+class InMemoryWorkListStore : public WorkListStore {
 public:
     void SetStatusText(const std::u16string& text) override { status = text; }
     bool IsWorkListEnabled() override { return workListEnabled; }

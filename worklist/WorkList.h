@@ -2,7 +2,7 @@
 // The work list: the full paths of the game text files the
 // jobs process. Entries get in by drops and by loading the project file, and
 // leave by the Delete key. The list box is the only store; these procedures
-// work on it through DialogOps.
+// work on it through WorkListStore.
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,7 +11,7 @@
 
 #include "textfile/SafeRewrite.h"
 
-class DialogOps;
+class WorkListStore;
 
 // The file-name filter ".*\.(infos|lngs)$", case-insensitive, whole path.
 bool PassesWorkListFilter(const std::u16string& path);
@@ -40,7 +40,7 @@ class WorkListAdder {
 public:
     using RootTest = std::function<bool(const std::u16string& folder)>;
     // `isRoot` tells a file system's root (tests put their own folders in its place).
-    explicit WorkListAdder(DialogOps& ops, RootTest isRoot = IsFileSystemRoot);
+    explicit WorkListAdder(WorkListStore& ops, RootTest isRoot = IsFileSystemRoot);
     // A path the user named. False when it is already an entry.
     bool Add(const std::u16string& path);
     // Adds every file below `folder`, at any depth, that passes the filter,
@@ -59,21 +59,21 @@ private:
     bool Insert(const std::u16string& path);
     void Walk(const std::u16string& folder);
 
-    DialogOps& m_ops;
+    WorkListStore& m_ops;
     RootTest m_isRoot;
     std::unordered_set<std::u16string> m_keys;
     std::vector<WalkProblem> m_problems;
 };
 
 // One folder walk as a batch of its own.
-void AddFolderFiles(DialogOps& ops, const std::u16string& folder);
+void AddFolderFiles(WorkListStore& ops, const std::u16string& folder);
 
 // A drop of files and folders: visited from the last item to the first; a path
 // shorter than 6 characters is passed over; a path that passes the filter is
 // added, anything else is walked as a folder. Ends with UpdateListExtent.
 // Returns a root that was not walked and the folders that could not be read,
 // for the window to name in one warning box (WalkProblemsText).
-std::vector<WalkProblem> AddDroppedPaths(DialogOps& ops, const std::vector<std::u16string>& paths,
+std::vector<WalkProblem> AddDroppedPaths(WorkListStore& ops, const std::vector<std::u16string>& paths,
                                          WorkListAdder::RootTest isRoot = IsFileSystemRoot);
 
 // The text that names the walk's problems, one "path：cause" a line.
@@ -81,10 +81,10 @@ std::u16string WalkProblemsText(const std::vector<WalkProblem>& problems);
 
 // The Delete key: removes the selected entry and selects the entry that took
 // its place, or the new last one. Does nothing while the list is disabled.
-void DeleteSelectedEntry(DialogOps& ops);
+void DeleteSelectedEntry(WorkListStore& ops);
 
 // Sets the list's horizontal scroll width to the widest entry.
-void UpdateListExtent(DialogOps& ops);
+void UpdateListExtent(WorkListStore& ops);
 
 // The project file: one path a line, each ended by "\r\n", the work list's
 // last entry first. Where file names are bytes (POSIX) each line holds the
@@ -95,20 +95,20 @@ std::optional<std::vector<std::u16string>> ReadProjectLines(const std::u16string
 // Replaces the file through the safe rewrite.
 IoResult WriteProjectLines(const std::u16string& projectPath, const std::vector<std::u16string>& lines);
 // The lines a save writes: the entries from the last to the first.
-std::vector<std::u16string> ProjectLinesOf(DialogOps& ops);
+std::vector<std::u16string> ProjectLinesOf(WorkListStore& ops);
 // Replaces the work list by the lines of a project file, read from the file's
 // end so that the list comes back in the order it was saved in. Returns how
 // many lines were passed over (too short, not a game text file, a duplicate;
 // empty lines are not counted).
-std::size_t FillFromProjectLines(DialogOps& ops, const std::vector<std::u16string>& lines);
+std::size_t FillFromProjectLines(WorkListStore& ops, const std::vector<std::u16string>& lines);
 // "读取完毕。", and how many lines were passed over when there were any.
 std::u16string LoadedText(std::size_t passedOver);
 
 // project.ini in the current directory (or `projectPath` when given). The
 // outcome goes to the status line; true when the file was written or read.
 inline const std::u16string kProjectFileName = u"project.ini";
-bool SaveProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
-bool LoadProject(DialogOps& ops, const std::u16string& projectPath = kProjectFileName);
+bool SaveProject(WorkListStore& ops, const std::u16string& projectPath = kProjectFileName);
+bool LoadProject(WorkListStore& ops, const std::u16string& projectPath = kProjectFileName);
 
 namespace worklisttext {
 inline const std::u16string kSaveFailed = u"无法创建文件，保存失败。";

@@ -1,8 +1,8 @@
-#include "dialog/FailureReason.h"
+#include "job/FailureReason.h"
 
 #include <cerrno>
 
-#include "dialog/JobFrame.h"
+#include "job/JobFrame.h"
 #include "system/Utf.h"
 #include "textfile/SafeRewrite.h"
 
