@@ -22,7 +22,8 @@ for tool in clang clang++; do
   fi
 done
 
-cmake --preset fuzz >/dev/null
+# Line tables only (-g1): a crash report still names file and line.
+cmake --preset fuzz -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build --preset fuzz -j"$jobs"
 
 # The targets are the fuzz_*.cpp files; each has its seed folder.
@@ -38,26 +39,43 @@ mkdir -p "$build/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
-failed=()
-for t in "${targets[@]}"; do
-  seeds=$root/fuzz/corpus/$t
+# One target's run; its result line goes to $scratch/<target>.result, and a
+# failed target leaves $scratch/<target>.failed. The targets run $jobs at a
+# time: each is one process on one core.
+run_target() {
+  local t=$1 seeds=$root/fuzz/corpus/$1 log=$build/artifacts/$1.log line
   if [ ! -d "$seeds" ]; then
-    echo "fuzz-smoke: $t has no seed corpus in fuzz/corpus/$t" >&2
-    failed+=("$t")
-    continue
+    echo "fuzz-smoke: $t has no seed corpus in fuzz/corpus/$t" >"$scratch/$t.result"
+    touch "$scratch/$t.failed"
+    return
   fi
   # New inputs go to a scratch folder, never into the committed seeds.
   mkdir -p "$scratch/$t"
-  log=$build/artifacts/$t.log
-  printf '== %-22s ' "$t"
   if "$build/bin/$t" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$build/artifacts/$t-" "$scratch/$t" "$seeds" >"$log" 2>&1; then
-    grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2 " runs"}'
+    line=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2 " runs"}' || true)
   else
-    echo "FAILED (log: $log)"
-    grep -E 'FUZZ_CHECK|ERROR:|SUMMARY:|runtime error' "$log" | head -5 || true
-    failed+=("$t")
+    line="FAILED (log: $log)"$'\n'"$(grep -E 'FUZZ_CHECK|ERROR:|SUMMARY:|runtime error' "$log" | head -5 || true)"
+    touch "$scratch/$t.failed"
   fi
+  printf '== %-22s %s\n' "$t" "$line" >"$scratch/$t.result"
+}
+
+running=0
+for t in "${targets[@]}"; do
+  if [ $running -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$t" &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for t in "${targets[@]}"; do
+  cat "$scratch/$t.result"
+  [ -e "$scratch/$t.failed" ] && failed+=("$t")
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
