@@ -76,8 +76,8 @@ void PrintPlain(const GlyphReport& report, bool all) {
 }
 
 void PrintProblems(const GlyphReport& report) {
-    for (const std::u16string& path : report.skipped) PrintErr(u"已跳过（无法打开）：" + path + u"\n");
-    for (const FailedFile& f : report.failures) PrintErr(f.path + u"：" + f.reason + u"\n");
+    for (const std::u16string& path : report.tally.skipped) PrintErr(u"已跳过（无法打开）：" + path + u"\n");
+    for (const FailedFile& f : report.tally.failed) PrintErr(f.path + u"：" + f.reason + u"\n");
 }
 
 #ifdef DZ_HAVE_GLYPH_PAGES
@@ -147,7 +147,7 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     }
     PrintProblems(report);
 
-    bool failed = frame.PassedOver() > 0 || !report.skipped.empty() || !report.failures.empty();
+    bool failed = frame.PassedOver() > 0 || !report.tally.skipped.empty() || !report.tally.failed.empty();
     bool stillMissing = !report.missing.empty();
     if (addMissing && stillMissing) {
         const CharListAppendResult added = AppendToCharacterList(*qelPath, report.MissingChars(), limit);

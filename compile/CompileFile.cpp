@@ -1,6 +1,7 @@
 #include "compile/CompileFile.h"
 
 #include <new>
+#include <optional>
 
 #include "job/FailureReason.h"
 #include "system/Paths.h"
@@ -67,25 +68,13 @@ FileOutcome FileCompiler::CompileFile(const std::u16string& path) {
         return FileOutcome::failed(WithLine(u"内存不足", lineNo));
     }
 
-    if (in.Failed()) {
-        m_writer.Abandon();
-        return FileOutcome::failed(WithCause(jobtext::kReasonRead, CauseText(in.ErrorCode(), in.ErrorText())));
-    }
-    if (in.LooksLikeUtf8()) {
-        // UTF-8 text read in another code page: its compiled file would show
-        // mojibake, and its characters be reported as out of range.
+    if (const std::optional<std::u16string> failure = ReadFailureReason(in, false)) {
+        // Its earlier compiled file stays. What it read is not reported as
+        // characters of the text: UTF-8 read in another code page would be
+        // mojibake, bytes the code page cannot decode substitutes.
         m_writer.Abandon();
         m_outOfRange.Truncate(reportedBefore);
-        return FileOutcome::failed(Utf8TextReason(in.CodePageRead(), in.BeganWithUtf8Mark()));
-    }
-    if (in.HadInvalidBytes()) {
-        // Bytes the code page cannot decode would reach the game as
-        // substitutes: the file is named after the job with the cause, its
-        // earlier compiled file stays, and the substitutes are not reported
-        // as characters of the text.
-        m_writer.Abandon();
-        m_outOfRange.Truncate(reportedBefore);
-        return FileOutcome::failed(jobtext::kReasonInvalidEncoding);
+        return FileOutcome::failed(*failure);
     }
     in.Close();
     if (!m_writer.Finish()) {

@@ -1,7 +1,9 @@
 #include "compile/CompileJob.h"
 
+#include <memory>
+
 #include "compile/CompileFile.h"
-#include "job/JobRewrites.h"
+#include "job/RunJob.h"
 #include "system/Utf.h"
 
 namespace {
@@ -29,21 +31,20 @@ CompileResult CompileJob(const CompileRequest& request, const CharTable& table, 
         context.ShowMessageBox(compiletext::kNoCharacters, compiletext::kErrorCaption, MsgButtons::Ok, MsgIcon::Error);
         return result;
     }
-    JobRewrites rewrites(JobKind::Compile);
-    FileCompiler compiler(table, request.options, result.outOfRange, &rewrites);  // builds the patterns, once per job
-
-    JobFrame frame(context, request.files);
-    frame.BeginJob();
-    frame.WalkWorkList([&](const std::u16string& path) { return compiler.CompileFile(path); });
-    rewrites.Finish();
-    frame.EndJob(rewrites.LateFailures());
-
-    result.tally = frame.tally();
-    // Said after every compile with such a list: its last lines are no use.
-    if (table.unnamed() > 0)
-        context.ShowMessageBox(compiletext::ListCutText(table.unnamed()), compiletext::kListCutCaption, MsgButtons::Ok,
-                               MsgIcon::Warning);
-    if (request.askAboutOutOfRange) ReportOutOfRange(context, result.outOfRange);
-    ReportProblemFiles(context, result.tally, jobtext::kSkippedCompile);
+    JobPlan plan;
+    plan.rewrites = JobKind::Compile;
+    plan.skippedReason = jobtext::kSkippedCompile;
+    plan.afterEnd = [&] {
+        // Said after every compile with such a list: its last lines are no use.
+        if (table.unnamed() > 0)
+            context.ShowMessageBox(compiletext::ListCutText(table.unnamed()), compiletext::kListCutCaption,
+                                   MsgButtons::Ok, MsgIcon::Warning);
+        if (request.askAboutOutOfRange) ReportOutOfRange(context, result.outOfRange);
+    };
+    result.tally = RunJob(context, request.files, plan, [&](JobRewrites* rewrites) -> FileStep {
+        // Builds the patterns, once per job.
+        auto compiler = std::make_shared<FileCompiler>(table, request.options, result.outOfRange, rewrites);
+        return [compiler](const std::u16string& path) { return compiler->CompileFile(path); };
+    });
     return result;
 }

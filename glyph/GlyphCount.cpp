@@ -4,6 +4,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "job/RunJob.h"
 #include "textfile/StdioFileEx.h"
 
 GlyphBudget ComputeGlyphBudget(unsigned nextSlot, unsigned missing) {
@@ -181,14 +182,10 @@ GlyphReport GlyphJob(const GlyphCountRequest& request, const CharTable& table, J
     CompileOptions options;
     options.vorrin = request.vorrin;
     GlyphCounter counter(table, options);
-
-    JobFrame frame(context, request.files);
-    frame.BeginJob();
-    frame.WalkWorkList([&](const std::u16string& path) { return counter.CountFile(path); });
-    frame.EndJob();
-
+    const JobTally tally = RunJob(context, request.files, JobPlan{}, [&](JobRewrites*) -> FileStep {
+        return [&counter](const std::u16string& path) { return counter.CountFile(path); };
+    });
     GlyphReport report = counter.Report();
-    report.skipped = frame.tally().skipped;
-    report.failures = frame.tally().failed;
+    report.tally = tally;
     return report;
 }

@@ -53,8 +53,7 @@ struct GlyphReport {
     GlyphBudget budget;
     std::uint64_t converted = 0;  // converted characters in all
     int files = 0;                // files read through
-    std::vector<std::u16string> skipped;
-    std::vector<FailedFile> failures;
+    JobTally tally;               // what became of the work list's files, as every job tells it
 
     // The missing characters without separators, most frequent first.
     std::u16string MissingChars() const;
@@ -108,5 +107,6 @@ struct GlyphCountRequest {
 };
 
 // The count over the work list, from its last entry to its first, inside the
-// job frame (busy state, progress). Shows no box.
+// job frame (busy state, progress); the report carries the job's tally.
+// Shows no box.
 GlyphReport GlyphJob(const GlyphCountRequest& request, const CharTable& table, JobContext& context);

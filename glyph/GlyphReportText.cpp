@@ -143,19 +143,19 @@ std::string GlyphReportJson(const GlyphReport& r) {
     list("unconverted", r.unconverted, false, true, false);
     JsonKey(out, "skipped");
     out += '[';
-    for (std::size_t i = 0; i < r.skipped.size(); ++i) {
+    for (std::size_t i = 0; i < r.tally.skipped.size(); ++i) {
         if (i) out += ',';
-        AppendJsonString(out, r.skipped[i]);
+        AppendJsonString(out, r.tally.skipped[i]);
     }
     out += "],";
     JsonKey(out, "failed");
     out += '[';
-    for (std::size_t i = 0; i < r.failures.size(); ++i) {
+    for (std::size_t i = 0; i < r.tally.failed.size(); ++i) {
         if (i) out += ',';
         out += "{\"file\":";
-        AppendJsonString(out, r.failures[i].path);
+        AppendJsonString(out, r.tally.failed[i].path);
         out += ",\"reason\":";
-        AppendJsonString(out, r.failures[i].reason);
+        AppendJsonString(out, r.tally.failed[i].reason);
         out += '}';
     }
     out += "]}\n";

@@ -5,6 +5,7 @@
 #include "job/JobFrame.h"
 #include "system/Utf.h"
 #include "textfile/SafeRewrite.h"
+#include "textfile/StdioFileEx.h"
 
 std::u16string CauseText(int code, const std::u16string& detail) {
     switch (code) {
@@ -62,4 +63,14 @@ std::u16string Utf8TextReason(int codePage, bool marked) {
     return u"文件看来是不带字节顺序标记的 UTF-8 文本，按代码页 " + page +
            u" 读取会损坏其中的文字，已保持原样；若它确是 UTF-8，请以代码页 65001 处理（--codepage 65001），"
            u"或将它另存为 UTF-16";
+}
+
+std::optional<std::u16string> ReadFailureReason(const CStdioFileEx& in, bool rewritten) {
+    if (in.Failed()) return WithCause(jobtext::kReasonRead, CauseText(in.ErrorCode(), in.ErrorText()));
+    // UTF-8 text read as another code page is mojibake: compiled, it would
+    // reach the game so; rewritten, its text would be lost for good.
+    if (in.LooksLikeUtf8()) return Utf8TextReason(in.CodePageRead(), in.BeganWithUtf8Mark());
+    if (in.HadInvalidBytes()) return jobtext::kReasonInvalidEncoding;
+    if (rewritten && in.HadOddTrailingByte()) return jobtext::kReasonOddByte;
+    return std::nullopt;
 }

@@ -2,9 +2,11 @@
 // Why a file could not be written, in the words the user is shown: the job's
 // reason followed by the system's cause ("写入文件时出错：磁盘空间不足"), so a
 // full disk, a name too long and a missing permission are told apart.
+#include <optional>
 #include <string>
 #include <system_error>
 
+class CStdioFileEx;
 struct IoResult;
 
 // The cause of a system error number in the user's words; the system's own
@@ -20,6 +22,13 @@ std::u16string WriteFailureReason(const IoResult& result);
 // Why a file that is UTF-8 text without a mark, read with code page
 // `codePage`, was left alone, and how to have it done.
 std::u16string Utf8TextReason(int codePage, bool marked);
+
+// Why a file read to its end must not be used, or nothing: reading failed
+// (with the system's cause), UTF-8 text was read in another code page, bytes
+// had no character in the code page, or (`rewritten`: the file itself is
+// to be replaced) a UTF-16 file ends with a byte the rewrite would lose.
+// Every job that reads work-list files asks this one question.
+std::optional<std::u16string> ReadFailureReason(const CStdioFileEx& in, bool rewritten);
 
 namespace jobtext {
 // The causes named after a reason.

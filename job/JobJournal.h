@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "journal/KeptRewriteBatch.h"
 #include "journal/UndoJournal.h"
 #include "textfile/SafeRewrite.h"
 
@@ -19,7 +20,7 @@ std::shared_ptr<UndoJournal> JobJournal();
 
 // One job's entry in the journal, begun when the job is about to replace its
 // first existing file (a job that only writes new files leaves no trace).
-class JobJournalEntry {
+class JobJournalEntry : public OldVersionKeeper {
 public:
     // `request`: what the job was asked to do (JournalManifest::request), so
     // that a rerun after an interruption can find this job (JobResume.h).
@@ -30,11 +31,11 @@ public:
 
     // Keeps the old version of what `rewrite` (complete and closed) replaces.
     // On failure the rewrite must be discarded: its old version would be lost.
-    IoResult Keep(const SafeRewrite& rewrite);
+    IoResult Keep(const SafeRewrite& rewrite) override;
     // Before the renames of each group of commits.
-    IoResult Seal();
+    IoResult Seal() override;
     // The rewrite of `target` was not committed after all.
-    void Forget(const std::u16string& target);
+    void Forget(const std::u16string& target) override;
     // After the job's last rename and folder sync, with how far its work went.
     void Finish(JobEnd end = JobEnd::Complete);
     // The job's id in the journal; empty while (or when) it kept nothing.

@@ -4,20 +4,11 @@
 #include "textfile/UnchangedRewrite.h"
 
 JobRewrites::JobRewrites(JobKind kind, JobResume* resume)
-    : m_resume(resume), m_journal(kind, resume ? resume->Request() : std::string()) {
-    // The manifest names every file of a group before the first of them is renamed.
-    m_batch.SetBeforeRenames([this] { return m_journal.Seal(); });
-}
+    : m_resume(resume), m_journal(kind, resume ? resume->Request() : std::string()), m_batch(m_journal) {}
 
-std::unique_ptr<SafeRewrite> JobRewrites::NewRewrite() {
-    auto rewrite = std::make_unique<SafeRewrite>();
-    rewrite->DeferFolderSync(&m_folders);
-    return rewrite;
-}
+std::unique_ptr<SafeRewrite> JobRewrites::NewRewrite() { return m_batch.NewRewrite(); }
 
-void JobRewrites::CommitBefore(const std::u16string& target) {
-    if (m_batch.Holds(target)) m_batch.Commit();
-}
+void JobRewrites::CommitBefore(const std::u16string& target) { m_batch.CommitBefore(target); }
 
 FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u16string& workListPath,
                              bool knownToDiffer) {
@@ -25,22 +16,15 @@ FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u1
         rewrite->Discard();
         return FileOutcome::unchanged();
     }
-    if (const IoResult kept = m_journal.Keep(*rewrite); !kept) {
-        rewrite->Discard();
-        return FileOutcome::failed(WithCause(journaltext::kReasonNotKept, CauseText(kept.code, kept.detail)));
-    }
-    std::u16string target = rewrite->Target();
-    m_batch.Add(std::move(rewrite), [this, workListPath, target = std::move(target)](const IoResult& committed) {
-        if (committed) return;
-        m_journal.Forget(target);
-        m_lateFailures.push_back({workListPath, WriteFailureReason(committed)});
+    const IoResult kept = m_batch.Add(std::move(rewrite), [this, workListPath](const IoResult& committed) {
+        if (!committed) m_lateFailures.push_back({workListPath, WriteFailureReason(committed)});
     });
+    if (!kept) return FileOutcome::failed(WithCause(journaltext::kReasonNotKept, CauseText(kept.code, kept.detail)));
     return FileOutcome::done();
 }
 
 void JobRewrites::Finish(bool reachedEnd) {
-    m_batch.Commit();
-    m_folders.SyncAll();
+    m_batch.Finish();
     if (!reachedEnd) {
         m_journal.Finish(JobEnd::Stopped);
         return;

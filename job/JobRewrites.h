@@ -1,8 +1,9 @@
 #pragma once
 // The rewrites of one job over the work list: each new file is handed over
-// complete and waits in a RewriteBatch (one sync of each file system per
-// batch, renames only after the data is on the disk), every folder is synced
-// once when the job finishes, and the files whose commit failed after they
+// complete and waits in a KeptRewriteBatch (journal/KeptRewriteBatch.h: one
+// sync of each file system per batch, renames only after the data is on the
+// disk and the old version kept), every folder is synced once when the job
+// finishes, and the files whose commit failed after they
 // were counted as done are kept for the tally (CountLateFailures). A new
 // file that equals the old one is not rewritten at all, and the old version
 // of every file replaced is kept in the undo journal (job/JobJournal.h)
@@ -18,6 +19,7 @@
 #include "job/JobFrame.h"
 #include "job/JobJournal.h"
 #include "job/JobResume.h"
+#include "journal/KeptRewriteBatch.h"
 #include "textfile/SafeRewrite.h"
 
 class JobRewrites {
@@ -62,7 +64,6 @@ public:
 private:
     JobResume* m_resume;
     JobJournalEntry m_journal;
-    FolderSyncBatch m_folders;
-    RewriteBatch m_batch;
+    KeptRewriteBatch m_batch;  // after m_journal, which it seals
     std::vector<FailedFile> m_lateFailures;
 };

@@ -13,9 +13,9 @@
 //     ...
 //     entry.Finish()             // marks the job finished, drops the oldest jobs
 //
-// With a RewriteBatch, Keep() goes with each Add() (the temporary file is
-// complete then) and Seal() runs once per batch, after its data sync and
-// before its first rename. An entry is used from one thread.
+// With a KeptRewriteBatch (journal/KeptRewriteBatch.h), Keep() goes with
+// each Add() (the temporary file is complete then) and Seal() runs once per
+// batch, after its data sync and before its first rename. An entry is used from one thread.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -24,11 +24,12 @@
 
 #include "journal/JournalManifest.h"
 #include "journal/JournalPlatform.h"
+#include "journal/KeptRewriteBatch.h"
 #include "textfile/SafeRewrite.h"
 
 class UndoJournal;
 
-class JournalEntry {
+class JournalEntry : public OldVersionKeeper {
 public:
     ~JournalEntry();  // seals what was kept; an entry that kept nothing leaves no trace
     JournalEntry(const JournalEntry&) = delete;
@@ -49,15 +50,15 @@ public:
     // On failure the target must not be replaced: its old version would be lost.
     IoResult Keep(const std::u16string& target, const FileIdentity& oldIdentity, const std::u16string& newContent);
     // The same for a rewrite whose temporary file is complete and closed.
-    IoResult Keep(const SafeRewrite& rewrite);
+    IoResult Keep(const SafeRewrite& rewrite) override;
     // The rewrite of `target` was not committed after all: its kept version
     // goes (the manifest follows at the next Seal()). Optional: a restore
     // leaves a file the job never replaced as it is anyway.
-    void Forget(const std::u16string& target);
+    void Forget(const std::u16string& target) override;
 
     // Writes and syncs the manifest, and the folder the kept files are in,
     // when anything changed since the last time. Call it before renames.
-    IoResult Seal();
+    IoResult Seal() override;
     // After the last rename: the manifest says the job finished, and how far
     // its work went (a rerun takes up a job that is not Complete), and the
     // oldest jobs beyond the journal's limits are dropped.

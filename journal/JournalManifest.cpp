@@ -219,14 +219,18 @@ std::string SerializeManifest(const JournalManifest& m) {
     return out;
 }
 
-std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
+namespace {
+
+// The part of `bytes` before the checksum line, when the magic line is one
+// this reader knows (`first`: the first format) and the sum is right.
+std::optional<std::string_view> CheckedBody(std::string_view bytes, bool& first) {
     // The checksum line is the last 15 bytes: "check " + 8 hex digits + "\n".
     constexpr std::size_t kCheckLine = 15;
     // Both magic lines have the same length.
     if (bytes.size() < kMagic.size() + kCheckLine) return std::nullopt;
     const std::string_view magic = bytes.substr(0, kMagic.size());
     if (magic != kMagic && magic != kMagicFirst) return std::nullopt;
-    const bool first = magic == kMagicFirst;
+    first = magic == kMagicFirst;
     const std::string_view body = bytes.substr(0, bytes.size() - kCheckLine);
     Reader check(bytes.substr(body.size()));
     check.Expect("check ");
@@ -237,9 +241,22 @@ std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
     std::from_chars(hex.data(), hex.data() + hex.size(), sum, 16);
     if (sum != Crc32(body)) return std::nullopt;
+    return body;
+}
 
-    Reader r(body.substr(kMagic.size()));
-    JournalManifest m;
+// "resumed no", "resumed yes" or "resumed by <job id>" into `m`.
+bool ReadResumed(std::string_view resumed, JournalManifest& m) {
+    if (resumed.substr(0, 3) == "by ") {
+        m.resumed = true;
+        m.resumedBy = std::string(resumed.substr(3));
+        return IsValidJobId(m.resumedBy);
+    }
+    m.resumed = resumed == "yes";
+    return m.resumed || resumed == "no";
+}
+
+// The job's lines, from "job" to "files"; the number of files into `count`.
+bool ReadJobLines(Reader& r, bool first, JournalManifest& m, std::uint64_t& count) {
     r.Expect("job ");
     m.jobId = std::string(r.Until('\n'));
     r.Expect("time ");
@@ -261,50 +278,61 @@ std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
     r.Expect("over-limit ");
     const std::string_view over = r.Until('\n');
     r.Expect("files ");
-    const auto count = r.Number<std::uint64_t>('\n');
+    count = r.Number<std::uint64_t>('\n');
     const bool stateKnown =
         state == "open" || state == "finished" || (!first && (state == "stopped" || state == "partial"));
-    if (resumed.substr(0, 3) == "by ") {
-        m.resumed = true;
-        m.resumedBy = std::string(resumed.substr(3));
-        if (!IsValidJobId(m.resumedBy)) return std::nullopt;
-    } else if (resumed == "yes") {
-        m.resumed = true;
-    } else if (resumed != "no") {
-        return std::nullopt;
-    }
-    if (!r.Ok() || !IsValidJobId(m.jobId) || !kind || !stateKnown || !IsValidRequest(m.request) ||
-        (over != "yes" && over != "no"))
-        return std::nullopt;
+    if (!ReadResumed(resumed, m) || !r.Ok() || !IsValidJobId(m.jobId) || !kind || !stateKnown ||
+        !IsValidRequest(m.request) || (over != "yes" && over != "no"))
+        return false;
     m.kind = *kind;
     m.finished = state != "open";
     m.end = state == "stopped" ? JobEnd::Stopped : state == "partial" ? JobEnd::Partial : JobEnd::Complete;
     m.overLimit = over == "yes";
+    return true;
+}
+
+// File `i`'s lines, from "file" to "new"; its kept file's number must be
+// none an earlier file took (`keptNumbers`).
+std::optional<KeptFile> ReadFileLines(Reader& r, std::uint64_t i, std::set<std::uint64_t>& keptNumbers) {
+    KeptFile f;
+    r.Expect("file ");
+    if (r.Number<std::uint64_t>('\n') != i) r.Fail();
+    r.Expect("path ");
+    const auto length = r.Number<std::uint64_t>(':');
+    const std::string_view path = r.Bytes(length);
+    r.Expect("\nkept ");
+    const std::string_view kept = r.Until(' ');
+    f.keptNumber = r.Number<std::uint64_t>('\n');
+    r.Expect("old ");
+    f.oldIdentity = r.Identity();
+    r.Expect("new ");
+    f.newIdentity = r.Identity();
+    if (!r.Ok() || (kept != "link" && kept != "copy") || !keptNumbers.insert(f.keptNumber).second) return std::nullopt;
+    auto native = PathFromBytes(path);
+    if (!native) return std::nullopt;
+    f.path = std::move(*native);
+    f.keptBy = kept == "link" ? KeptBy::Link : KeptBy::Copy;
+    return f;
+}
+
+}  // namespace
+
+std::optional<JournalManifest> ParseManifest(std::string_view bytes) {
+    bool first = false;
+    const std::optional<std::string_view> body = CheckedBody(bytes, first);
+    if (!body) return std::nullopt;
+    Reader r(body->substr(kMagic.size()));
+    JournalManifest m;
+    std::uint64_t count = 0;
+    if (!ReadJobLines(r, first, m, count)) return std::nullopt;
     // Each file takes far more than one byte: a count beyond that is a lie.
-    if (count > body.size()) return std::nullopt;
+    if (count > body->size()) return std::nullopt;
     m.files.reserve(static_cast<std::size_t>(count));
     std::set<std::uint64_t> keptNumbers;  // two files cannot share one kept file
-    for (std::uint64_t i = 0; i < count && r.Ok(); ++i) {
-        KeptFile f;
-        r.Expect("file ");
-        if (r.Number<std::uint64_t>('\n') != i) r.Fail();
-        r.Expect("path ");
-        const auto length = r.Number<std::uint64_t>(':');
-        const std::string_view path = r.Bytes(length);
-        r.Expect("\nkept ");
-        const std::string_view kept = r.Until(' ');
-        f.keptNumber = r.Number<std::uint64_t>('\n');
-        r.Expect("old ");
-        f.oldIdentity = r.Identity();
-        r.Expect("new ");
-        f.newIdentity = r.Identity();
-        if (!r.Ok() || (kept != "link" && kept != "copy") || !keptNumbers.insert(f.keptNumber).second)
-            return std::nullopt;
-        auto native = PathFromBytes(path);
-        if (!native) return std::nullopt;
-        f.path = std::move(*native);
-        f.keptBy = kept == "link" ? KeptBy::Link : KeptBy::Copy;
-        m.files.push_back(std::move(f));
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::optional<KeptFile> file = ReadFileLines(r, i, keptNumbers);
+        if (!file) return std::nullopt;
+        m.files.push_back(std::move(*file));
     }
     if (!r.Ok() || !r.AtEnd()) return std::nullopt;
     return m;

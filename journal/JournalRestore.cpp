@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "journal/JournalFolder.h"
+#include "journal/KeptRewriteBatch.h"
 #include "journal/UndoJournal.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
@@ -72,19 +73,77 @@ RestoreStatus StatusOf(const IoResult& result) {
     return result.error == IoError::Changed ? RestoreStatus::Changed : RestoreStatus::Failed;
 }
 
+// The job a restore takes back: `jobId`, or when none is named the newest
+// job that replaced anything.
+const JobSummary* JobToRestore(const std::vector<JobSummary>& jobs, std::string_view jobId) {
+    for (const JobSummary& j : jobs)
+        if (jobId.empty() ? !j.damaged && j.files > 0 : j.id == jobId) return &j;
+    return nullptr;
+}
+
+// The old version of `file`, kept in `folder`, as a complete rewrite of the
+// path the job replaced; null with `outcome` told when it is not put back.
+std::unique_ptr<SafeRewrite> OldVersionRewrite(const fs::path& folder, const KeptFile& file, KeptRewriteBatch& batch,
+                                               RestoreOutcome& outcome) {
+    const fs::path path(file.path);
+    // The path itself, not what a link there names: the job replaced
+    // what stood at this path, and a link standing there now is a change.
+    const FileIdentity now = platform::IdentityAt(path, false);
+    if (!now.valid) {
+        outcome.status = RestoreStatus::Missing;
+        return nullptr;
+    }
+    if (now != file.newIdentity) {
+        outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
+        return nullptr;
+    }
+    std::unique_ptr<SafeRewrite> rewrite = batch.NewRewrite();
+    if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
+        outcome.status = StatusOf(opened);
+        outcome.detail = opened.detail;
+        return nullptr;
+    }
+    bool damaged = false;
+    if (!CopyKeptInto(folder / KeptFileName(file.keptNumber), file, rewrite->TempPath(), damaged, outcome.detail)) {
+        outcome.status = damaged ? RestoreStatus::KeptDamaged : RestoreStatus::Failed;
+        if (damaged) outcome.detail.clear();
+        return nullptr;
+    }
+    return rewrite;
+}
+
+// Puts back every file of `manifest` where the job's new file still stands,
+// as the job `undo`; each file's outcome goes into `report`.
+void PutBack(const fs::path& folder, const JournalManifest& manifest, JournalEntry& undo, RestoreReport& report) {
+    report.files.resize(manifest.files.size());
+    // The rewrites wait in a batch for one sync of their data; the undo
+    // job's manifest is on the disk before any of their renames, and names
+    // what the job left there: the restore can be taken back.
+    KeptRewriteBatch batch(undo);
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+        RestoreOutcome& outcome = report.files[i];
+        outcome.path = FromFsPath(fs::path(manifest.files[i].path));
+        std::unique_ptr<SafeRewrite> rewrite = OldVersionRewrite(folder, manifest.files[i], batch, outcome);
+        if (!rewrite) continue;
+        const IoResult kept = batch.Add(std::move(rewrite), [&report, i](const IoResult& committed) {
+            RestoreOutcome& done = report.files[i];
+            done.status = committed ? RestoreStatus::Restored : StatusOf(committed);
+            if (!committed) done.detail = committed.detail;
+        });
+        if (!kept) {
+            outcome.status = StatusOf(kept);
+            outcome.detail = kept.detail;
+        }
+    }
+    batch.Finish();
+}
+
 }  // namespace
 
 RestoreReport UndoJournal::Restore(std::string_view jobId) {
     RestoreReport report;
     const std::vector<JobSummary> jobs = List();
-    const JobSummary* job = nullptr;
-    for (const JobSummary& j : jobs) {
-        // The newest job that replaced anything, unless one is named.
-        if (jobId.empty() ? !j.damaged && j.files > 0 : j.id == jobId) {
-            job = &j;
-            break;
-        }
-    }
+    const JobSummary* job = JobToRestore(jobs, jobId);
     if (!job) {
         report.error = RestoreError::NoJob;
         return report;
@@ -109,61 +168,7 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
         report.detail = begun.detail;
         return report;
     }
-
-    report.files.resize(manifest->files.size());
-    // The rewrites wait in a batch for one sync of their data; the undo
-    // job's manifest is on the disk before any of their renames.
-    FolderSyncBatch folders;
-    RewriteBatch batch;
-    batch.SetBeforeRenames([&undo] { return undo->Seal(); });
-    for (std::size_t i = 0; i < manifest->files.size(); ++i) {
-        const KeptFile& file = manifest->files[i];
-        RestoreOutcome& outcome = report.files[i];
-        const fs::path path(file.path);
-        outcome.path = FromFsPath(path);
-        // The path itself, not what a link there names: the job replaced
-        // what stood at this path, and a link standing there now is a change.
-        const FileIdentity now = platform::IdentityAt(path, false);
-        if (!now.valid) {
-            outcome.status = RestoreStatus::Missing;
-            continue;
-        }
-        if (now != file.newIdentity) {
-            outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
-            continue;
-        }
-        auto rewrite = std::make_unique<SafeRewrite>();
-        if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
-            outcome.status = StatusOf(opened);
-            outcome.detail = opened.detail;
-            continue;
-        }
-        bool damaged = false;
-        if (!CopyKeptInto(folder / KeptFileName(file.keptNumber), file, rewrite->TempPath(), damaged, outcome.detail)) {
-            outcome.status = damaged ? RestoreStatus::KeptDamaged : RestoreStatus::Failed;
-            if (damaged) outcome.detail.clear();
-            continue;
-        }
-        // What the job left there is kept in turn: the restore can be taken back.
-        if (IoResult kept = undo->Keep(*rewrite); !kept) {
-            outcome.status = StatusOf(kept);
-            outcome.detail = kept.detail;
-            continue;
-        }
-        rewrite->DeferFolderSync(&folders);
-        batch.Add(std::move(rewrite), [&report, &undo, i](const IoResult& committed) {
-            RestoreOutcome& done = report.files[i];
-            if (committed) {
-                done.status = RestoreStatus::Restored;
-                return;
-            }
-            undo->Forget(done.path);
-            done.status = StatusOf(committed);
-            done.detail = committed.detail;
-        });
-    }
-    batch.Commit();
-    folders.SyncAll();
+    PutBack(folder, *manifest, *undo, report);
     lock.Release();  // the undo job may drop the job it took back, should the limits say so
     // Had this job taken an interrupted one up to its end, that one's files
     // are again the only part done: a rerun skips them once more.

@@ -1,15 +1,12 @@
 #include "vocab/ReplacePreviewJob.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 #include <optional>
 
 #include "job/FailureReason.h"
-#include "job/JobResume.h"
 #include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
-#include "vocab/RequestDigest.h"
+#include "vocab/ReplaceWalk.h"
 #include "vocab/TextPieces.h"
 
 namespace {
@@ -54,29 +51,16 @@ FileOutcome PreviewFile(const std::u16string& path, TermReplacer& replacer, cons
 ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context,
                                  const PreviewOptions& options) {
     ReplacePreview preview;
-    JobFrame frame(context, request.files);
-    const std::int32_t count = frame.BeginJob();
-    // The same files as the replacement pass over: those an interrupted run
-    // of the same replacement converted. The preview takes up nothing.
-    RequestDigestOnce digest(request.direction, request.mode, dict);
-    JobResume resume(JobKind::Replace, [&] { return count > 0 ? digest.Get() : std::string(); });
-    frame.SkipDoneBefore(resume);
-    if (count > 0) {
-        const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
-        const TermList& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
-        const TermList& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
-        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
-        ReplacementCounts counts;  // one for the job: its slots are allocated once
-        PieceBuffers buffers;
-        frame.WalkWorkList([&](const std::u16string& path) {
-            try {
-                return PreviewFile(path, *replacer, from, to, options, counts, buffers, preview);
-            } catch (const std::bad_alloc&) {
-                return FileOutcome::failed(replacetext::kReasonOutOfMemory);
-            }
-        });
-    }
-    frame.EndJob();
-    preview.tally = frame.tally();
+    const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
+    const TermList& from = s2t ? dict.m_arrSimplified : dict.m_arrTraditional;
+    const TermList& to = s2t ? dict.m_arrTraditional : dict.m_arrSimplified;
+    ReplacementCounts counts;  // one for the job: its slots are allocated once
+    // The same files as the replacement passes over; nothing is written, no
+    // box shown (the preview's dialog names the files), nothing taken up.
+    preview.tally =
+        WalkReplacement(request, dict, context, JobPlan{},
+                        [&](const std::u16string& path, TermReplacer& replacer, PieceBuffers& buffers, JobRewrites*) {
+                            return PreviewFile(path, replacer, from, to, options, counts, buffers, preview);
+                        });
     return preview;
 }

@@ -1,18 +1,14 @@
 #include "vocab/ReplaceVocabularyJob.h"
 
 #include <memory>
-#include <new>
 #include <optional>
 
 #include "job/FailureReason.h"
-#include "job/JobFrame.h"
-#include "job/JobResume.h"
 #include "job/JobRewrites.h"
 #include "textfile/DeferredRewrite.h"
 #include "textfile/SafeRewrite.h"
-#include "vocab/Dictionary.h"
 #include "vocab/ReplaceMode.h"
-#include "vocab/RequestDigest.h"
+#include "vocab/ReplaceWalk.h"
 #include "vocab/TextPieces.h"
 
 namespace {
@@ -43,8 +39,8 @@ IoResult ReplacePieces(TextPieceReader& in, TermReplacer& replacer, DeferredRewr
 // The file is read, replaced and, where it changes, written to its temporary
 // file, which waits in the job's batch: Done means "done unless its commit
 // fails".
-FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, JobRewrites& rewrites,
-                          PieceBuffers& buffers) {
+FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, PieceBuffers& buffers,
+                          JobRewrites& rewrites) {
     // A file that waits in the batch (the same file listed twice, or through a
     // link) is committed first, so that it is read as rewritten.
     rewrites.CommitBefore(path);
@@ -65,9 +61,9 @@ FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, Jo
             // Closed before `owned` removes a temporary file left unfinished.
             DeferredRewrite out(*owned, in.File());
             written = ReplacePieces(in, replacer, out, buffers);
-            if (in.File().Failed()) return FileOutcome::failed(jobtext::kReasonRead);
-            if (written) {
-                // Read to its end: only now is it known whether it may be rewritten at all.
+            // Read to its end (or broken off by a failed read): only now is
+            // it known whether it may be rewritten at all.
+            if (in.File().Failed() || written) {
                 if (const std::optional<std::u16string> failure = in.Failure()) return FileOutcome::failed(*failure);
                 if (!out.Started()) return FileOutcome::unchanged();
                 written = out.Finish();
@@ -86,34 +82,10 @@ FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, Jo
 }  // namespace
 
 JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context) {
-    JobFrame frame(context, request.files);
-    const std::int32_t count = frame.BeginJob();
-
-    // A file that an interrupted run of this same replacement converted is
-    // not converted twice (the replacement is not idempotent): it is passed
-    // over and named; the journal of this run records what it is asked to do.
-    RequestDigestOnce digest(request.direction, request.mode, dict);
-    JobResume resume(JobKind::Replace, [&] { return count > 0 ? digest.Get() : std::string(); });
-    frame.SkipDoneBefore(resume);
-    JobRewrites rewrites(JobKind::Replace, &resume);
-    if (count > 0) {
-        // Built (or mapped from the cache) inside the busy state: with a large
-        // dictionary it takes a moment.
-        const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
-        PieceBuffers buffers;
-        frame.WalkWorkList([&](const std::u16string& path) {
-            try {
-                return ReplaceInFile(path, *replacer, rewrites, buffers);
-            } catch (const std::bad_alloc&) {
-                return FileOutcome::failed(replacetext::kReasonOutOfMemory);
-            }
-        });
-        // The files in hand are finished, even when the walk was stopped.
-        rewrites.Finish(!frame.tally().Stopped());
-    }
-    frame.EndJob(rewrites.LateFailures());
-    const JobTally tally = frame.tally();
-    // Skipped, failed and (after a stop) unreached files are named once.
-    ReportProblemFiles(context, tally, jobtext::kSkippedReplace);
-    return tally;
+    JobPlan plan;
+    plan.rewrites = JobKind::Replace;
+    plan.skippedReason = jobtext::kSkippedReplace;
+    return WalkReplacement(request, dict, context, plan,
+                           [](const std::u16string& path, TermReplacer& replacer, PieceBuffers& buffers,
+                              JobRewrites* rewrites) { return ReplaceInFile(path, replacer, buffers, *rewrites); });
 }

@@ -1,7 +1,6 @@
 #include "vocab/TextPieces.h"
 
 #include "job/FailureReason.h"
-#include "job/JobFrame.h"
 
 namespace {
 // A piece ends with the first line that takes it to this many units: large
@@ -24,11 +23,4 @@ bool TextPieceReader::Next(std::u16string& piece) {
     return !piece.empty();
 }
 
-std::optional<std::u16string> TextPieceReader::Failure() const {
-    if (m_in.Failed()) return jobtext::kReasonRead;
-    // Rewritten from mojibake, its text would be lost for good.
-    if (m_in.LooksLikeUtf8()) return Utf8TextReason(m_in.CodePageRead(), m_in.BeganWithUtf8Mark());
-    if (m_in.HadInvalidBytes()) return jobtext::kReasonInvalidEncoding;
-    if (m_in.HadOddTrailingByte()) return jobtext::kReasonOddByte;
-    return std::nullopt;
-}
+std::optional<std::u16string> TextPieceReader::Failure() const { return ReadFailureReason(m_in, true); }

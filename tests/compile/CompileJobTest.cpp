@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ExampleTable.h"
+#include "job/JobJournal.h"
 #include "system/Utf.h"
 #include "tests/support/RecordingJobContext.h"
 #include "tests/support/TempDir.h"
@@ -232,6 +233,32 @@ TEST(CompileJob, StopRequestEndsBetweenFiles) {
     EXPECT_TRUE(dir.Read("b.lng").empty());
     // The job still ends, and says what it left undone.
     EXPECT_TRUE(ops.statusTexts.back().starts_with(jobtext::kStopped));
+}
+
+TEST(CompileJob, AStoppedCompileIsWrittenDownAsStoppedInTheJournal) {
+    TempDir dir;
+    auto journal = std::make_shared<UndoJournal>(dir.File("journal"));
+    SetJobJournal(journal);
+    // Stops once the first file (the last entry) is compiled, as Ctrl-C does.
+    struct StoppingContext : RecordingJobContext {
+        void SetProgressPos(std::int32_t pos) override {
+            RecordingJobContext::SetProgressPos(pos);
+            if (pos >= kProgressStepsPerFile) stop = true;
+        }
+    } ops;
+    dir.Write("a.lng", "old a");
+    dir.Write("b.lng", "old b");
+    const CompileResult result =
+        CompileJob(Request({TextFile(dir, "a.lngs", u"A"), TextFile(dir, "b.lngs", u"A")}), example::Table(), ops);
+    SetJobJournal(nullptr);
+    EXPECT_EQ(result.tally.done, 1);
+    EXPECT_TRUE(result.tally.Stopped());
+    EXPECT_EQ(dir.Read("a.lng"), "old a");
+    const std::vector<JobSummary> jobs = journal->List();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].kind, JobKind::Compile);
+    EXPECT_EQ(jobs[0].files, 1u);
+    EXPECT_EQ(jobs[0].end, JobEnd::Stopped);
 }
 
 TEST(CompileJob, AnEmptyTableCompilesNothingAndEndsTheBusyState) {

@@ -111,6 +111,18 @@ protected:
     CharTable m_table;
 };
 
+TEST_F(GlyphCountTest, TheReportCarriesTheJobsTally) {
+    RecordingJobContext ops;
+    const std::u16string missing = m_dir.U16("missing.lngs");
+    const GlyphReport report = GlyphJob(
+        GlyphCountRequest{{m_dir.Write("a.lngs", Utf16File(u"\"k\" \"你\"\r\n")), missing}, false}, m_table, ops);
+    EXPECT_EQ(report.files, 1);
+    EXPECT_EQ(report.tally.done, 1);
+    EXPECT_EQ(report.tally.skipped, std::vector<std::u16string>{missing});
+    EXPECT_TRUE(report.tally.failed.empty());
+    EXPECT_TRUE(ops.boxes.empty());
+}
+
 TEST_F(GlyphCountTest, CountsOnlyConvertedTextsAndKeepsFirstPlaces) {
     RecordingJobContext ops;
     GlyphCountRequest request;

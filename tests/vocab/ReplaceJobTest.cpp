@@ -15,16 +15,17 @@
 #include <thread>
 
 #include "job/JobFrame.h"
-#include "worklist/WorkList.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
-#include "tests/support/RecordingWorkListStore.h"
 #include "tests/support/RecordingJobContext.h"
+#include "tests/support/RecordingWorkListStore.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "textfile/CodePage.h"
 #include "vocab/Dictionary.h"
+#include "vocab/ReplacePreviewJob.h"
 #include "vocab/ReplaceVocabularyJob.h"
+#include "worklist/WorkList.h"
 
 namespace {
 
@@ -193,6 +194,24 @@ TEST_F(ReplaceJob, LeftoversOfAKilledRunAreRemovedAndCounted) {
     EXPECT_FALSE(std::filesystem::exists(dir.File(left)));
     EXPECT_EQ(ops.statusTexts.back(), u"转换完毕。完成 1，跳过 0，失败 0。已删除先前中断的运行留下的临时文件 1 个。");
 #endif
+}
+
+TEST_F(ReplaceJob, AFailedReadIsNamedWithItsCauseByTheReplacementAndItsPreview) {
+    // Reading /proc/self/mem from its start fails after the file was opened.
+    DZ_SKIP_ON_WINDOWS("needs /proc and a symbolic link to it");
+    if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc";
+    std::filesystem::create_symlink("/proc/self/mem", dir.File("m.lngs"));
+    const ReplaceRequest request{{dir.U16("m.lngs")}};
+    RecordingJobContext quiet;
+    const ReplacePreview preview = ReplacePreviewJob(request, HanDictionary(), quiet);
+    Run({dir.U16("m.lngs")}, HanDictionary());
+    for (const JobTally* tally : {&preview.tally, static_cast<const JobTally*>(&summary)}) {
+        if (!tally->skipped.empty()) GTEST_SKIP() << "the file cannot be opened here";
+        ASSERT_EQ(tally->failed.size(), 1u);
+        // The compile names it so too: the reason and the system's cause.
+        EXPECT_TRUE(tally->failed[0].reason.starts_with(jobtext::kReasonRead + u"："));
+    }
+    EXPECT_EQ(preview.tally.failed[0].reason, summary.failed[0].reason);
 }
 
 TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
