@@ -1,42 +1,42 @@
 #pragma once
-// The frame every subcommand runs in: its usage text and --help, --codepage,
-// the options, the operands (made into paths by ArgumentAsPath, the one
-// rule for that), the data file, the work list, the stop signals and the
-// closing summary line. A command keeps only its own options and its report:
+// The frame every command runs in, made from its row of the command table
+// (cli/CommandSpec.h): --help and the usage, --codepage, the options and
+// their checks, the operands and theirs (made into paths by ArgumentAsPath,
+// the one rule for that), the data file, the work list, the stop signals and
+// the closing summary line. A command's run function keeps only what is its
+// own:
 //
-//     CommandFrame frame("replace", kUsage, args);
-//     if (auto status = frame.Begin()) return *status;
-//     const bool s2t = frame.Flag("--s2t");
-//     ...
-//     if (!frame.TakeOperands()) return frame.UsageError();
+//     int RunReplace(CommandFrame& frame) {
+//         const bool s2t = frame.Flag("--s2t");
+//         ...
+//         if (!frame.FillWorkList()) return kExitFailed;
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/CommandSpec.h"
 #include "cli/ConsoleJobContext.h"
 
 class CommandFrame {
 public:
-    CommandFrame(std::string name, const char* usage, std::vector<std::string> args);
+    CommandFrame(const CommandSpec& command, std::vector<std::string> args);
 
     // --help or -h: the usage on standard output, status 0. A --codepage that
-    // is not usable: status 2. Otherwise nothing: the command goes on.
+    // is not usable: status 2. Bad usage by the row (an unknown option, an
+    // option without its value or without the one it goes with, not exactly
+    // one of a group, operands missing, too many, empty or a root): the
+    // reason and the usage, status 2. Otherwise nothing: the command runs.
     std::optional<int> Begin();
 
-    // Takes a flag; true when it was given.
-    bool Flag(const std::string& name);
-    // Takes "NAME VALUE" or "NAME=VALUE". Given without a value, it is a
-    // usage error ("NAME needs NEEDS") that TakeOperands() reports.
-    std::optional<std::string> Value(const std::string& name, const std::string& needs);
-
-    // The operands once every option is taken. False on bad usage (an
-    // unknown option, an option without its value, no operand, an empty
-    // one); UsageError() then prints why.
-    bool TakeOperands();
+    // Whether the flag of the row was given.
+    bool Flag(std::string_view name) const;
+    // The value of the row's option, if it was given.
+    const std::optional<std::string>& Value(std::string_view name) const;
     const std::vector<std::string>& Operands() const { return m_operands; }
-    // The usage error found so far, or `message`, with the usage; status 2.
-    int UsageError(const std::string& message = {}) const;
+    // `message` and the usage on standard error; status 2.
+    int UsageError(const std::string& message) const;
 
     // The data file given by `option` (a path) or else found where the window
     // finds it (FindDataFile) and read by `load`. On failure the places tried
@@ -65,10 +65,20 @@ public:
     int Finish(int status) const;
 
 private:
+    struct Given {
+        bool flag = false;
+        std::optional<std::string> value;
+    };
+    // The reason the arguments are bad usage by the row, or empty.
+    std::string TakeArguments();
+    std::string CheckOptions() const;
+    std::string CheckOperands() const;
+    const Given& Find(std::string_view name) const;
+
+    const CommandSpec& m_command;
     std::string m_name;
-    const char* m_usage;
     std::vector<std::string> m_args;
-    std::string m_usageError;
+    std::vector<Given> m_given;  // beside the row's options
     std::vector<std::string> m_operands;
     std::vector<std::u16string> m_files;
     int m_passedOver = 0;

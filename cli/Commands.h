@@ -1,17 +1,18 @@
 #pragma once
-// The subcommands of dadezura-cli. Each gets the arguments after its own name
-// and returns the process's exit status:
-// 0 done, 1 some file skipped or failed or the merge failed, 2 bad usage or
-// missing data file, 3 the compile finished but characters were out of range.
-#include <string>
-#include <vector>
+// The commands of dadezura-cli: one row each (cli/CommandSpec.h), listed in
+// cli/CommandTable.cpp. A command's run function gets its frame, the
+// options and operands already checked, and returns the process's exit
+// status: 0 done, 1 some file skipped or failed or the merge failed, 2 bad
+// usage or missing data file, 3 the compile finished but characters were out
+// of range.
+#include "cli/CommandSpec.h"
 
-int RunCompileCommand(const std::vector<std::string>& args);
-int RunReplaceCommand(const std::vector<std::string>& args);
-int RunMergeCommand(const std::vector<std::string>& args);
-int RunGlyphsCommand(const std::vector<std::string>& args);
-int RunDictCommand(const std::vector<std::string>& args);
-int RunUndoCommand(const std::vector<std::string>& args);
+extern const CommandSpec kCompileCommand;
+extern const CommandSpec kReplaceCommand;
+extern const CommandSpec kMergeCommand;
+extern const CommandSpec kGlyphsCommand;
+extern const CommandSpec kDictCommand;
+extern const CommandSpec kUndoCommand;
 
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;

@@ -6,34 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleText.h"
+#include "cli/Operands.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 
 namespace {
-
-const char kCompileUsage[] =
-    "usage: dadezura-cli compile [--vorrin] [--qel FILE] [--codepage N] PATH...\n"
-    "\n"
-    "Compiles every .lngs/.infos file named (folders are walked) into the file the\n"
-    "game reads, beside it, with the last character of the name dropped\n"
-    "(X.lngs -> X.lng). The last path is processed first.\n"
-    "\n"
-    "  --vorrin       for the Vorrin engine (its font tags, no font-name replacement)\n"
-    "  --qel FILE     the character list (default: QEL.db beside this program)\n"
-    "  --codepage N   the code page of ANSI files (default: the locale's)\n"
-    "\n"
-    "Characters the game cannot show are listed on standard output, one a line,\n"
-    "with the file and line where each was met first. Files that cannot be opened\n"
-    "or whose compiled file cannot be created are passed over and named; files that\n"
-    "fail while being compiled keep their earlier compiled file and are named.\n"
-    "exit status: 0 done, 1 some file passed over or failed (or no file found),\n"
-    "2 bad usage or the character list cannot be read, 3 done but characters were\n"
-    "out of range.\n";
 
 void PrintOutOfRange(const OutOfRangeList& list) {
     if (list.empty()) return;
@@ -50,24 +32,16 @@ void PrintProblems(const JobTally& tally) {
     PrintErr(text);
 }
 
-}  // namespace
-
-int RunCompileCommand(const std::vector<std::string>& arguments) {
-    CommandFrame frame("compile", kCompileUsage, arguments);
-    if (const std::optional<int> status = frame.Begin()) return *status;
+int RunCompile(CommandFrame& frame) {
     CompileRequest request;
     request.options.vorrin = frame.Flag("--vorrin");
-    const std::optional<std::string> qelOption = frame.Value("--qel", "a file");
-    if (!frame.TakeOperands()) return frame.UsageError();
-    if (frame.Operands().empty()) return frame.UsageError("no PATH given");
-    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
-    if (const auto root = RootOperand(frame.Operands())) return frame.UsageError(RootOperandMessage(*root));
 
     // Unlike the window, a character list that cannot be read stops the run:
     // with an empty table every text would compile to spaces.
     CharTable table;
-    const std::optional<std::u16string> qelPath = frame.LoadDataFile(
-        qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
+    const std::optional<std::u16string> qelPath =
+        frame.LoadDataFile(frame.Value("--qel"), u"QEL.db",
+                           [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
     if (!qelPath) return kExitUsage;
     if (!table.HasCharacters()) {
         PrintErr(u"\"" + *qelPath + u"\" 中没有任何字符，编译未开始。\n");
@@ -89,3 +63,35 @@ int RunCompileCommand(const std::vector<std::string>& arguments) {
     if (frame.PassedOver() > 0 || !tally.AllDone()) return frame.Finish(kExitFailed);
     return frame.Finish(result.outOfRange.empty() ? kExitOk : kExitOutOfRange);
 }
+
+}  // namespace
+
+const CommandSpec kCompileCommand = {
+    .name = "compile",
+    .summary = "compile game text files",
+    .options = {{.name = "--vorrin",
+                 .help = "for the Vorrin engine (its font tags, no font-name replacement)",
+                 .overview = true},
+                {.name = "--qel",
+                 .value = "FILE",
+                 .needs = "a file",
+                 .help = "the character list (default: QEL.db beside this program)",
+                 .overview = true},
+                kCodePageOption},
+    .operands = {.kind = OperandKind::Paths, .synopsis = "PATH..."},
+    .description =
+        "Compiles every .lngs/.infos file named (folders are walked) into the file the\n"
+        "game reads, beside it, with the last character of the name dropped\n"
+        "(X.lngs -> X.lng). The last path is processed first.\n"
+        "\n",
+    .epilogue =
+        "\n"
+        "Characters the game cannot show are listed on standard output, one a line,\n"
+        "with the file and line where each was met first. Files that cannot be opened\n"
+        "or whose compiled file cannot be created are passed over and named; files that\n"
+        "fail while being compiled keep their earlier compiled file and are named.\n"
+        "exit status: 0 done, 1 some file passed over or failed (or no file found),\n"
+        "2 bad usage or the character list cannot be read, 3 done but characters were\n"
+        "out of range.\n",
+    .run = RunCompile,
+};

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "cli/CliCommon.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/ConsoleText.h"
 #include "job/JobFrame.h"
 
 ConsoleJobContext::ConsoleJobContext(const std::atomic<bool>* stop)

@@ -4,46 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleText.h"
+#include "cli/DataFiles.h"
+#include "cli/Operands.h"
 #include "vocab/DictionaryCheck.h"
 #include "vocab/DictionaryCheckText.h"
 
 namespace {
 
-const char kDictUsage[] =
-    "usage: dadezura-cli dict check [--json] [--codepage N] [FILE]\n"
-    "\n"
-    "Checks a dictionary (default: the dict.db the programs use) and reports, with\n"
-    "line numbers: lines that are ignored and why, pairs with an empty term, terms\n"
-    "listed twice with different counterparts, chains where the classic order\n"
-    "replaces a result again, pairs that order makes unreachable, and pairs whose\n"
-    "two terms are equal. Nothing is changed.\n"
-    "\n"
-    "  --json         the report as JSON on standard output\n"
-    "  --codepage N   the code page of an ANSI dictionary (default: the locale's)\n"
-    "\n"
-    "exit status: 0 the file was checked (whatever it holds), 1 it could not be\n"
-    "opened or read to its end, 2 bad usage.\n";
-
-}  // namespace
-
-int RunDictCommand(const std::vector<std::string>& arguments) {
-    // One action so far; the word keeps room for more.
-    if (arguments.empty() ||
-        (arguments.front() != "check" && arguments.front() != "--help" && arguments.front() != "-h")) {
-        std::fputs(kDictUsage, stderr);
-        return kExitUsage;
-    }
-    std::vector<std::string> rest(arguments.begin() + (arguments.front() == "check" ? 1 : 0), arguments.end());
-    CommandFrame frame("dict check", kDictUsage, rest);
-    if (const std::optional<int> status = frame.Begin()) return *status;
+int RunDictCheck(CommandFrame& frame) {
     const bool json = frame.Flag("--json");
-    if (!frame.TakeOperands()) return frame.UsageError();
-    if (frame.Operands().size() > 1) return frame.UsageError("give one FILE at most");
-    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty FILE was given");
-
     std::u16string path;
     if (!frame.Operands().empty()) {
         path = ArgumentAsPath(frame.Operands().front());
@@ -69,3 +41,30 @@ int RunDictCommand(const std::vector<std::string>& arguments) {
     }
     return kExitOk;
 }
+
+}  // namespace
+
+// One action so far; the word keeps room for more.
+const CommandSpec kDictCommand = {
+    .name = "dict",
+    .action = "check",
+    .summary = "check a dictionary",
+    .options = {{.name = "--json", .help = "the report as JSON on standard output", .overview = true},
+                {.name = "--codepage",
+                 .value = "N",
+                 .needs = "a number",
+                 .help = "the code page of an ANSI dictionary (default: the locale's)"}},
+    .operands = {.kind = OperandKind::OptionalFile, .synopsis = "[FILE]"},
+    .description =
+        "Checks a dictionary (default: the dict.db the programs use) and reports, with\n"
+        "line numbers: lines that are ignored and why, pairs with an empty term, terms\n"
+        "listed twice with different counterparts, chains where the classic order\n"
+        "replaces a result again, pairs that order makes unreachable, and pairs whose\n"
+        "two terms are equal. Nothing is changed.\n"
+        "\n",
+    .epilogue =
+        "\n"
+        "exit status: 0 the file was checked (whatever it holds), 1 it could not be\n"
+        "opened or read to its end, 2 bad usage.\n",
+    .run = RunDictCheck,
+};

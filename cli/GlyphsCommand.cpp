@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
 #include "cli/ConsolePlatform.h"
+#include "cli/ConsoleText.h"
+#include "cli/Operands.h"
 #include "glyph/CharListAppend.h"
 #include "glyph/GlyphCount.h"
 #include "glyph/GlyphReportText.h"
@@ -21,33 +22,6 @@
 #endif
 
 namespace {
-
-const char kGlyphsUsage[] =
-    "usage: dadezura-cli glyphs [--qel FILE] [--vorrin] [--codepage N] [--json] [--all]\n"
-    "                           [--add-missing [--limit N]] [--pages DIR] PATH...\n"
-    "\n"
-    "Counts the characters that the compile would convert in the .lngs/.infos\n"
-    "files named (folders are walked) and compares them with the character list.\n"
-    "Nothing is compiled.\n"
-    "\n"
-    "  --qel FILE      the character list (default: QEL.db beside this program)\n"
-    "  --vorrin        read the texts as the Vorrin compile does\n"
-    "  --codepage N    the code page of ANSI files (default: the locale's)\n"
-    "  --json          the whole report as JSON on standard output\n"
-    "  --all           plain text: also one line per character used\n"
-    "  --add-missing   append the missing characters to the list, most frequent\n"
-    "                  first (the old list is kept as FILE.bak, or FILE.bak.1, ...\n"
-    "                  when that exists: no backup is overwritten)\n"
-    "  --limit N       append at most N characters\n"
-    "  --pages DIR     write a picture of each font page and index.png into DIR\n"
-    "\n"
-    "Plain text: one line per missing character, most frequent first (character,\n"
-    "U+code, count, files, first places as FILE:LINE, tab-separated), then a summary.\n"
-    "Pages hold 256 codes: 252 usable on the base page, 251 on every later page,\n"
-    "at most 254 pages.\n"
-    "exit status: 0 nothing missing (or everything appended), 1 a file passed over\n"
-    "or failed, or the list could not be written, 2 bad usage or the character list\n"
-    "cannot be read, 3 characters are missing.\n";
 
 std::u16string Num(std::size_t n) {
     const std::string s = std::to_string(n);
@@ -101,23 +75,14 @@ bool DrawPages(const CharTable& table, const GlyphReport& report, const std::u16
 }
 #endif
 
-}  // namespace
-
-int RunGlyphsCommand(const std::vector<std::string>& arguments) {
-    CommandFrame frame("glyphs", kGlyphsUsage, arguments);
-    if (const std::optional<int> status = frame.Begin()) return *status;
+int RunGlyphs(CommandFrame& frame) {
     GlyphCountRequest request;
     request.vorrin = frame.Flag("--vorrin");
-    const bool json = frame.Flag("--json");
-    const bool all = frame.Flag("--all");
     const bool addMissing = frame.Flag("--add-missing");
-    const std::optional<std::string> qelOption = frame.Value("--qel", "a file");
-    const std::optional<std::string> limitOption = frame.Value("--limit", "a number");
-    const std::optional<std::string> pagesOption = frame.Value("--pages", "a folder");
-    if (!frame.TakeOperands()) return frame.UsageError();
+    const std::optional<std::string>& limitOption = frame.Value("--limit");
+    const std::optional<std::string>& pagesOption = frame.Value("--pages");
     std::size_t limit = 0;
     if (limitOption) {
-        if (!addMissing) return frame.UsageError("--limit goes with --add-missing");
         if (limitOption->empty() || limitOption->find_first_not_of("0123456789") != std::string::npos ||
             limitOption->size() > 9 || std::stoul(*limitOption) == 0)
             return frame.UsageError("--limit needs a number above 0");
@@ -126,24 +91,22 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
 #ifndef DZ_HAVE_GLYPH_PAGES
     if (pagesOption) return frame.UsageError("--pages: this build has no picture support");
 #endif
-    if (frame.Operands().empty()) return frame.UsageError("no PATH given");
-    if (HasEmptyOperand(frame.Operands())) return frame.UsageError("an empty PATH was given");
-    if (const auto root = RootOperand(frame.Operands())) return frame.UsageError(RootOperandMessage(*root));
 
     CharTable table;
-    const std::optional<std::u16string> qelPath = frame.LoadDataFile(
-        qelOption, u"QEL.db", [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
+    const std::optional<std::u16string> qelPath =
+        frame.LoadDataFile(frame.Value("--qel"), u"QEL.db",
+                           [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
     if (!qelPath) return kExitUsage;
 
     if (!frame.FillWorkList()) return kExitFailed;
     request.files = frame.Files();
     frame.Context().quiet = true;
     const GlyphReport report = GlyphJob(request, table, frame.Context());
-    if (json) {
+    if (frame.Flag("--json")) {
         const std::string out = GlyphReportJson(report);
         std::fwrite(out.data(), 1, out.size(), stdout);
     } else {
-        PrintPlain(report, all);
+        PrintPlain(report, frame.Flag("--all"));
     }
     PrintProblems(report);
 
@@ -173,3 +136,48 @@ int RunGlyphsCommand(const std::vector<std::string>& arguments) {
     if (failed) return frame.Finish(kExitFailed);
     return frame.Finish(stillMissing ? kExitOutOfRange : kExitOk);
 }
+
+}  // namespace
+
+const CommandSpec kGlyphsCommand = {
+    .name = "glyphs",
+    .summary = "characters needed, missing, room left",
+    .options = {{.name = "--qel",
+                 .value = "FILE",
+                 .needs = "a file",
+                 .help = "the character list (default: QEL.db beside this program)",
+                 .overview = true},
+                {.name = "--vorrin", .help = "read the texts as the Vorrin compile does"},
+                kCodePageOption,
+                {.name = "--json", .help = "the whole report as JSON on standard output", .overview = true},
+                {.name = "--all", .help = "plain text: also one line per character used"},
+                {.name = "--add-missing",
+                 .help = "append the missing characters to the list, most frequent\n"
+                         "first (the old list is kept as FILE.bak, or FILE.bak.1, ...\n"
+                         "when that exists: no backup is overwritten)"},
+                {.name = "--limit",
+                 .value = "N",
+                 .needs = "a number",
+                 .help = "append at most N characters",
+                 .with = "--add-missing"},
+                {.name = "--pages",
+                 .value = "DIR",
+                 .needs = "a folder",
+                 .help = "write a picture of each font page and index.png into DIR"}},
+    .operands = {.kind = OperandKind::Paths, .synopsis = "PATH..."},
+    .description =
+        "Counts the characters that the compile would convert in the .lngs/.infos\n"
+        "files named (folders are walked) and compares them with the character list.\n"
+        "Nothing is compiled.\n"
+        "\n",
+    .epilogue =
+        "\n"
+        "Plain text: one line per missing character, most frequent first (character,\n"
+        "U+code, count, files, first places as FILE:LINE, tab-separated), then a summary.\n"
+        "Pages hold 256 codes: 252 usable on the base page, 251 on every later page,\n"
+        "at most 254 pages.\n"
+        "exit status: 0 nothing missing (or everything appended), 1 a file passed over\n"
+        "or failed, or the list could not be written, 2 bad usage or the character list\n"
+        "cannot be read, 3 characters are missing.\n",
+    .run = RunGlyphs,
+};

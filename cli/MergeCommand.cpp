@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
+#include "cli/ConsoleText.h"
+#include "cli/Operands.h"
 #include "job/FailureReason.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
@@ -15,37 +16,6 @@
 #include "textfile/WholeFileRewrite.h"
 
 namespace {
-const char kMergeUsage[] =
-    "usage: dadezura-cli merge [--codepage N] [--align] [--report FILE] [--json]\n"
-    "                          SOURCE TRANSLATION DIFFERENCE MERGED_NAME\n"
-    "\n"
-    "Carries the translation of SOURCE over to DIFFERENCE, the changed game text.\n"
-    "The merged file MERGED_NAME is written into DIFFERENCE's folder as ANSI text\n"
-    "(code page N, default the system's): unchanged lines get their translation,\n"
-    "new lines come untranslated, and a replaced line's old translation is kept\n"
-    "in front of it as \";translation*\". SOURCE and TRANSLATION must have the same\n"
-    "number of non-blank lines. Put \"--\" before paths that begin with \"-\".\n"
-    "\n"
-    "The default walk takes, for each source line, its first occurrence further\n"
-    "on in DIFFERENCE. --align aligns the two texts by a diff instead, so that\n"
-    "lines that recur, moved blocks and deletions lose no translation; a moved\n"
-    "line gets its translation where it now stands.\n"
-    "\n"
-    "After every merge the counts of lines carried, moved, changed (written after\n"
-    "their old translation as \";...*\"), new and deleted go to standard error,\n"
-    "and for the default walk how many lines came out untranslated although\n"
-    "TRANSLATION has a translation for them (--align keeps those).\n"
-    "  --json         print the counts as one JSON object on standard output\n"
-    "  --report FILE  write one line per line of DIFFERENCE to FILE (UTF-8), tab\n"
-    "                 separated: carried|moved|changed|new, its line number in\n"
-    "                 DIFFERENCE, the line number of its source line in SOURCE\n"
-    "                 (\"-\" for a new line), the line itself\n"
-    "\n"
-    "MERGED_NAME must not name one of the three inputs, nor FILE an input or the\n"
-    "merged file.\n"
-    "\n"
-    "exit status: 0 merged, 1 the merge failed or the report could not be written\n"
-    "(the reason on standard error), 2 bad usage.\n";
 const char* FateName(LineFate fate) {
     switch (fate) {
         case LineFate::Carried:
@@ -100,20 +70,13 @@ std::string CountsJson(MergeMode mode, const MergeCounts& c) {
            ",\"deleted\":" + std::to_string(c.deleted) + "}\n";
 }
 
-}  // namespace
-
-int RunMergeCommand(const std::vector<std::string>& arguments) {
-    CommandFrame frame("merge", kMergeUsage, arguments);
-    if (const std::optional<int> status = frame.Begin()) return *status;
+int RunMerge(CommandFrame& frame) {
     MergeRequest request;
     request.mode = frame.Flag("--align") ? MergeMode::Aligned : MergeMode::Greedy;
     const bool json = frame.Flag("--json");
-    const std::optional<std::string> reportPath = frame.Value("--report", "a file name");
+    const std::optional<std::string>& reportPath = frame.Value("--report");
     if (reportPath && reportPath->empty()) return frame.UsageError("--report needs a file name");
-    if (!frame.TakeOperands()) return frame.UsageError();
     const std::vector<std::string>& operands = frame.Operands();
-    if (operands.size() != 4) return frame.UsageError("expected 4 arguments, got " + std::to_string(operands.size()));
-    if (HasEmptyOperand(operands)) return frame.UsageError("an empty argument was given");
     request.source = ArgumentAsPath(operands[0]);
     request.translation = ArgumentAsPath(operands[1]);
     request.difference = ArgumentAsPath(operands[2]);
@@ -158,3 +121,46 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     frame.Summary(1, 0, reported ? 0 : 1);
     return frame.Finish(reported ? kExitOk : kExitFailed);
 }
+
+}  // namespace
+
+const CommandSpec kMergeCommand = {
+    .name = "merge",
+    .summary = "carry a translation over",
+    .options = {{.name = "--codepage", .value = "N", .needs = "a number"},
+                {.name = "--align", .overview = true},
+                {.name = "--json", .help = "print the counts as one JSON object on standard output"},
+                {.name = "--report",
+                 .value = "FILE",
+                 .needs = "a file name",
+                 .help = "write one line per line of DIFFERENCE to FILE (UTF-8), tab\n"
+                         "separated: carried|moved|changed|new, its line number in\n"
+                         "DIFFERENCE, the line number of its source line in SOURCE\n"
+                         "(\"-\" for a new line), the line itself"}},
+    .operands = {.kind = OperandKind::Exactly, .synopsis = "SOURCE TRANSLATION DIFFERENCE MERGED_NAME", .count = 4},
+    .description =
+        "Carries the translation of SOURCE over to DIFFERENCE, the changed game text.\n"
+        "The merged file MERGED_NAME is written into DIFFERENCE's folder as ANSI text\n"
+        "(code page N, default the system's): unchanged lines get their translation,\n"
+        "new lines come untranslated, and a replaced line's old translation is kept\n"
+        "in front of it as \";translation*\". SOURCE and TRANSLATION must have the same\n"
+        "number of non-blank lines. Put \"--\" before paths that begin with \"-\".\n"
+        "\n"
+        "The default walk takes, for each source line, its first occurrence further\n"
+        "on in DIFFERENCE. --align aligns the two texts by a diff instead, so that\n"
+        "lines that recur, moved blocks and deletions lose no translation; a moved\n"
+        "line gets its translation where it now stands.\n"
+        "\n"
+        "After every merge the counts of lines carried, moved, changed (written after\n"
+        "their old translation as \";...*\"), new and deleted go to standard error,\n"
+        "and for the default walk how many lines came out untranslated although\n"
+        "TRANSLATION has a translation for them (--align keeps those).\n",
+    .epilogue =
+        "\n"
+        "MERGED_NAME must not name one of the three inputs, nor FILE an input or the\n"
+        "merged file.\n"
+        "\n"
+        "exit status: 0 merged, 1 the merge failed or the report could not be written\n"
+        "(the reason on standard error), 2 bad usage.\n",
+    .run = RunMerge,
+};

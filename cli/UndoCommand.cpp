@@ -4,33 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliCommon.h"
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleJournal.h"
+#include "cli/ConsoleText.h"
 #include "job/JobJournal.h"
 #include "system/Utf.h"
 
 namespace {
-
-const char kUndoUsage[] =
-    "usage: dadezura-cli undo [--list] [--job ID]\n"
-    "\n"
-    "Takes the last job that replaced files back: each file gets its old\n"
-    "version again, unless it was changed after the job (it is then left as it\n"
-    "is and named). The undo is itself a job and can be taken back in turn.\n"
-    "\n"
-    "  --list      list the jobs in the journal, newest first: id, kind, time,\n"
-    "              files, bytes kept (tab-separated), then \"interrupted\" or\n"
-    "              \"stopped\" for a job that did not reach its end, \"partial\"\n"
-    "              for a rerun over part of what such a job left, and \"resumed\"\n"
-    "              once a rerun did the rest\n"
-    "  --job ID    take back job ID instead of the last one\n"
-    "\n"
-    "The journal is in the user's state folder; DADEZURA_UNDO_JOBS (default 10,\n"
-    "0: no journal) and DADEZURA_UNDO_MAX_MB (default 1024) set its limits.\n"
-    "exit status: 0 every file restored, 1 a file not restored or no such job,\n"
-    "2 bad usage.\n";
 
 std::u16string Num(std::uint64_t n) { return FromUtf8(std::to_string(n)); }
 
@@ -85,15 +66,9 @@ int RestoreJob(UndoJournal& journal, const std::string& id) {
     return left == 0 ? kExitOk : kExitFailed;
 }
 
-}  // namespace
-
-int RunUndoCommand(const std::vector<std::string>& arguments) {
-    CommandFrame frame("undo", kUndoUsage, arguments);
-    if (const std::optional<int> status = frame.Begin()) return *status;
+int RunUndo(CommandFrame& frame) {
     const bool list = frame.Flag("--list");
-    const std::optional<std::string> job = frame.Value("--job", "a job id");
-    if (!frame.TakeOperands()) return frame.UsageError();
-    if (!frame.Operands().empty()) return frame.UsageError("undo takes no PATH");
+    const std::optional<std::string>& job = frame.Value("--job");
     if (list && job) return frame.UsageError("give --list or --job, not both");
     if (job && job->empty()) return frame.UsageError("an empty job id was given");
 
@@ -103,3 +78,34 @@ int RunUndoCommand(const std::vector<std::string>& arguments) {
     if (list) return ListJobs(*journal);
     return RestoreJob(*journal, job.value_or(std::string()));
 }
+
+}  // namespace
+
+const CommandSpec kUndoCommand = {
+    .name = "undo",
+    .summary = "take the last job (or job ID) back",
+    .options = {{.name = "--list",
+                 .help = "list the jobs in the journal, newest first: id, kind, time,\n"
+                         "files, bytes kept (tab-separated), then \"interrupted\" or\n"
+                         "\"stopped\" for a job that did not reach its end, \"partial\"\n"
+                         "for a rerun over part of what such a job left, and \"resumed\"\n"
+                         "once a rerun did the rest",
+                 .overview = true},
+                {.name = "--job",
+                 .value = "ID",
+                 .needs = "a job id",
+                 .help = "take back job ID instead of the last one",
+                 .overview = true}},
+    .description =
+        "Takes the last job that replaced files back: each file gets its old\n"
+        "version again, unless it was changed after the job (it is then left as it\n"
+        "is and named). The undo is itself a job and can be taken back in turn.\n"
+        "\n",
+    .epilogue =
+        "\n"
+        "The journal is in the user's state folder; DADEZURA_UNDO_JOBS (default 10,\n"
+        "0: no journal) and DADEZURA_UNDO_MAX_MB (default 1024) set its limits.\n"
+        "exit status: 0 every file restored, 1 a file not restored or no such job,\n"
+        "2 bad usage.\n",
+    .run = RunUndo,
+};
