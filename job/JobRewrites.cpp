@@ -25,6 +25,10 @@ FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u1
         rewrite->Discard();
         return FileOutcome::unchanged();
     }
+    if (m_resume && m_resume->SameRequestRuns()) {
+        rewrite->Discard();
+        return FileOutcome::failed(journaltext::kReasonSameJobRuns);
+    }
     if (const IoResult kept = m_journal.Keep(*rewrite); !kept) {
         rewrite->Discard();
         return FileOutcome::failed(WithCause(journaltext::kReasonNotKept, CauseText(kept.code, kept.detail)));

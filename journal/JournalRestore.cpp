@@ -1,6 +1,7 @@
 // Taking a job back: each file's kept old version goes back through a safe
 // rewrite, as a job of its own (kind "undo") that keeps what it replaces.
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,7 @@ bool CopyKeptInto(const fs::path& kept, const KeptFile& file, const std::u16stri
     damaged = false;
     FileIdentity seen;
     bool notRegular = false;
-    std::FILE* in = platform::OpenRegularForReading(kept, seen, notRegular, error);
+    std::FILE* in = platform::OpenRegularForReading(kept, seen, notRegular, error, false);
     if (!in || !IsKeptVersion(file, seen)) {
         if (in) std::fclose(in);
         damaged = true;
@@ -76,6 +77,17 @@ RestoreStatus StatusOf(const IoResult& result) {
 
 RestoreReport UndoJournal::Restore(std::string_view jobId) {
     RestoreReport report;
+    // A journal folder not the user's own is not read at all: a job planted there could name any file.
+    if (IoResult refused; !UsableFolder(refused)) {
+        report.error = RestoreError::Journal;
+        report.detail = refused.detail;
+        return report;
+    }
+    // "The last job" is one still running, which cannot be taken back before it ends.
+    if (jobId.empty() && AnyJobRunning()) {
+        report.error = RestoreError::InUse;
+        return report;
+    }
     const std::vector<JobSummary> jobs = List();
     const JobSummary* job = nullptr;
     for (const JobSummary& j : jobs) {
@@ -84,6 +96,18 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
             job = &j;
             break;
         }
+        // A newer job still runs (it has kept nothing yet): "the last job"
+        // is that one, which cannot be taken back before it ends.
+        if (jobId.empty() && JobInUse(j.id)) {
+            report.error = RestoreError::InUse;
+            return report;
+        }
+    }
+    // A broken-off undo is finished, not taken back: its job is restored again.
+    if (job && jobId.empty() && job->kind == JobKind::Undo && !job->finished) {
+        if (const std::string undone = UndoneJobOf(job->id); !undone.empty())
+            for (const JobSummary& j : jobs)
+                if (j.id == undone) job = &j;
     }
     if (!job) {
         report.error = RestoreError::NoJob;
@@ -103,7 +127,11 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
         return report;
     }
     IoResult begun;
-    std::unique_ptr<JournalEntry> undo = Begin(JobKind::Undo, begun);
+    // An undo of this job that broke off is taken up where it stopped; what
+    // it restored already stands as it left it.
+    std::unique_ptr<JournalEntry> undo = ReopenBrokenUndoOf(job->id);
+    const std::map<fs::path::string_type, FileIdentity> restoredBefore = RestoredBy(undo.get());
+    if (!undo) undo = Begin(JobKind::Undo, begun, std::string(kUndoRequestPrefix) + job->id);
     if (!undo) {
         report.error = RestoreError::Journal;
         report.detail = begun.detail;
@@ -128,12 +156,17 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
             outcome.status = RestoreStatus::Missing;
             continue;
         }
-        if (now != file.newIdentity) {
-            outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
+        if (!SameFileState(now, file.newIdentity)) {
+            const auto before = restoredBefore.find(file.path);
+            outcome.status = before != restoredBefore.end() && SameFileState(now, before->second)
+                                 ? RestoreStatus::Restored
+                             : SameFileState(now, file.oldIdentity) ? RestoreStatus::AlreadyOld
+                                                                    : RestoreStatus::Changed;
             continue;
         }
         auto rewrite = std::make_unique<SafeRewrite>();
-        if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
+        // What stands now is the job's new file (on a disk mounted again, under another device number).
+        if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &now); !opened) {
             outcome.status = StatusOf(opened);
             outcome.detail = opened.detail;
             continue;
@@ -165,6 +198,9 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
     batch.Commit();
     folders.SyncAll();
     lock.Release();  // the undo job may drop the job it took back, should the limits say so
+    // What the undo put back stands for the version an older job left: that
+    // job's record follows it, so the older job can still be taken back.
+    CarryForward(*manifest, report, undo->Manifest());
     // Had this job taken an interrupted one up to its end, that one's files
     // are again the only part done: a rerun skips them once more.
     ReopenResumedBy(report.jobId);
