@@ -5,16 +5,18 @@
 #include "job/JobJournal.h"
 #include "system/Platform.h"
 
-JobResume::JobResume(JobKind kind, const std::function<std::string()>& request) : m_journal(JobJournal()) {
+JobResume::JobResume(JobKind kind, const std::function<std::string()>& request, ResumeUse use)
+    : m_journal(JobJournal()) {
     if (!m_journal) return;
     m_request = request();
-    if (m_request.empty()) return;
+    if (use == ResumeUse::Run) m_running = m_journal->MarkRunning(m_request);
+    if (m_request.empty() || SameRequestRuns()) return;
     for (JournalManifest& manifest : m_journal->AwaitingResume(kind, m_request)) {
         const std::size_t job = m_jobs.size();
         for (std::size_t file = 0; file < manifest.files.size(); ++file) {
             const FileIdentity& id = manifest.files[file].newIdentity;
             // Newest job first: a file listed by two jobs belongs to the newer.
-            if (id.valid) m_byIdentity.emplace(Key{id.device, id.inode, id.size, id.mtimeNs}, std::pair{job, file});
+            if (id.valid) m_byIdentity.emplace(Key{id.inode, id.size, id.mtimeNs}, std::pair{job, file});
         }
         m_jobs.push_back({std::move(manifest), {}, false});
         m_jobs.back().met.assign(m_jobs.back().manifest.files.size(), false);
@@ -23,7 +25,7 @@ JobResume::JobResume(JobKind kind, const std::function<std::string()>& request) 
 
 bool JobResume::DoneBefore(const FileIdentity& id) {
     if (!id.valid || m_byIdentity.empty()) return false;
-    const auto it = m_byIdentity.find(Key{id.device, id.inode, id.size, id.mtimeNs});
+    const auto it = m_byIdentity.find(Key{id.inode, id.size, id.mtimeNs});
     if (it == m_byIdentity.end()) return false;
     Interrupted& job = m_jobs[it->second.first];
     job.met[it->second.second] = true;
@@ -49,7 +51,7 @@ bool JobResume::Completed(const std::string& byJobId) {
             if (job.met[file]) continue;
             const KeptFile& kept = job.manifest.files[file];
             const FileIdentity now = platform::IdentityAt(std::filesystem::path(kept.path), false);
-            outside = now.valid && now == kept.newIdentity;
+            outside = SameFileState(now, kept.newIdentity);
         }
         if (!outside)
             m_journal->MarkResumed(job.manifest.jobId, byJobId);

@@ -27,16 +27,23 @@
 #include "journal/UndoJournal.h"
 #include "system/FileIdentity.h"
 
+// A run marks itself running in the journal (UndoJournal::MarkRunning); a
+// preview, which writes nothing, only looks.
+enum class ResumeUse { Run, Preview };
+
 class JobResume {
 public:
     // `request` states what the job is asked to do (JournalManifest::request);
     // it is called only when a journal is set. An empty request takes up nothing.
-    JobResume(JobKind kind, const std::function<std::string()>& request);
+    JobResume(JobKind kind, const std::function<std::string()>& request, ResumeUse use = ResumeUse::Run);
     JobResume(const JobResume&) = delete;
     JobResume& operator=(const JobResume&) = delete;
 
     // What the job's own entry in the journal is to record.
     const std::string& Request() const { return m_request; }
+    // The same request runs in another process at this moment: this run
+    // must replace nothing (UndoJournal::MarkRunning).
+    bool SameRequestRuns() const { return m_running && m_running->SameRequestRuns(); }
 
     // Whether the file that stands with `id` (links followed) is one an
     // interrupted run of the same request replaced and nobody changed since.
@@ -53,7 +60,9 @@ public:
     bool Completed(const std::string& byJobId);
 
 private:
-    using Key = std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::int64_t>;
+    // A file's state without its device number, which a remount may change
+    // (SameFileState): inode, size, modification time.
+    using Key = std::tuple<std::uint64_t, std::int64_t, std::int64_t>;
     struct Interrupted {
         JournalManifest manifest;
         std::vector<bool> met;  // per file of the manifest: passed over in this run
@@ -62,6 +71,7 @@ private:
 
     std::shared_ptr<UndoJournal> m_journal;
     std::string m_request;
+    std::unique_ptr<UndoJournal::RunningJob> m_running;  // held while the job runs
     std::vector<Interrupted> m_jobs;
     std::map<Key, std::pair<std::size_t, std::size_t>> m_byIdentity;  // new identity -> (job, file)
 };

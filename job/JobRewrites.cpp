@@ -16,6 +16,10 @@ FileOutcome JobRewrites::Add(std::unique_ptr<SafeRewrite> rewrite, const std::u1
         rewrite->Discard();
         return FileOutcome::unchanged();
     }
+    if (m_resume && m_resume->SameRequestRuns()) {
+        rewrite->Discard();
+        return FileOutcome::failed(journaltext::kReasonSameJobRuns);
+    }
     const IoResult kept = m_batch.Add(std::move(rewrite), [this, workListPath](const IoResult& committed) {
         if (!committed) m_lateFailures.push_back({workListPath, WriteFailureReason(committed)});
     });

@@ -27,8 +27,7 @@ JournalEntry::~JournalEntry() {
     if (m_manifest.files.empty()) {
         // Nothing replaced, nothing to take back: the entry leaves no trace.
         m_lock.Release();
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
+        RemoveJobFolder(m_folder);
         return;
     }
     // The job broke off: what was kept stays, as an unfinished job that a restore can take back.
@@ -130,8 +129,7 @@ IoResult JournalEntry::Finish(JobEnd end) {
     m_finished = true;
     if (m_manifest.files.empty()) {
         m_lock.Release();
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
+        RemoveJobFolder(m_folder);
         return IoResult::Ok();
     }
     m_manifest.finished = true;

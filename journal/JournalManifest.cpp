@@ -178,6 +178,11 @@ std::uint64_t JournalManifest::KeptBytes() const {
     return total;
 }
 
+bool SameFileState(const FileIdentity& now, const FileIdentity& recorded) {
+    return now.valid && recorded.valid && now.inode == recorded.inode && now.size == recorded.size &&
+           now.mtimeNs == recorded.mtimeNs;
+}
+
 bool IsValidRequest(std::string_view request) {
     if (request.size() > 1024) return false;
     for (char c : request)

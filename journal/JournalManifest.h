@@ -91,6 +91,16 @@ struct JournalManifest {
     bool AwaitsResume() const { return !request.empty() && (!finished || end != JobEnd::Complete) && !resumed; }
 };
 
+// Whether a file recorded in a manifest (`recorded`) is still in the state
+// the record names, seen now at its path (`now`). The device number is left
+// out: it names the mount, not the file, and a disk that comes back (a
+// removable disk, a loop device, a network share mounted again) may get
+// another one. The inode, the size and the modification time to the
+// nanosecond must match. Where a file system makes up its inode numbers at
+// each mount (FAT, some network shares) no state matches after a remount:
+// such a file counts as changed, which leaves it alone.
+bool SameFileState(const FileIdentity& now, const FileIdentity& recorded);
+
 // Whether `request` can stand in a manifest: printable ASCII, at most 1,024 bytes.
 bool IsValidRequest(std::string_view request);
 

@@ -22,6 +22,22 @@ std::filesystem::path StateFolder();
 // rights). False with `error` when it cannot be made.
 bool CreatePrivateFolders(const std::filesystem::path& folder, std::u16string& error);
 
+// How far the journal's folder may be trusted with the old versions of the
+// user's files.
+enum class FolderTrust {
+    Trusted,       // a folder of this user's, private to the user (made so where it was not)
+    Absent,        // nothing stands there yet
+    Link,          // a symbolic link or junction: what it names is not the journal
+    NotAFolder,    // a file or something else stands there
+    ForeignOwner,  // another user owns it (or the folder above it): they could read the kept files or plant a job
+    OpenToOthers,  // others may read or write it (or write the folder above it), and that cannot be taken away
+};
+// Looks at the journal's folder itself, never through a link there, and at
+// the folder that holds it (whoever may write there can swap the journal for
+// a folder of their own). A folder of this user's that others may enter is
+// made private. `where` names the folder the answer is about.
+FolderTrust CheckFolderTrust(const std::filesystem::path& folder, std::filesystem::path& where);
+
 enum class LinkOutcome {
     Linked,       // `to` is now a further name of `from`, and the only other one
     NotLinkable,  // no link was made (or it was undone): keep a copy instead
@@ -69,6 +85,10 @@ public:
     // Takes the lock of `folder` without waiting; false when another holds it
     // (or the lock file cannot be made).
     bool TryLock(const std::filesystem::path& folder);
+    // Takes the lock that the file `file` stands for (made when missing,
+    // never through a link), shared with other shared holders or alone,
+    // without waiting; false when it is held otherwise.
+    bool TryLockFile(const std::filesystem::path& file, bool shared);
     void Release();
     bool Held() const { return m_handle != kNone; }
 

@@ -60,6 +60,40 @@ bool CreatePrivateFolders(const fs::path& folder, std::u16string& error) {
     return true;
 }
 
+FolderTrust CheckFolderTrust(const fs::path& folder, fs::path& where) {
+    where = folder;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT ? FolderTrust::Absent : FolderTrust::NotAFolder;
+    if (S_ISLNK(st.st_mode)) return FolderTrust::Link;
+    if (!S_ISDIR(st.st_mode)) return FolderTrust::NotAFolder;
+    if (st.st_uid != ::geteuid()) return FolderTrust::ForeignOwner;
+    if ((st.st_mode & 077) != 0) {
+        // The user's own folder, made beforehand with the usual rights: made
+        // private through a handle on the very folder that was looked at.
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat opened {};
+        const bool same =
+            fd >= 0 && ::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
+        const bool madePrivate = same && ::fchmod(fd, S_IRWXU) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!madePrivate) return FolderTrust::OpenToOthers;
+    }
+    // The folder above may be reached through a link (a home folder often
+    // is); it must be this user's or the system's, and writable by no one
+    // else unless the sticky bit keeps others from renaming what is ours.
+    const fs::path parent = folder.parent_path();
+    struct stat above {};
+    if (parent.empty() || parent == folder || ::stat(parent.c_str(), &above) != 0) return FolderTrust::Trusted;
+    where = parent;
+    if (above.st_uid != ::geteuid() && above.st_uid != 0) return FolderTrust::ForeignOwner;
+    if ((above.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (above.st_mode & S_ISVTX) == 0) {
+        if (above.st_uid != ::geteuid() || ::chmod(parent.c_str(), above.st_mode & 07755) != 0)
+            return FolderTrust::OpenToOthers;
+    }
+    where = folder;
+    return FolderTrust::Trusted;
+}
+
 LinkOutcome LinkFile(const fs::path& from, const fs::path& to, FileIdentity& identity) {
     if (::link(from.c_str(), to.c_str()) != 0) return errno == ENOENT ? LinkOutcome::Gone : LinkOutcome::NotLinkable;
     struct stat st {};
@@ -147,7 +181,8 @@ bool SyncFileSystemOf(const fs::path& folder) {
 }
 
 bool WriteSynced(const fs::path& to, const std::string& bytes, std::u16string& error) {
-    const int fd = ::open(to.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    // Never through a link standing at `to`: it would truncate what the link names.
+    const int fd = ::open(to.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         error = platform::ErrnoText("open", errno);
         return false;
@@ -174,11 +209,13 @@ bool RenameDurably(const fs::path& from, const fs::path& to, std::u16string& err
     return true;
 }
 
-bool FolderLock::TryLock(const fs::path& folder) {
+bool FolderLock::TryLock(const fs::path& folder) { return TryLockFile(folder / kFileName, false); }
+
+bool FolderLock::TryLockFile(const fs::path& file, bool shared) {
     Release();
-    const int fd = ::open((folder / kFileName).c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(fd, (shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }

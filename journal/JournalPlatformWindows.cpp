@@ -52,6 +52,21 @@ bool CreatePrivateFolders(const fs::path& folder, std::u16string& error) {
     return true;
 }
 
+FolderTrust CheckFolderTrust(const fs::path& folder, fs::path& where) {
+    // Under the user's profile only the user (and the administrators) hold
+    // rights; what is checked is that the journal is a folder of its own.
+    where = folder;
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD err = ::GetLastError();
+        return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND ? FolderTrust::Absent
+                                                                          : FolderTrust::NotAFolder;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return FolderTrust::Link;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return FolderTrust::NotAFolder;
+    return FolderTrust::Trusted;
+}
+
 LinkOutcome LinkFile(const fs::path& from, const fs::path& to, FileIdentity& identity) {
     if (!::CreateHardLinkW(to.c_str(), from.c_str(), nullptr)) {
         const DWORD err = ::GetLastError();
@@ -152,6 +167,18 @@ bool FolderLock::TryLock(const fs::path& folder) {
     // handle is closed (or the process ends), and the folder can still be removed meanwhile.
     HANDLE h = ::CreateFileW((folder / kFileName).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    m_handle = reinterpret_cast<std::intptr_t>(h);
+    return true;
+}
+
+bool FolderLock::TryLockFile(const fs::path& file, bool shared) {
+    Release();
+    // Shared holders read and let others read; the one alone reads and
+    // writes and lets no one read: each kind of opener fails while the other holds it.
+    HANDLE h = ::CreateFileW(file.c_str(), shared ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+                             shared ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     m_handle = reinterpret_cast<std::intptr_t>(h);
     return true;

@@ -1,6 +1,7 @@
 // Taking a job back: each file's kept old version goes back through a safe
 // rewrite, as a job of its own (kind "undo") that keeps what it replaces.
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "system/Platform.h"
 
 namespace fs = std::filesystem;
+
+using RestoredFiles = std::map<fs::path::string_type, FileIdentity>;
 
 namespace {
 
@@ -32,7 +35,7 @@ bool CopyKeptInto(const fs::path& kept, const KeptFile& file, const std::u16stri
     damaged = false;
     FileIdentity seen;
     bool notRegular = false;
-    std::FILE* in = platform::OpenRegularForReading(kept, seen, notRegular, error);
+    std::FILE* in = platform::OpenRegularForReading(kept, seen, notRegular, error, false);
     if (!in || !IsKeptVersion(file, seen)) {
         if (in) std::fclose(in);
         damaged = true;
@@ -73,17 +76,11 @@ RestoreStatus StatusOf(const IoResult& result) {
     return result.error == IoError::Changed ? RestoreStatus::Changed : RestoreStatus::Failed;
 }
 
-// The job a restore takes back: `jobId`, or when none is named the newest
-// job that replaced anything.
-const JobSummary* JobToRestore(const std::vector<JobSummary>& jobs, std::string_view jobId) {
-    for (const JobSummary& j : jobs)
-        if (jobId.empty() ? !j.damaged && j.files > 0 : j.id == jobId) return &j;
-    return nullptr;
-}
-
 // The old version of `file`, kept in `folder`, as a complete rewrite of the
 // path the job replaced; null with `outcome` told when it is not put back.
-std::unique_ptr<SafeRewrite> OldVersionRewrite(const fs::path& folder, const KeptFile& file, KeptRewriteBatch& batch,
+// `restoredBefore` holds what a broken-off undo of the job already put back.
+std::unique_ptr<SafeRewrite> OldVersionRewrite(const fs::path& folder, const KeptFile& file,
+                                               const RestoredFiles& restoredBefore, KeptRewriteBatch& batch,
                                                RestoreOutcome& outcome) {
     const fs::path path(file.path);
     // The path itself, not what a link there names: the job replaced
@@ -93,12 +90,16 @@ std::unique_ptr<SafeRewrite> OldVersionRewrite(const fs::path& folder, const Kep
         outcome.status = RestoreStatus::Missing;
         return nullptr;
     }
-    if (now != file.newIdentity) {
-        outcome.status = now == file.oldIdentity ? RestoreStatus::AlreadyOld : RestoreStatus::Changed;
+    if (!SameFileState(now, file.newIdentity)) {
+        const auto before = restoredBefore.find(file.path);
+        outcome.status = before != restoredBefore.end() && SameFileState(now, before->second) ? RestoreStatus::Restored
+                         : SameFileState(now, file.oldIdentity)                              ? RestoreStatus::AlreadyOld
+                                                                                             : RestoreStatus::Changed;
         return nullptr;
     }
     std::unique_ptr<SafeRewrite> rewrite = batch.NewRewrite();
-    if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &file.newIdentity); !opened) {
+    // What stands now is the job's new file (on a disk mounted again, under another device number).
+    if (IoResult opened = rewrite->Open(outcome.path, LinkPolicy::Replace, &now); !opened) {
         outcome.status = StatusOf(opened);
         outcome.detail = opened.detail;
         return nullptr;
@@ -114,7 +115,8 @@ std::unique_ptr<SafeRewrite> OldVersionRewrite(const fs::path& folder, const Kep
 
 // Puts back every file of `manifest` where the job's new file still stands,
 // as the job `undo`; each file's outcome goes into `report`.
-void PutBack(const fs::path& folder, const JournalManifest& manifest, JournalEntry& undo, RestoreReport& report) {
+void PutBack(const fs::path& folder, const JournalManifest& manifest, const RestoredFiles& restoredBefore,
+             JournalEntry& undo, RestoreReport& report) {
     report.files.resize(manifest.files.size());
     // The rewrites wait in a batch for one sync of their data; the undo
     // job's manifest is on the disk before any of their renames, and names
@@ -123,7 +125,7 @@ void PutBack(const fs::path& folder, const JournalManifest& manifest, JournalEnt
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
         RestoreOutcome& outcome = report.files[i];
         outcome.path = FromFsPath(fs::path(manifest.files[i].path));
-        std::unique_ptr<SafeRewrite> rewrite = OldVersionRewrite(folder, manifest.files[i], batch, outcome);
+        std::unique_ptr<SafeRewrite> rewrite = OldVersionRewrite(folder, manifest.files[i], restoredBefore, batch, outcome);
         if (!rewrite) continue;
         const IoResult kept = batch.Add(std::move(rewrite), [&report, i](const IoResult& committed) {
             RestoreOutcome& done = report.files[i];
@@ -142,8 +144,38 @@ void PutBack(const fs::path& folder, const JournalManifest& manifest, JournalEnt
 
 RestoreReport UndoJournal::Restore(std::string_view jobId) {
     RestoreReport report;
+    // A journal folder not the user's own is not read at all: a job planted there could name any file.
+    if (IoResult refused; !UsableFolder(refused)) {
+        report.error = RestoreError::Journal;
+        report.detail = refused.detail;
+        return report;
+    }
+    // "The last job" is one still running, which cannot be taken back before it ends.
+    if (jobId.empty() && AnyJobRunning()) {
+        report.error = RestoreError::InUse;
+        return report;
+    }
     const std::vector<JobSummary> jobs = List();
-    const JobSummary* job = JobToRestore(jobs, jobId);
+    const JobSummary* job = nullptr;
+    for (const JobSummary& j : jobs) {
+        // The newest job that replaced anything, unless one is named.
+        if (jobId.empty() ? !j.damaged && j.files > 0 : j.id == jobId) {
+            job = &j;
+            break;
+        }
+        // A newer job still runs (it has kept nothing yet): "the last job"
+        // is that one, which cannot be taken back before it ends.
+        if (jobId.empty() && JobInUse(j.id)) {
+            report.error = RestoreError::InUse;
+            return report;
+        }
+    }
+    // A broken-off undo is finished, not taken back: its job is restored again.
+    if (job && jobId.empty() && job->kind == JobKind::Undo && !job->finished) {
+        if (const std::string undone = UndoneJobOf(job->id); !undone.empty())
+            for (const JobSummary& j : jobs)
+                if (j.id == undone) job = &j;
+    }
     if (!job) {
         report.error = RestoreError::NoJob;
         return report;
@@ -162,14 +194,21 @@ RestoreReport UndoJournal::Restore(std::string_view jobId) {
         return report;
     }
     IoResult begun;
-    std::unique_ptr<JournalEntry> undo = Begin(JobKind::Undo, begun);
+    // An undo of this job that broke off is taken up where it stopped; what
+    // it restored already stands as it left it.
+    std::unique_ptr<JournalEntry> undo = ReopenBrokenUndoOf(job->id);
+    const std::map<fs::path::string_type, FileIdentity> restoredBefore = RestoredBy(undo.get());
+    if (!undo) undo = Begin(JobKind::Undo, begun, std::string(kUndoRequestPrefix) + job->id);
     if (!undo) {
         report.error = RestoreError::Journal;
         report.detail = begun.detail;
         return report;
     }
-    PutBack(folder, *manifest, *undo, report);
+    PutBack(folder, *manifest, restoredBefore, *undo, report);
     lock.Release();  // the undo job may drop the job it took back, should the limits say so
+    // What the undo put back stands for the version an older job left: that
+    // job's record follows it, so the older job can still be taken back.
+    CarryForward(*manifest, report, undo->Manifest());
     // Had this job taken an interrupted one up to its end, that one's files
     // are again the only part done: a rerun skips them once more.
     ReopenResumedBy(report.jobId);

@@ -8,6 +8,7 @@
 
 #include "journal/JournalFolder.h"
 #include "journal/JournalPlatform.h"
+#include "system/Paths.h"
 #include "system/Platform.h"
 
 namespace fs = std::filesystem;
@@ -34,20 +35,15 @@ bool OlderThan(const JobSummary& a, const JobSummary& b) {
     return std::make_tuple(!a.damaged, a.timeNs, a.id) < std::make_tuple(!b.damaged, b.timeNs, b.id);
 }
 
-// Removes a job's folder unless another holds it.
+// Removes a job's folder unless another holds it: the journal's own files
+// (everything but the lock while it is held, then the lock), and the folder
+// when nothing else is left in it.
 bool DropJob(const fs::path& folder) {
     journal_platform::FolderLock lock;
     if (!lock.TryLock(folder)) return false;
-    std::error_code ec;
-    // Everything but the lock file while it is held; then the rest.
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename() == journal_platform::FolderLock::kFileName) continue;
-        std::error_code ignored;
-        fs::remove_all(it->path(), ignored);
-    }
+    RemoveJobFolder(folder, true);
     lock.Release();
-    fs::remove_all(folder, ec);
-    return !ec;
+    return RemoveJobFolder(folder);
 }
 
 }  // namespace
@@ -74,6 +70,7 @@ std::unique_ptr<JournalEntry> UndoJournal::Begin(JobKind kind, IoResult& error, 
         error = IoResult::Fail(IoError::Create, u"undo journal: " + detail);
         return nullptr;
     }
+    if (!UsableFolder(error)) return nullptr;
     const auto now = std::chrono::system_clock::now();
     JournalManifest manifest;
     manifest.kind = kind;
@@ -108,8 +105,18 @@ std::unique_ptr<JournalEntry> UndoJournal::Begin(JobKind kind, IoResult& error, 
     return entry;
 }
 
+bool UndoJournal::UsableFolder(IoResult& error) const {
+    error = IoResult::Ok();
+    fs::path where;
+    const journal_platform::FolderTrust trust = journal_platform::CheckFolderTrust(m_folder, where);
+    if (trust == journal_platform::FolderTrust::Trusted || trust == journal_platform::FolderTrust::Absent) return true;
+    error = IoResult::Fail(IoError::Create, JournalFolderRefusal(trust, FromFsPath(where)));
+    return false;
+}
+
 std::vector<JobSummary> UndoJournal::List() const {
     std::vector<JobSummary> jobs;
+    if (IoResult refused; !UsableFolder(refused)) return jobs;
     std::error_code ec;
     for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code dirError;
@@ -128,6 +135,9 @@ std::vector<JobSummary> UndoJournal::List() const {
             job.awaitsResume = manifest->AwaitsResume();
             job.overLimit = manifest->overLimit;
         } else {
+            // A folder of a job's name is the journal's only if it holds the
+            // journal's files alone: one a user put there is none of its jobs.
+            if (!HoldsOnlyJournalFiles(it->path())) continue;
             job.damaged = true;
             job.bytes = FolderBytes(it->path());
         }
@@ -140,11 +150,6 @@ std::vector<JobSummary> UndoJournal::List() const {
 bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
     std::vector<JobSummary> jobs = List();
     std::reverse(jobs.begin(), jobs.end());  // oldest first
-    // Of the jobs older than `keep`, one that awaits a rerun goes after the
-    // others: its manifest is what keeps the rerun from converting its files
-    // a second time.
-    const auto newer = std::find_if(jobs.begin(), jobs.end(), [&](const JobSummary& job) { return job.id == keep; });
-    std::stable_partition(jobs.begin(), newer, [](const JobSummary& job) { return !job.awaitsResume; });
     std::size_t count = jobs.size();
     std::uint64_t bytes = 0;
     for (const JobSummary& job : jobs) bytes += job.id == keep ? keepBytes : job.bytes;
@@ -156,6 +161,10 @@ bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
         // newer than it (one that ran beside it and finished first) is not
         // dropped for it either: the next job's end drops what is still over.
         if (job.id == keep) break;
+        // A job that awaits a rerun is never dropped: without its record the
+        // rerun would convert again what it converted. It goes once a rerun
+        // has taken it up (or its files were changed since).
+        if (job.awaitsResume) continue;
         if (!DropJob(m_folder / job.id)) continue;  // in use by another job or restore
         --count;
         bytes -= job.bytes;
@@ -166,12 +175,21 @@ bool UndoJournal::Prune(const std::string& keep, std::uint64_t keepBytes) {
 std::vector<JournalManifest> UndoJournal::AwaitingResume(JobKind kind, std::string_view request) const {
     std::vector<JournalManifest> jobs;
     if (request.empty()) return jobs;
+    if (IoResult refused; !UsableFolder(refused)) return jobs;
     std::error_code ec;
     for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code dirError;
         if (!it->is_directory(dirError) || it->is_symlink(dirError) || JobIdOfFolder(it->path()).empty()) continue;
         auto manifest = ReadManifest(it->path());
-        if (!manifest || manifest->kind != kind || manifest->request != request || !manifest->AwaitsResume()) continue;
+        if (!manifest || manifest->kind != kind || manifest->request != request) continue;
+        // Taken up by a rerun that broke off itself before its end: the
+        // rerun awaits the next one, and so does this job, whose files that
+        // rerun passed over still stand as this job left them.
+        if (manifest->resumed && IsJobFolderName(manifest->resumedBy)) {
+            const auto by = ReadManifest(m_folder / manifest->resumedBy);
+            if (by && !by->finished && !JobInUse(manifest->resumedBy)) manifest->resumed = false;
+        }
+        if (!manifest->AwaitsResume()) continue;
         // An open job whose folder is locked still runs (here or in another
         // process): it was not interrupted, and its files are its own.
         journal_platform::FolderLock lock;
@@ -190,6 +208,8 @@ namespace {
 // (false: leave it) and writes it back.
 template <typename Change>
 bool ChangeManifest(const fs::path& folder, Change change) {
+    std::error_code ec;
+    if (fs::symlink_status(folder, ec).type() != fs::file_type::directory) return false;
     journal_platform::FolderLock lock;
     if (!lock.TryLock(folder)) return false;
     auto manifest = ReadManifest(folder);
@@ -199,6 +219,122 @@ bool ChangeManifest(const fs::path& folder, Change change) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kAnyJobRunning = "running.lock";
+
+// The lock file of jobs of one request: "running-<FNV-1a of the request>.lock".
+std::string RequestLockName(std::string_view request) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : request) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char name[48];
+    std::snprintf(name, sizeof name, "running-%016llx.lock", static_cast<unsigned long long>(hash));
+    return name;
+}
+
+}  // namespace
+
+std::unique_ptr<UndoJournal::RunningJob> UndoJournal::MarkRunning(std::string_view request) {
+    auto running = std::make_unique<RunningJob>();
+    std::u16string detail;
+    IoResult refused;
+    if (m_folder.empty() || !journal_platform::CreatePrivateFolders(m_folder, detail) || !UsableFolder(refused))
+        return running;
+    running->m_anyJob.TryLockFile(m_folder / kAnyJobRunning, true);
+    if (!request.empty() && !running->m_request.TryLockFile(m_folder / RequestLockName(request), false))
+        running->m_sameRequestRuns = fs::exists(m_folder / RequestLockName(request));
+    return running;
+}
+
+bool UndoJournal::AnyJobRunning() const {
+    std::error_code ec;
+    if (!fs::exists(m_folder / kAnyJobRunning, ec)) return false;
+    journal_platform::FolderLock lock;
+    return !lock.TryLockFile(m_folder / kAnyJobRunning, false);
+}
+
+bool UndoJournal::JobInUse(const std::string& id) const {
+    journal_platform::FolderLock lock;
+    return IsJobFolderName(id) && !lock.TryLock(m_folder / id);
+}
+
+std::string UndoJournal::UndoneJobOf(const std::string& undoId) const {
+    if (!IsJobFolderName(undoId)) return {};
+    const auto manifest = ReadManifest(m_folder / undoId);
+    const std::string_view prefix = kUndoRequestPrefix;
+    if (!manifest || manifest->kind != JobKind::Undo || manifest->request.rfind(prefix, 0) != 0) return {};
+    const std::string undone = manifest->request.substr(prefix.size());
+    return IsJobFolderName(undone) ? undone : std::string();
+}
+
+std::unique_ptr<JournalEntry> UndoJournal::ReopenBrokenUndoOf(const std::string& jobId) {
+    const std::string request = kUndoRequestPrefix + jobId;
+    std::vector<JobSummary> jobs = List();  // newest first
+    for (const JobSummary& job : jobs) {
+        if (job.kind != JobKind::Undo || job.finished || job.damaged) continue;
+        const fs::path folder = m_folder / job.id;
+        std::unique_ptr<JournalEntry> entry;
+        {
+            auto manifest = ReadManifest(folder);
+            if (!manifest || manifest->request != request || manifest->finished) continue;
+            entry.reset(new JournalEntry(*this, folder, std::move(*manifest)));
+        }
+        if (!entry->m_lock.TryLock(folder)) continue;  // it still runs
+        // Read again under the lock: the entry goes on from what is on the disk.
+        auto manifest = ReadManifest(folder);
+        if (!manifest || manifest->finished) continue;
+        entry->m_manifest = std::move(*manifest);
+        for (std::size_t i = 0; i < entry->m_manifest.files.size(); ++i) {
+            const KeptFile& kept = entry->m_manifest.files[i];
+            entry->m_index.emplace(kept.path, i);
+            entry->m_nextKept = std::max(entry->m_nextKept, kept.keptNumber + 1);
+        }
+        entry->m_dirty = false;
+        return entry;
+    }
+    return nullptr;
+}
+
+std::map<fs::path::string_type, FileIdentity> UndoJournal::RestoredBy(const JournalEntry* entry) {
+    std::map<fs::path::string_type, FileIdentity> restored;
+    if (entry)
+        for (const KeptFile& kept : entry->Manifest().files) restored.emplace(kept.path, kept.newIdentity);
+    return restored;
+}
+
+void UndoJournal::CarryForward(const JournalManifest& undone, const RestoreReport& report,
+                               const JournalManifest& undo) {
+    std::map<fs::path::string_type, FileIdentity> now;
+    for (const KeptFile& kept : undo.files) now.emplace(kept.path, kept.newIdentity);
+    // Each restored path: the identity its version had when `undone` replaced it, and the one it has now.
+    std::map<fs::path::string_type, std::pair<FileIdentity, FileIdentity>> moved;
+    for (std::size_t i = 0; i < undone.files.size() && i < report.files.size(); ++i) {
+        if (report.files[i].status != RestoreStatus::Restored) continue;
+        const KeptFile& file = undone.files[i];
+        if (const auto it = now.find(file.path); it != now.end() && it->second.valid)
+            moved.emplace(file.path, std::pair{file.oldIdentity, it->second});
+    }
+    if (moved.empty()) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dirError;
+        const std::string id = JobIdOfFolder(it->path());
+        if (!it->is_directory(dirError) || it->is_symlink(dirError) || id.empty() || id == undone.jobId ||
+            id == undo.jobId)
+            continue;
+        ChangeManifest(it->path(), [&](JournalManifest& manifest) {
+            bool changed = false;
+            for (KeptFile& kept : manifest.files) {
+                const auto found = moved.find(kept.path);
+                if (found == moved.end() || !SameFileState(found->second.first, kept.newIdentity)) continue;
+                kept.newIdentity = found->second.second;
+                changed = true;
+            }
+            return changed;
+        });
+    }
+}
 
 bool UndoJournal::MarkResumed(const std::string& jobId, const std::string& byJobId) {
     if (!IsJobFolderName(jobId)) return false;
@@ -225,6 +361,24 @@ void UndoJournal::ReopenResumedBy(const std::string& byJobId) {
             return true;
         });
     }
+}
+
+std::u16string JournalFolderRefusal(journal_platform::FolderTrust trust, const std::u16string& where) {
+    using journal_platform::FolderTrust;
+    switch (trust) {
+        case FolderTrust::Link:
+            return journaltext::kFolderPrefix + where + journaltext::kFolderIsLink;
+        case FolderTrust::NotAFolder:
+            return journaltext::kFolderPrefix + where + journaltext::kFolderNotAFolder;
+        case FolderTrust::ForeignOwner:
+            return journaltext::kFolderPrefix + where + journaltext::kFolderForeignOwner;
+        case FolderTrust::OpenToOthers:
+            return journaltext::kFolderPrefix + where + journaltext::kFolderOpenToOthers;
+        case FolderTrust::Trusted:
+        case FolderTrust::Absent:
+            break;
+    }
+    return {};
 }
 
 const std::u16string& RestoreStatusText(RestoreStatus status) {

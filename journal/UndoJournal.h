@@ -3,12 +3,13 @@
 // their old versions here, one folder per job, so that the job can be taken
 // back. It lives in the user's state folder (JournalPlatform.h), keeps the
 // last 10 jobs and at most 1 GiB by default, and drops the oldest job first
-// (an interrupted job that awaits a rerun after the others).
+// (never an interrupted job that awaits a rerun: the rerun needs its record).
 //
 // On disk: <folder>/<job id>/manifest (JournalManifest.h), the kept old
 // versions "kept-<n>" beside it, and "lock" while a process uses the job.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 #include "journal/JournalEntry.h"
 #include "journal/JournalManifest.h"
+#include "journal/JournalPlatform.h"
 #include "textfile/SafeRewrite.h"
 
 struct JournalLimits {
@@ -113,6 +115,28 @@ public:
     // The jobs, newest first.
     std::vector<JobSummary> List() const;
 
+    // A job running, from its start to its end (before it has kept anything):
+    // an undo of "the last job" meanwhile refuses, and a second run of the
+    // same request (the same replacement over the same files, started twice)
+    // is told so and must replace nothing: it would convert what the first
+    // one converts a second time.
+    class RunningJob {
+    public:
+        bool SameRequestRuns() const { return m_sameRequestRuns; }
+
+    private:
+        friend class UndoJournal;
+        journal_platform::FolderLock m_anyJob;
+        journal_platform::FolderLock m_request;
+        bool m_sameRequestRuns = false;
+    };
+    // Marks a job of `request` (empty: a job no rerun takes up) as running
+    // until the mark is destroyed. Marks nothing where the journal's folder
+    // cannot be used (the job then keeps nothing, and replaces nothing).
+    std::unique_ptr<RunningJob> MarkRunning(std::string_view request);
+    // Whether a job marked running holds its mark, in this process or another.
+    bool AnyJobRunning() const;
+
     // Puts back the old version of every file of `jobId` (empty: the newest
     // job), each through a safe rewrite that replaces only the file the job
     // left there. The restore is itself a job of kind "undo", so it can be
@@ -121,6 +145,12 @@ public:
     // what the interrupted job did.
     RestoreReport Restore(std::string_view jobId = {});
 
+    // Whether the journal's folder may hold the user's old files: not a link,
+    // the user's own and private to the user (a folder of the user's that
+    // others may enter is made private), or not there yet. False with
+    // `error`, whose detail says why in the user's words.
+    bool UsableFolder(IoResult& error) const;
+
 private:
     friend class JournalEntry;
     // Drops the oldest jobs beyond the limits, never `keep` nor a job in use.
@@ -128,6 +158,23 @@ private:
     bool Prune(const std::string& keep, std::uint64_t keepBytes);
     // The jobs that `byJobId` took up await a rerun again (its undo).
     void ReopenResumedBy(const std::string& byJobId);
+
+    // An undo's request names the job it takes back: "undo <job id>".
+    static constexpr const char* kUndoRequestPrefix = "undo ";
+    // Whether another process holds job `id`'s folder (it runs or is being restored).
+    bool JobInUse(const std::string& id) const;
+    // The job the undo `undoId` takes back; empty when it names none.
+    std::string UndoneJobOf(const std::string& undoId) const;
+    // The newest undo of `jobId` that broke off and no process holds, opened
+    // again to go on with it; null when there is none.
+    std::unique_ptr<JournalEntry> ReopenBrokenUndoOf(const std::string& jobId);
+    // What `entry` put in place so far: each path with its new identity.
+    static std::map<std::filesystem::path::string_type, FileIdentity> RestoredBy(const JournalEntry* entry);
+    // After `undo` put back the old versions of `undone`'s files: a job whose
+    // record names such a version as its new file (the job before `undone`)
+    // now names the restored file instead, so that it can still be taken
+    // back, and a rerun after it still passes over what it did.
+    void CarryForward(const JournalManifest& undone, const RestoreReport& report, const JournalManifest& undo);
 
     std::filesystem::path m_folder;
     JournalOptions m_options;
@@ -146,9 +193,20 @@ inline const std::u16string kNoJob = u"撤销日志中没有可撤销的作业";
 inline const std::u16string kDamagedJob = u"该作业的撤销记录已损坏，未做任何改动";
 inline const std::u16string kJobInUse = u"该作业正在进行或正被撤销，请稍后再试";
 inline const std::u16string kJournalUnavailable = u"无法写入撤销日志，未做任何改动";
+// Why the journal's folder is not used: prefix, the folder's path, then one of these.
+inline const std::u16string kFolderPrefix = u"撤销日志文件夹 ";
+inline const std::u16string kFolderIsLink = u" 是一个链接，为安全起见未使用";
+inline const std::u16string kFolderNotAFolder = u" 不是文件夹";
+inline const std::u16string kFolderForeignOwner = u" 属于另一个用户，为安全起见未使用";
+inline const std::u16string kFolderOpenToOthers = u" 可被其他用户访问，且无法改为仅本人可用，为安全起见未使用";
+// For a file of a job whose same request runs in another process at once.
+inline const std::u16string kReasonSameJobRuns = u"同样的作业正在另一进程中处理这些文件，为免重复转换，未改写";
 // For a job whose Keep() failed: the file is not replaced.
 inline const std::u16string kReasonNotKept = u"无法在撤销日志中保存旧版本，未改写";
 }  // namespace journaltext
+
+// Why the journal's folder is not used, in the user's words (journaltext::kFolder...).
+std::u16string JournalFolderRefusal(journal_platform::FolderTrust trust, const std::u16string& where);
 
 // The text of a file's outcome, and of a restore that did nothing (journaltext::).
 const std::u16string& RestoreStatusText(RestoreStatus status);

@@ -55,6 +55,25 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+void TallyUtf8(std::string_view bytes, Utf8Tally& tally) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (p[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t c = 0;
+        const std::size_t n = ValidSequence(p + i, bytes.size() - i, c);
+        if (n == 0) {
+            ++tally.invalid;
+            ++i;
+        } else {
+            ++tally.multiByte;
+            i += n;
+        }
+    }
+}
+
 std::string ToUtf8(std::u16string_view text, Undecodable policy) {
     std::string out;
     out.reserve(text.size() * 3);

@@ -34,6 +34,15 @@ std::u16string FromUtf8(std::string_view bytes, Undecodable policy = Undecodable
 // True when `bytes` are UTF-8 through and through (strict: no overlong form,
 // no surrogate, nothing above U+10FFFF, no sequence cut off at the end).
 bool IsValidUtf8(std::string_view bytes);
+// How much of a text is UTF-8: its valid sequences of two to four bytes, and
+// the bytes that start no valid sequence (each counted once, as a decoder
+// steps over them).
+struct Utf8Tally {
+    std::size_t multiByte = 0;
+    std::size_t invalid = 0;
+};
+// Adds what `bytes` hold to `tally`.
+void TallyUtf8(std::string_view bytes, Utf8Tally& tally);
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t c);
 

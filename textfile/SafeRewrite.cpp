@@ -56,6 +56,7 @@ constexpr std::size_t kCommitThreads = 8;
 constexpr std::size_t kFilesPerCommitThread = 16;
 
 const std::u16string kChangedDetail = u"rename: the target was changed by another program";
+const std::u16string kWalkedFolderChangedDetail = u"a folder the walk went down was replaced by another program";
 
 // The longest file name the file systems take (bytes on POSIX, UTF-16 units on
 // Windows): a temporary name is cut to fit, so a long target name never keeps
@@ -143,6 +144,9 @@ IoResult SafeRewrite::Prepare(const std::u16string& target, LinkPolicy links, co
     // A file a folder walk found is never written through a link that another
     // program put in its place after the walk.
     if (links == LinkPolicy::Follow && WasWalked(target)) links = LinkPolicy::Replace;
+    // Nor through a folder on the walked way that was swapped for a link. (A
+    // swap after this look changes the identity that Commit() checks.)
+    if (!WalkedFoldersHold(target)) return IoResult::Fail(IoError::Changed, kWalkedFolderChangedDetail);
     m_links = links;
     const fs::path asGiven = ToFsPath(target);
     fs::path resolved = asGiven;
@@ -222,6 +226,7 @@ IoResult SafeRewrite::Commit() {
         Discard();
         return IoResult::Fail(IoError::Changed, kChangedDetail);
     }
+
     std::u16string renameError;
     if (!platform::ReplaceTarget(tmp, dst, state.exists && !state.isLink ? &state : nullptr, renameError)) {
         const int err = errno;

@@ -73,7 +73,7 @@ bool CStdioFileEx::Open(const std::u16string& path, std::uint32_t flags, std::u1
     m_notCrLfLines = false;
     m_rawLineEnded = false;
     m_nonAsciiRead = false;
-    m_notUtf8 = false;
+    m_utf8Tally = {};
     m_codePageRead = 0;
     m_notRegular = false;
     m_identity = FileIdentity{};
@@ -325,8 +325,12 @@ void CStdioFileEx::NoteNonAsciiLine(int codePage, const char* raw, std::size_t l
     if (codePage == kCodePageUtf8) return;
     m_codePageRead = codePage;
     m_nonAsciiRead = true;
-    // Once a line is no UTF-8 the file is none: no later line is looked at.
-    if (!m_notUtf8 && !IsValidUtf8(std::string_view(raw, len))) m_notUtf8 = true;
+    TallyUtf8(std::string_view(raw, len), m_utf8Tally);
+}
+
+bool CStdioFileEx::LooksLikeUtf8() const {
+    return m_nonAsciiRead && m_utf8Tally.multiByte > 0 &&
+           m_utf8Tally.invalid * kUtf8ToStrayBytes <= m_utf8Tally.multiByte;
 }
 
 bool CStdioFileEx::WriteBytes(const char* data, std::size_t size) {

@@ -18,6 +18,7 @@
 #include <filesystem>
 
 #include "system/FileIdentity.h"
+#include "system/Utf.h"
 
 struct UConverter;
 
@@ -80,13 +81,17 @@ public:
     // decoded as U+FFFD). Rewriting such a file would destroy its text.
     bool HadInvalidBytes() const { return m_invalidBytes; }
     // The file was read as ANSI text in a code page other than UTF-8, yet
-    // every byte read is UTF-8 and some are not ASCII: it is UTF-8 text
-    // without a mark, read with the wrong code page. Rewriting it from what
-    // was read would turn its text into mojibake for good. (Text that really
-    // is in a double-byte code page is seldom valid UTF-8 beyond a character
-    // or two: lead bytes of GBK are followed by bytes that UTF-8 does not
-    // allow there.)
-    bool LooksLikeUtf8() const { return m_nonAsciiRead && !m_notUtf8; }
+    // it is UTF-8 text without a mark, read with the wrong code page:
+    // rewriting it from what was read would turn its text into mojibake for
+    // good. Told by its non-ASCII bytes: UTF-8 characters of two to four
+    // bytes at least kUtf8ToStrayBytes times as many as the bytes that fit no
+    // UTF-8 sequence, so one stray byte (a cut character, a byte of another
+    // code page pasted in) does not hide the rest. Text that really is in a
+    // double-byte code page is seldom valid UTF-8 beyond a character or two:
+    // of GBK's characters about one in seven happens to be a UTF-8 sequence,
+    // and most of the others leave a stray byte or two each.
+    bool LooksLikeUtf8() const;
+    static constexpr std::size_t kUtf8ToStrayBytes = 4;
     // The file was read as ANSI text in a code page other than UTF-8 and
     // begins with the UTF-8 mark EF BB BF (which such a read takes as text).
     bool BeganWithUtf8Mark() const { return m_utf8Mark; }
@@ -159,7 +164,7 @@ private:
     bool m_rawLineEnded = false;  // the last raw line ended with LF
     bool m_notCrLfLines = false;
     bool m_nonAsciiRead = false;  // non-ASCII bytes read in a code page other than UTF-8
-    bool m_notUtf8 = false;       // ... and some of them were no UTF-8
+    Utf8Tally m_utf8Tally;        // ... how much of them is UTF-8
     int m_codePageRead = 0;
     bool m_notRegular = false;
     FileIdentity m_identity;

@@ -7,6 +7,18 @@
 // user's own naming of a file takes it off this list.
 #include <string>
 
-void MarkWalked(const std::u16string& path);
+//
+// The folders the walk went down are held to the same rule: one that another
+// program swapped for a link after the walk leads elsewhere, and a file found
+// through it is not the file the walk found.
+#include <cstddef>
+
+// `walkedFrom`: the length of the part of `path` the user named (the folder
+// the walk began in, with its separator); the folders after it were walked.
+// 0: not known, only the file itself is held to the rule.
+void MarkWalked(const std::u16string& path, std::size_t walkedFrom = 0);
 void ForgetWalked(const std::u16string& path);
 bool WasWalked(const std::u16string& path);
+// False when `path` was walked and a folder the walk went down on the way to
+// it is now a link or no folder; true otherwise (a file the user named, too).
+bool WalkedFoldersHold(const std::u16string& path);

@@ -90,6 +90,9 @@ void WorkListAdder::AddFolderFiles(const std::u16string& folder) {
         m_problems.push_back({folder, worklisttext::kCauseRoot});
         return;
     }
+    // The folders below this one are the walk's: a file is later written
+    // only while none of them has become a link (WalkedFoldersHold).
+    m_walkedFrom = folder.size() + (folder.empty() || !IsPathSeparator(folder.back()) ? 1 : 0);
     Walk(folder);
 }
 
@@ -122,7 +125,7 @@ void WorkListAdder::Walk(const std::u16string& folder) {
         if (it->is_directory(typeError)) {
             Walk(full);
         } else if (PassesWorkListFilter(full) && Insert(full)) {
-            MarkWalked(full);
+            MarkWalked(full, m_walkedFrom);
         }
     }
     // The listing broke off: the rest of this folder is not in the list.

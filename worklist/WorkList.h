@@ -63,6 +63,7 @@ private:
     RootTest m_isRoot;
     std::unordered_set<std::u16string> m_keys;
     std::vector<WalkProblem> m_problems;
+    std::size_t m_walkedFrom = 0;  // where the walked part of a path begins
 };
 
 // One folder walk as a batch of its own.

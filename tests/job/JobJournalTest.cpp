@@ -5,10 +5,14 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "job/JobJournal.h"
+#include "job/JobResume.h"
 #include "job/JobRewrites.h"
+#include "journal/JournalFolder.h"
 #include "system/Paths.h"
+#include "system/Platform.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -101,4 +105,63 @@ TEST(JobJournal, ASingleRewriteIsAJobOfItsOwnUnlessItChangesNothing) {
     EXPECT_EQ(jobs[0].kind, JobKind::GlyphAppend);
     EXPECT_EQ(use.journal->Restore().error, RestoreError::None);
     EXPECT_EQ(dir.Read("QEL.db"), "0x20\n");
+}
+
+// Two runs of the same request at once: the second replaces nothing, and
+// says why; a run of another request is not held back.
+TEST(JobJournal, TheSameRequestRunTwiceAtOnceReplacesNothingTheSecondTime) {
+    TempDir dir;
+    JournalForTest use(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old");
+    JobResume first(JobKind::Replace, [] { return std::string("replace s2t classic 01"); });
+    EXPECT_FALSE(first.SameRequestRuns());
+    JobResume other(JobKind::Replace, [] { return std::string("replace t2s classic 01"); });
+    EXPECT_FALSE(other.SameRequestRuns());
+    {
+        JobResume second(JobKind::Replace, [] { return std::string("replace s2t classic 01"); });
+        EXPECT_TRUE(second.SameRequestRuns());
+        JobRewrites rewrites(JobKind::Replace, &second);
+        const FileOutcome outcome = rewrites.Add(Rewrite(rewrites, a, "new"), a);
+        EXPECT_EQ(outcome.kind, FileOutcome::Failed);
+        EXPECT_EQ(outcome.reason, journaltext::kReasonSameJobRuns);
+        rewrites.Finish();
+    }
+    EXPECT_EQ(dir.Read("a.txt"), "old");
+    // While a job runs, "the last job" is not taken back.
+    EXPECT_EQ(use.journal->Restore().error, RestoreError::InUse);
+}
+
+// A disk mounted again shows its files under another device number: a rerun
+// still passes over what the interrupted run did.
+TEST(JobJournal, ARerunAfterARemountStillPassesOverWhatWasDone) {
+    TempDir dir;
+    JournalForTest use(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old");
+    const std::string request = "replace s2t classic 02";
+    {
+        JobResume resume(JobKind::Replace, [&] { return request; });
+        JobRewrites rewrites(JobKind::Replace, &resume);
+        EXPECT_EQ(rewrites.Add(Rewrite(rewrites, a, "new"), a).kind, FileOutcome::Done);
+        rewrites.Finish(false);  // stopped: it awaits a rerun
+    }
+    // The record as a disk mounted again sees it.
+    const std::filesystem::path folder = use.journal->Folder() / use.journal->List()[0].id;
+    std::optional<JournalManifest> manifest = ReadManifest(folder);
+    ASSERT_TRUE(manifest);
+    for (KeptFile& file : manifest->files) {
+        file.oldIdentity.device += 7;
+        file.newIdentity.device += 7;
+    }
+    std::u16string error;
+    ASSERT_TRUE(WriteManifest(folder, *manifest, error));
+
+    {
+        JobResume rerun(JobKind::Replace, [&] { return request; });
+        EXPECT_TRUE(rerun.DoneBefore(platform::IdentityAt(ToFsPath(a), true)));
+    }
+    // And the undo still takes it back.
+    const RestoreReport undo = use.journal->Restore();
+    ASSERT_EQ(undo.files.size(), 1u);
+    EXPECT_EQ(undo.files[0].status, RestoreStatus::Restored);
+    EXPECT_EQ(dir.Read("a.txt"), "old");
 }

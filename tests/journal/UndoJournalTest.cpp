@@ -4,6 +4,7 @@
 // manifest is never used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -414,7 +415,7 @@ TEST(UndoJournal, AnInterruptedJobAwaitsARerunOfItsOwnRequest) {
 
 // The limits drop an older job that awaits a rerun after the other old jobs:
 // its manifest is what keeps the rerun from converting its files twice.
-TEST(UndoJournal, AJobThatAwaitsARerunIsDroppedAfterTheOtherOldJobs) {
+TEST(UndoJournal, AJobThatAwaitsARerunIsNeverDroppedByTheLimits) {
     TempDir dir;
     UndoJournal journal(dir.File("journal"), {JournalLimits{2, 1000}, KeepPolicy::LinkOrCopy});
     const std::u16string a = dir.Write("a.txt", "old a");
@@ -437,10 +438,110 @@ TEST(UndoJournal, AJobThatAwaitsARerunIsDroppedAfterTheOtherOldJobs) {
     ids.clear();
     for (const JobSummary& job : journal.List()) ids.push_back(job.id);
     EXPECT_EQ(ids, (std::vector<std::string>{last, brokenId}));
+    // Not for the bytes either: alone it is over the limit.
+    journal.SetLimits({2, 1});
+    const std::string small = RunJob(journal, JobKind::Compile, {{b, "small b"}});
+    ids.clear();
+    for (const JobSummary& job : journal.List()) ids.push_back(job.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{small, brokenId}));
+    journal.SetLimits({2, 1000});
     // Taken up, it is an old job like any other.
     ASSERT_TRUE(journal.MarkResumed(brokenId, ""));
     const std::string after = RunJob(journal, JobKind::Compile, {{b, "after b"}});
     ids.clear();
     for (const JobSummary& job : journal.List()) ids.push_back(job.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{after, last}));
+    EXPECT_EQ(ids, (std::vector<std::string>{after, small}));
+}
+
+// Undo in any order, after a break, and while a job runs: an older job can
+// be taken back after the newer one was; an undo that broke off is finished
+// by the next one, not taken back; the last job is not passed over while it
+// still runs.
+TEST(UndoJournal, AnOlderJobCanStillBeTakenBackAfterTheNewerOne) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "v0");
+    const std::u16string b = dir.Write("b.txt", "w0");
+    const std::string first = RunJob(journal, JobKind::Replace, {{a, "v1"}, {b, "w1"}});
+    RunJob(journal, JobKind::Replace, {{a, "v2"}, {b, "w2"}});
+    ASSERT_EQ(journal.Restore().error, RestoreError::None);
+    ASSERT_EQ(dir.Read("a.txt"), "v1");
+    const RestoreReport older = journal.Restore(first);
+    ASSERT_EQ(older.files.size(), 2u);
+    for (const RestoreOutcome& o : older.files) EXPECT_EQ(o.status, RestoreStatus::Restored) << ToUtf8(o.path);
+    EXPECT_EQ(dir.Read("a.txt"), "v0");
+    EXPECT_EQ(dir.Read("b.txt"), "w0");
+}
+
+TEST(UndoJournal, AnUndoThatBrokeOffIsFinishedByTheNextUndo) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    const std::string job = RunJob(journal, JobKind::Replace, {{a, "new a"}, {b, "new b"}});
+    {
+        // The undo put a back, then was killed: its entry stays unfinished.
+        IoResult begun;
+        auto broken = journal.Begin(JobKind::Undo, begun, "undo " + job);
+        ASSERT_TRUE(broken);
+        SafeRewrite rewrite;
+        ASSERT_TRUE(PrepareRewrite(*broken, rewrite, {a, "old a"}));
+        ASSERT_TRUE(broken->Seal());
+        ASSERT_TRUE(rewrite.Commit());
+    }
+    const RestoreReport finished = journal.Restore();
+    EXPECT_EQ(finished.jobId, job);
+    ASSERT_EQ(finished.files.size(), 2u);
+    for (const RestoreOutcome& o : finished.files) EXPECT_EQ(o.status, RestoreStatus::Restored) << ToUtf8(o.path);
+    EXPECT_EQ(dir.Read("a.txt"), "old a");
+    EXPECT_EQ(dir.Read("b.txt"), "old b");
+    // One undo, now finished, which takes back both files in turn.
+    const std::vector<JobSummary> jobs = journal.List();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].kind, JobKind::Undo);
+    EXPECT_TRUE(jobs[0].finished);
+    EXPECT_EQ(journal.Restore().jobId, jobs[0].id);
+    EXPECT_EQ(dir.Read("a.txt"), "new a");
+    EXPECT_EQ(dir.Read("b.txt"), "new b");
+}
+
+TEST(UndoJournal, TheLastJobIsNotPassedOverWhileItRuns) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::u16string a = dir.Write("a.txt", "old");
+    RunJob(journal, JobKind::Replace, {{a, "new"}});
+    IoResult begun;
+    auto running = journal.Begin(JobKind::Replace, begun);
+    ASSERT_TRUE(running);
+    EXPECT_EQ(journal.Restore().error, RestoreError::InUse);
+    EXPECT_EQ(dir.Read("a.txt"), "new");
+}
+
+// A rerun that took an interrupted job up and then broke off itself before
+// its end: the next rerun passes over the files of both.
+TEST(UndoJournal, ARerunThatBrokeOffAfterTakingAJobUpLeavesItAwaiting) {
+    TempDir dir;
+    UndoJournal journal(dir.File("journal"));
+    const std::string request = "replace s2t classic 00aa";
+    const std::u16string a = dir.Write("a.txt", "old a");
+    const std::u16string b = dir.Write("b.txt", "old b");
+    const auto broken = [&](const std::u16string& file) {
+        IoResult begun;
+        auto entry = journal.Begin(JobKind::Replace, begun, request);
+        EXPECT_TRUE(entry);
+        SafeRewrite rewrite;
+        EXPECT_TRUE(PrepareRewrite(*entry, rewrite, {file, "new"}));
+        EXPECT_TRUE(entry->Seal());
+        EXPECT_TRUE(rewrite.Commit());
+        return entry;
+    };
+    const std::string first = broken(a)->Id();  // destroyed unfinished: as if killed
+    {
+        auto rerun = broken(b);
+        ASSERT_TRUE(journal.MarkResumed(first, rerun->Id()));
+    }
+    std::vector<std::string> awaiting;
+    for (const JournalManifest& m : journal.AwaitingResume(JobKind::Replace, request)) awaiting.push_back(m.jobId);
+    EXPECT_EQ(awaiting.size(), 2u);
+    EXPECT_NE(std::find(awaiting.begin(), awaiting.end(), first), awaiting.end());
 }

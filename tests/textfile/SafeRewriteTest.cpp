@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
+#include "system/Paths.h"
 #include "system/Utf.h"
 #include "tests/support/Skip.h"
 #include "tests/support/TargetChecks.h"
 #include "tests/support/TempDir.h"
 #include "textfile/SafeRewrite.h"
 #include "textfile/StdioFileEx.h"
+#include "textfile/WalkedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -171,4 +174,35 @@ TEST(RewriteBatch, EachFileOfALargeBatchGetsItsOwnOutcome) {
         }
     }
     EXPECT_EQ(EntriesIn(dir.path()), static_cast<std::size_t>(kFiles));
+}
+
+// A folder the walk went down, swapped for a link after the walk (before the
+// rewrite begins, or while its new content is written): the file the link
+// leads to is never written, and the file counts as changed.
+TEST(SafeRewrite, AWalkedFolderSwappedForALinkIsNotFollowed) {
+    DZ_SKIP_ON_WINDOWS("symbolic links any user may make");
+    for (const bool beforeOpen : {true, false}) {
+        SCOPED_TRACE(beforeOpen ? "before the rewrite" : "during the rewrite");
+        TempDir dir;
+        fs::create_directories(dir.File("tree/d07"));
+        fs::create_directories(dir.File("elsewhere/d07"));
+        const std::u16string walked = dir.Write("tree/d07/f.txt", "in the tree");
+        dir.Write("elsewhere/d07/f.txt", "outside");
+        MarkWalked(walked, FromFsPath(dir.File("tree")).size() + 1);
+        const auto swap = [&] {
+            fs::rename(dir.File("tree/d07"), dir.File("tree/d07.real"));
+            fs::create_directory_symlink(dir.File("elsewhere/d07"), dir.File("tree/d07"));
+        };
+        if (beforeOpen) swap();
+        SafeRewrite rewrite;
+        IoResult result = rewrite.Open(walked);
+        if (result) {
+            std::ofstream(ToFsPath(rewrite.TempPath()), std::ios::binary) << "converted";
+            if (!beforeOpen) swap();
+            result = rewrite.Commit();
+        }
+        EXPECT_EQ(result.error, IoError::Changed);
+        EXPECT_EQ(dir.Read("elsewhere/d07/f.txt"), "outside");
+        ForgetWalked(walked);
+    }
 }

@@ -198,6 +198,16 @@ TEST(StdioFileExRead, InvalidBytesAreFlaggedAndReplaced) {
 // UTF-8 text without a mark read in another code page is told apart from text
 // that is in that code page: every byte UTF-8 and some not ASCII. "中文" in
 // UTF-8 is also valid GBK (four other characters), so nothing else shows it.
+namespace {
+
+std::string Repeated(const std::string& text, int times) {
+    std::string all;
+    for (int i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+}  // namespace
+
 TEST(StdioFileExRead, Utf8TextReadInAnotherCodePageIsNoticed) {
     const std::string utf8 = "\"k\" \"\xE4\xB8\xAD\xE6\x96\x87\"\r\n";  // "中文"
     const std::string gbk = "\"k\" \"\xD6\xD0\xCE\xC4\"\r\n";           // "中文"
@@ -216,6 +226,11 @@ TEST(StdioFileExRead, Utf8TextReadInAnotherCodePageIsNoticed) {
         {"UTF-8 with its mark under UTF-8", "\xEF\xBB\xBF" + utf8, 65001, false, false},
         {"GBK under GBK", gbk, 936, false, false},
         {"GBK after a UTF-8 line", utf8 + gbk, 936, false, false},
+        // One stray byte, or a line of another code page, among much UTF-8
+        // does not make the rest any less UTF-8.
+        {"UTF-8 with one stray byte under GBK", Repeated(utf8, 200) + "\x80\r\n", 936, true, false},
+        {"UTF-8 with a GBK line under GBK", Repeated(utf8, 200) + gbk, 936, true, false},
+        {"GBK with a few UTF-8 lines under GBK", Repeated(utf8, 3) + Repeated(gbk, 10), 936, false, false},
         {"ASCII only", "\"k\" \"A\"\r\n", 936, false, false},
         {"UTF-16", Utf16File(u"\"中文\"\r\n"), 936, false, false},
     };
