@@ -73,6 +73,8 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
                 return PreviewFile(path, *replacer, from, to, options, counts, buffers, preview);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
+            } catch (const RunawayReplacement& runaway) {
+                return FileOutcome::failed(RunawayReason(runaway));
             }
         });
     }

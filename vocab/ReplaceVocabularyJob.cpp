@@ -17,6 +17,12 @@
 
 namespace {
 
+// A term as the reason shows it: a long one cut short.
+std::u16string ShownTerm(const std::u16string& term) {
+    constexpr std::size_t kShownUnits = 20;
+    return term.size() <= kShownUnits ? term : term.substr(0, kShownUnits) + u"…";
+}
+
 // Reads, replaces and writes the file a piece at a time; the writer starts
 // only where the new bytes first differ from the old ones.
 IoResult ReplacePieces(TextPieceReader& in, TermReplacer& replacer, DeferredRewrite& out, PieceBuffers& buffers) {
@@ -85,6 +91,11 @@ FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, Jo
 
 }  // namespace
 
+std::u16string RunawayReason(const RunawayReplacement& runaway) {
+    return replacetext::kReasonRunaway + u"（“" + ShownTerm(runaway.OldTerm()) + u"”替换为“" +
+           ShownTerm(runaway.NewTerm()) + u"”）";
+}
+
 JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context) {
     JobFrame frame(context, request.files);
     const std::int32_t count = frame.BeginJob();
@@ -106,6 +117,8 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
                 return ReplaceInFile(path, *replacer, rewrites, buffers);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
+            } catch (const RunawayReplacement& runaway) {
+                return FileOutcome::failed(RunawayReason(runaway));
             }
         });
         // The files in hand are finished, even when the walk was stopped.
