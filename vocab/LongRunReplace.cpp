@@ -27,16 +27,32 @@ namespace {
 constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::uint32_t kHead = 0;
 constexpr std::uint32_t kTail = 1;
+// The index holds at most this many occurrences per unit of the run, plus the slack.
+constexpr std::size_t kIndexOccsPerUnit = 4;
+constexpr std::size_t kIndexOccsSlack = std::size_t{1} << 16;
 
 }  // namespace
 
-void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound, std::vector<FiredPair>& fired) const {
-    // The list: node 0 is before the first unit, node 1 after the last.
+VocabularyReplacer::LongRunEnd VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t& bound,
+                                                                  std::vector<FiredPair>& fired,
+                                                                  std::size_t allowance) const {
+    // The list: node 0 is before the first unit, node 1 after the last. The
+    // nodes of replaced units are used again, so the list never holds more
+    // nodes than the run has units at its longest.
     std::vector<char16_t> unit{0, 0};
     std::vector<std::uint32_t> prev{kNone, kHead}, next{kTail, kNone};
     std::vector<std::uint32_t> occAt{kNone, kNone};  // per node: its first occurrence
     std::vector<std::uint32_t> mark{0, 0};           // per node: the pair round that marked it
+    std::vector<std::uint32_t> freeNodes;
     auto newNode = [&](char16_t c) {
+        if (!freeNodes.empty()) {
+            const std::uint32_t n = freeNodes.back();
+            freeNodes.pop_back();
+            unit[n] = c;
+            prev[n] = next[n] = occAt[n] = kNone;
+            mark[n] = 0;
+            return n;
+        }
         unit.push_back(c);
         prev.push_back(kNone);
         next.push_back(kNone);
@@ -67,7 +83,17 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
     std::vector<std::uint32_t> freeOccs;
     std::priority_queue<std::pair<std::int64_t, std::uint32_t>> heap;  // (pair, term)
 
+    // Nested terms (a, aa, aaa, ...) put many occurrences on every unit: the
+    // index is given up once it holds more than this, and the run goes on
+    // pair by pair.
+    std::size_t liveUnits = run.size();
+    const std::size_t occLimit = kIndexOccsPerUnit * run.size() + kIndexOccsSlack;
+    bool tooLarge = false;
     auto addOcc = [&](std::uint32_t node, std::uint32_t state) {
+        if (occs.size() - freeOccs.size() >= occLimit) {
+            tooLarge = true;
+            return;
+        }
         auto [it, inserted] = termOfState.try_emplace(state, static_cast<std::uint32_t>(terms.size()));
         if (inserted) terms.push_back({state, m_old[m_pairs[m_pairsBegin[state]]].size(), {}});
         const std::uint32_t t = it->second;
@@ -119,7 +145,7 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
     std::vector<std::uint32_t> window;
     auto scan = [&](std::size_t from, std::size_t to) {
         std::uint32_t state = 0;
-        for (std::size_t e = 0; e < window.size(); ++e) {
+        for (std::size_t e = 0; e < window.size() && !tooLarge; ++e) {
             const char16_t c = unit[window[e]];
             for (;;) {
                 if (std::uint32_t n = Child(state, c)) {
@@ -151,6 +177,12 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
     window.reserve(run.size());
     for (std::uint32_t n = next[kHead]; n != kTail; n = next[n]) window.push_back(n);
     scan(0, window.size());
+    auto unlinked = [&](LongRunEnd end) {
+        run.clear();
+        for (std::uint32_t n = next[kHead]; n != kTail; n = next[n]) run += unit[n];
+        return end;
+    };
+    if (tooLarge) return unlinked(LongRunEnd::IndexTooLarge);
 
     const std::size_t reach = m_longestTerm > 0 ? m_longestTerm - 1 : 0;
     std::uint32_t round = 0;
@@ -163,6 +195,13 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
         if (terms[t].occs.empty()) continue;  // its occurrences were destroyed
         bound = pair;
         ++round;
+
+        // A pair that occurs all over the run is cheaper replaced in one pass
+        // over the run as a string: the caller does that, from this pair on.
+        if (terms[t].occs.size() * kDenseShare >= liveUnits && liveUnits >= m_switchUnits) {
+            bound = pair + 1;
+            return unlinked(LongRunEnd::DensePair);
+        }
 
         // The occurrences the pair replaces: left to right, without overlap.
         // (`terms` may grow below: the term is named by its number.)
@@ -202,11 +241,12 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
             for (std::size_t k = 1; k < m; ++k) end = next[end];
             std::uint32_t p = prev[start];
             for (std::size_t k = 1; k <= reach && p != kHead; ++k, p = prev[p]) dropOccsAt(p, k);
+            const std::uint32_t left = prev[start], right = next[end];
             for (std::uint32_t n = start;; n = next[n]) {
                 dropOccsAt(n, 0);
+                freeNodes.push_back(n);
                 if (n == end) break;
             }
-            const std::uint32_t left = prev[start], right = next[end];
 
             // The new units, then the window around them scanned again.
             std::uint32_t at = left;
@@ -229,10 +269,12 @@ void VocabularyReplacer::ApplyToLongRun(std::u16string& run, std::int64_t bound,
             const std::size_t to = window.size();
             std::uint32_t n = right;
             for (std::size_t k = 0; k < reach && n != kTail; ++k, n = next[n]) window.push_back(n);
-            scan(from, to);
+            scan(from, to);  // nothing once the index is too large: the pair is finished all the same
         }
+        liveUnits = liveUnits - taken.size() * m + taken.size() * replacement.size();
+        if (liveUnits > allowance) throw RunawayReplacement(m_old[static_cast<std::size_t>(pair)], replacement);
+        if (tooLarge) return unlinked(LongRunEnd::IndexTooLarge);
     }
-
-    run.clear();
-    for (std::uint32_t n = next[kHead]; n != kTail; n = next[n]) run += unit[n];
+    bound = 0;
+    return unlinked(LongRunEnd::Finished);
 }

@@ -13,6 +13,12 @@
 
 namespace {
 
+// A term as the reason shows it: a long one cut short.
+std::u16string ShownTerm(const std::u16string& term) {
+    constexpr std::size_t kShownUnits = 20;
+    return term.size() <= kShownUnits ? term : term.substr(0, kShownUnits) + u"…";
+}
+
 // Reads, replaces and writes the file a piece at a time; the writer starts
 // only where the new bytes first differ from the old ones.
 IoResult ReplacePieces(TextPieceReader& in, TermReplacer& replacer, DeferredRewrite& out, PieceBuffers& buffers) {
@@ -80,6 +86,11 @@ FileOutcome ReplaceInFile(const std::u16string& path, TermReplacer& replacer, Pi
 }
 
 }  // namespace
+
+std::u16string RunawayReason(const RunawayReplacement& runaway) {
+    return replacetext::kReasonRunaway + u"（“" + ShownTerm(runaway.OldTerm()) + u"”替换为“" +
+           ShownTerm(runaway.NewTerm()) + u"”）";
+}
 
 JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& dict, JobContext& context) {
     JobPlan plan;

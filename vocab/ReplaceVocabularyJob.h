@@ -24,7 +24,12 @@ struct Dictionary;
 
 namespace replacetext {
 inline const std::u16string kReasonOutOfMemory = u"文件过大，内存不足";
-}
+inline const std::u16string kReasonRunaway = u"词典使替换结果无限增长";
+}  // namespace replacetext
+
+// Why a file was refused when the dictionary made its text grow without
+// end, naming the pair that did: "词典使替换结果无限增长（“a”替换为“aa”）".
+std::u16string RunawayReason(const RunawayReplacement& runaway);
 
 // What a replacement is asked to do, fixed when it starts.
 struct ReplaceRequest {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "vocab/ReplaceMode.h"
+#include "vocab/TermReplacer.h"
 #include "vocab/RequestDigest.h"
 
 JobTally WalkReplacement(const ReplaceRequest& request, const Dictionary& dict, JobContext& context, JobPlan plan,
@@ -19,6 +20,8 @@ JobTally WalkReplacement(const ReplaceRequest& request, const Dictionary& dict, 
                 return step(path, *replacer, *buffers, rewrites);
             } catch (const std::bad_alloc&) {
                 return FileOutcome::failed(replacetext::kReasonOutOfMemory);
+            } catch (const RunawayReplacement& runaway) {
+                return FileOutcome::failed(RunawayReason(runaway));
             }
         };
     });

@@ -12,6 +12,26 @@ std::size_t Replace(std::u16string& text, std::u16string_view oldTerm, std::u16s
     std::size_t pos = text.find(oldTerm);
     if (pos == std::u16string::npos) return 0;
 
+    // A term replaced by one as long is written over it where it stands: a
+    // pair that occurs all over a long line costs one pass without copies.
+    if (newTerm.size() == oldTerm.size()) {
+        std::size_t count = 0;
+        if (oldTerm.size() == 1) {
+            const char16_t from = oldTerm[0], to = newTerm[0];
+            for (std::size_t i = pos; i < text.size(); ++i)
+                if (text[i] == from) {
+                    text[i] = to;
+                    ++count;
+                }
+            return count;
+        }
+        for (; pos != std::u16string::npos; pos = text.find(oldTerm, pos + oldTerm.size())) {
+            text.replace(pos, newTerm.size(), newTerm);
+            ++count;
+        }
+        return count;
+    }
+
     // Built into a second string so that many replacements cost one pass.
     std::u16string out;
     out.reserve(newTerm.size() > oldTerm.size() ? text.size() + text.size() / 4 : text.size());
@@ -119,11 +139,13 @@ std::int64_t VocabularyReplacer::GreatestPairBelow(std::uint32_t state, std::int
     return it != first ? static_cast<std::int64_t>(*(it - 1)) : -1;
 }
 
-void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out, ReplacementCounts* counts) {
+void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out, ReplacementCounts* counts,
+                                    std::size_t allowance) {
     const bool cacheable = m_cacheEnabled && run.size() <= kCacheRunMax;
     if (cacheable) {
         auto hit = m_cache.find(run);
-        if (hit != m_cache.end()) {
+        // A result longer than this run may take is made again, to name the pair.
+        if (hit != m_cache.end() && hit->second.result.size() <= allowance) {
             out += hit->second.result;
             if (counts)
                 for (const auto& [pair, times] : hit->second.fired) counts->Add(pair, times);
@@ -137,20 +159,27 @@ void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out
     // greatest pair below the last one applied whose old term occurs in the
     // current run. Scanning the current run (not the original one) is what lets
     // a pair fire on text that an earlier pair inserted.
-    // Each pair that fires costs a scan of the whole run: fine for short runs,
-    // while a run that is (or grows) long goes to the indexed form.
     std::u16string current(run);
     std::vector<FiredPair> fired;
     std::int64_t bound = static_cast<std::int64_t>(m_old.size());
-    for (std::int64_t j = 0; bound > 0; bound = j) {
-        if (current.size() > m_longRunUnits) {
-            ApplyToLongRun(current, bound, fired);
-            break;
+    bool indexed = true;  // a long run takes the indexed form for the next pair
+    bool indexFits = true;
+    while (bound > 0) {
+        if (indexed && indexFits && current.size() > m_longRunUnits) {
+            const LongRunEnd end = ApplyToLongRun(current, bound, fired, allowance);
+            if (end == LongRunEnd::Finished) break;
+            indexFits = end != LongRunEnd::IndexTooLarge;
         }
-        if ((j = LastFiringPair(current, bound)) < 0) break;
+        const std::int64_t j = LastFiringPair(current, bound);
+        if (j < 0) break;
         const std::size_t times =
             Replace(current, m_old[static_cast<std::size_t>(j)], m_new[static_cast<std::size_t>(j)]);
         fired.emplace_back(static_cast<std::uint32_t>(j), static_cast<std::uint32_t>(times));
+        if (current.size() > allowance)
+            throw RunawayReplacement(m_old[static_cast<std::size_t>(j)], m_new[static_cast<std::size_t>(j)]);
+        bound = j;
+        // A pair that occurred all over the run: the next one likely does too.
+        indexed = times * kDenseShare < current.size();
     }
 
     out += current;
@@ -162,11 +191,15 @@ void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out
             m_cacheUnits = 0;
         }
         m_cacheUnits += run.size() + current.size() + fired.size() * (sizeof(FiredPair) / sizeof(char16_t));
-        m_cache.emplace(std::u16string(run), CachedRun{std::move(current), std::move(fired)});
+        m_cache.insert_or_assign(std::u16string(run), CachedRun{std::move(current), std::move(fired)});
     }
 }
 
 void VocabularyReplacer::AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts) {
+    // The whole text's result is held to the bound: each run may take what
+    // the runs before it left.
+    const std::size_t outStart = out.size();
+    const std::size_t limit = GrowthLimit(text.size());
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -176,7 +209,8 @@ void VocabularyReplacer::AppendApplied(std::u16string_view text, std::u16string&
             out.append(text.substr(start, i - start));
         } else {
             while (i < n && !IsSeparator(text[i])) ++i;
-            ApplyToRun(text.substr(start, i - start), out, counts);
+            const std::size_t used = out.size() - outStart;
+            ApplyToRun(text.substr(start, i - start), out, counts, used < limit ? limit - used : 0);
         }
     }
 }

@@ -64,9 +64,22 @@ private:
     // of the separators, and equal runs give equal results.
     bool IsSeparator(char16_t c) const { return !m_termUnits[c]; }
 
-    // The run after every pair has been applied.
-    // With `counts`, the pairs that fired in the run are counted there.
-    void ApplyToRun(std::u16string_view run, std::u16string& out, ReplacementCounts* counts);
+    // The run after every pair has been applied, appended to `out`; a result
+    // longer than `allowance` throws RunawayReplacement. With `counts`, the
+    // pairs that fired in the run are counted there.
+    //
+    // Pair after pair, the run is a string: the next pair to fire is found by
+    // a scan, and replaced by Replace. That costs a pass over the run per
+    // pair, fine for short runs and for pairs that occur all over the run;
+    // a long run goes to the indexed form (ApplyToLongRun) for the pairs
+    // that occur here and there, and comes back for those that occur
+    // everywhere.
+    void ApplyToRun(std::u16string_view run, std::u16string& out, ReplacementCounts* counts, std::size_t allowance);
+    // How ApplyToLongRun ended: every pair applied; at a pair that occurs all
+    // over the run (not applied yet: `bound` is one above it); or with an
+    // index too large (nested terms put many occurrences on every unit), the
+    // pairs from `bound` on still to apply.
+    enum class LongRunEnd { Finished, DensePair, IndexTooLarge };
     // The pairs below `bound` applied to a long run, in place. Rescanning the
     // whole run after each pair that fires costs (pairs fired) x (run length);
     // this keeps the run as a linked list with every occurrence of every term
@@ -74,8 +87,10 @@ private:
     // it. Time: the run's length plus, for each occurrence replaced, the
     // longest term's length plus the inserted term's (times the logarithm of
     // the pairs waiting); the result is the same as pair after pair.
-    // Each pair that fires is added to `fired` with its number of occurrences.
-    void ApplyToLongRun(std::u16string& run, std::int64_t bound, std::vector<FiredPair>& fired) const;
+    // Each pair that fires is added to `fired` with its number of occurrences;
+    // `bound` is lowered to the last pair applied.
+    LongRunEnd ApplyToLongRun(std::u16string& run, std::int64_t& bound, std::vector<FiredPair>& fired,
+                              std::size_t allowance) const;
     // The greatest pair index below `bound` whose old term ends at automaton
     // state `state`, or -1.
     std::int64_t GreatestPairBelow(std::uint32_t state, std::int64_t bound) const;
@@ -107,6 +122,13 @@ private:
     // Runs longer than this go to ApplyToLongRun (ReplacerProbe lowers it to
     // check that path on small texts).
     std::size_t m_longRunUnits = 1024;
+    // A pair with at least one occurrence per this many units of a run is
+    // dense: replacing it through the index costs more than one pass over
+    // the run, and the next pair likely is dense too.
+    static constexpr std::size_t kDenseShare = 8;
+    // A long run shorter than this stays in the indexed form even for a pair
+    // that occurs everywhere (ReplacerProbe lowers it to check the switch).
+    std::size_t m_switchUnits = 4096;
 
     // Results of runs already seen in this job (a dictionary text repeats its
     // words); bounded so a huge text cannot grow it without limit.

@@ -4,6 +4,7 @@
 // converts every file's text in turn.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,22 @@ private:
     std::size_t m_total = 0;
 };
 
+// Thrown when a dictionary makes a text grow without end (the classic order
+// with "a;aa" many times over doubles the text with each pair): the text's
+// result would pass the bound (TermReplacer::kGrowthFactor), so the text is
+// refused rather than converted. Names the pair whose replacement passed it.
+class RunawayReplacement : public std::exception {
+public:
+    RunawayReplacement(std::u16string_view oldTerm, std::u16string_view newTerm)
+        : m_oldTerm(oldTerm), m_newTerm(newTerm) {}
+    const char* what() const noexcept override { return "the dictionary makes the text grow without end"; }
+    const std::u16string& OldTerm() const { return m_oldTerm; }
+    const std::u16string& NewTerm() const { return m_newTerm; }
+
+private:
+    std::u16string m_oldTerm, m_newTerm;
+};
+
 class TermReplacer {
 public:
     virtual ~TermReplacer() = default;
@@ -49,6 +66,14 @@ public:
         AppendApplied(text, out, counts);
         return out;
     }
+    // No text grows beyond this many times its length plus kGrowthSlack
+    // units: a longer result throws RunawayReplacement (no real dictionary
+    // comes near; one whose pairs feed each other can double a text with
+    // every pair).
+    static constexpr std::size_t kGrowthFactor = 16;
+    static constexpr std::size_t kGrowthSlack = std::size_t{1} << 16;
+    static std::size_t GrowthLimit(std::size_t units) { return units * kGrowthFactor + kGrowthSlack; }
+
     // The same, appended to `out`: a job converts a file piece by piece into
     // buffers it keeps.
     virtual void AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts = nullptr) = 0;

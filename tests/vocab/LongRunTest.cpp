@@ -1,6 +1,7 @@
 // The classic order on long runs, where the replacer indexes every occurrence
 // instead of rescanning the run after each pair: the same text as pair after
-// pair, and a chain of pairs that feed each other over a long line finishes.
+// pair, a chain of pairs that feed each other over a long line finishes, and a
+// dictionary that makes the text grow without end is refused.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,12 +35,18 @@ TEST(LongRun, IdenticalToPairByPairOnRandomDictionaries) {
         }
         VocabularyReplacer indexed(oldTerms, newTerms);
         ReplacerProbe::SetLongRunUnits(indexed, round % 2 == 0 ? 0 : 8);
+        // Every third dictionary also leaves the index for a pair that occurs
+        // all over the run and comes back for the next sparse one.
+        if (round % 3 == 0) ReplacerProbe::SetSwitchUnits(indexed, 0);
         ReplacerProbe::DisableRunCache(indexed);
         for (int textRound = 0; textRound < 3; ++textRound) {
             const std::u16string text = randomString(0, 40) + u" " + randomString(0, 40);
             std::u16string expected = text;
             ReplaceAllPairsPlain(expected, oldTerms, newTerms);
-            if (expected.size() > 100000) continue;  // a text that doubles with every pair
+            if (expected.size() > TermReplacer::GrowthLimit(text.size())) {  // a text that doubles with every pair
+                EXPECT_THROW(indexed.Apply(text), RunawayReplacement) << "round " << round << "." << textRound;
+                continue;
+            }
             ASSERT_EQ(indexed.Apply(text), expected) << "round " << round << "." << textRound;
         }
     }
@@ -69,6 +76,95 @@ TEST(LongRun, AChainOfTwentyThousandPairsOnALongLineFinishes) {
     // times the chain, but each step rewrites only what the pair replaces.
     const std::u16string start(64, u'\u4E00');
     EXPECT_EQ(replacer.Apply(half + start + half), half + std::u16string(64, 0x4E00 + kPairs) + half);
+}
+
+// Pairs that replace the whole line, one after the other: the indexed form
+// made new units for every replaced one and kept the old ones, so a chain of
+// 20,000 pairs over 64k units ran out of memory. Now the line stays one
+// string while each pair occurs all over it, and goes back to the index for a
+// pair that occurs here and there. Checked pair after pair on a chain with a
+// sparse pair in its middle, at every unit of a long line.
+TEST(LongRun, PairsThatReplaceTheWholeLineGiveThePairByPairText) {
+    constexpr int kPairs = 300;
+    TermList oldTerms, newTerms;
+    for (int k = 0; k < kPairs; ++k) {
+        const int from = kPairs - 1 - k;  // the last line is applied first
+        oldTerms.push_back(std::u16string(1, static_cast<char16_t>(0x4E00 + from)));
+        newTerms.push_back(std::u16string(1, static_cast<char16_t>(0x4E00 + from + 1)));
+        if (k == kPairs / 2) {  // applied in the middle: pairs of units, here and there
+            oldTerms.push_back(std::u16string{static_cast<char16_t>(0x4E00 + from), u'x'});
+            newTerms.push_back(u"yz");
+        }
+    }
+    std::u16string text(6000, u'\u4E00');
+    for (std::size_t i = 0; i < text.size(); i += 997) text[i] = u'x';
+    std::u16string expected = text;
+    ReplaceAllPairsPlain(expected, oldTerms, newTerms);
+    for (const std::size_t switchUnits : {std::size_t{0}, std::size_t{4096}, SIZE_MAX}) {
+        VocabularyReplacer replacer(oldTerms, newTerms);
+        ReplacerProbe::SetSwitchUnits(replacer, switchUnits);
+        EXPECT_EQ(replacer.Apply(text), expected) << "switch at " << switchUnits;
+    }
+}
+
+// Nested terms (a, aa, ..., a x 300) put 300 occurrences on each unit of a
+// line of a: the index gives up before it holds them all and the line goes
+// on pair by pair, with the same text.
+TEST(LongRun, NestedTermsOverALongLineGiveThePairByPairText) {
+    TermList oldTerms, newTerms;
+    for (std::size_t k = 1; k <= 300; ++k) {
+        oldTerms.push_back(std::u16string(k, u'a'));
+        newTerms.push_back(k % 7 == 0 ? std::u16string(k - 1, u'b') + u"a" : std::u16string(k, u'b'));
+    }
+    for (const std::size_t length : {std::size_t{5000}, std::size_t{20011}}) {
+        const std::u16string text(length, u'a');
+        std::u16string expected = text;
+        ReplaceAllPairsPlain(expected, oldTerms, newTerms);
+        VocabularyReplacer replacer(oldTerms, newTerms);
+        EXPECT_EQ(replacer.Apply(text), expected) << length;
+    }
+}
+
+// A text may grow to TermReplacer::GrowthLimit and no further: "a;aa" over
+// and over doubles it with every pair, and the pair that passes the bound is
+// named. Within the bound the text is converted as ever.
+TEST(LongRun, ATextThatWouldGrowWithoutEndIsRefusedNamingThePair) {
+    struct Case {
+        const char* name;
+        int doublings;
+        std::u16string text;
+        bool refused;
+    } cases[] = {
+        {"one unit, 16 doublings", 16, u"a", false},
+        {"one unit, 26 doublings", 26, u"a", true},
+        {"a long line, 4 doublings", 4, std::u16string(8000, u'a'), false},
+        {"a long line, 5 doublings", 5, std::u16string(8000, u'a'), true},
+        // The first runs fit and are cached; a later one is refused though
+        // its result is in the cache.
+        {"many short runs", 12, u"a b a b a b a b a b a b a b a b a b a b a b a b a b a b a b a b a b a", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TermList oldTerms, newTerms;
+        for (int j = 0; j < c.doublings; ++j) {
+            oldTerms.push_back(u"a");
+            newTerms.push_back(u"aa");
+        }
+        VocabularyReplacer replacer(oldTerms, newTerms);
+        if (!c.refused) {
+            std::u16string expected = c.text;
+            ReplaceAllPairsPlain(expected, oldTerms, newTerms);
+            EXPECT_EQ(replacer.Apply(c.text), expected);
+            continue;
+        }
+        try {
+            replacer.Apply(c.text);
+            ADD_FAILURE() << "not refused";
+        } catch (const RunawayReplacement& runaway) {
+            EXPECT_EQ(runaway.OldTerm(), u"a");
+            EXPECT_EQ(runaway.NewTerm(), u"aa");
+        }
+    }
 }
 
 }  // namespace

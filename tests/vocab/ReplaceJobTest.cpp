@@ -231,6 +231,29 @@ TEST_F(ReplaceJob, AnsiFileWithBytesInvalidInTheCodePageIsKeptAndNamed) {
     EXPECT_EQ(summary.failed.size(), 1u);
 }
 
+// A dictionary that doubles the text with every pair ("a;aa" 26 times over)
+// would make a file of one line 134 MB: the file is left as it was and named
+// with the pair, and the job goes on with the next file.
+TEST_F(ReplaceJob, AFileTheDictionaryWouldGrowWithoutEndIsKeptAndNamed) {
+    SetAnsiCodePageOverride(65001);
+    Dictionary dict = HanDictionary();
+    for (int j = 0; j < 26; ++j) {
+        dict.m_arrSimplified.push_back(u"a");
+        dict.m_arrTraditional.push_back(u"aa");
+    }
+    const std::string runaway = "key \"a\"\n";
+    const std::u16string bad = dir.Write("runaway.lngs", runaway);
+    const std::u16string good = dir.Write("good.lngs", "汉\n");
+    Run({good, bad}, dict);
+
+    EXPECT_EQ(dir.Read("runaway.lngs"), runaway);
+    EXPECT_EQ(dir.Read("good.lngs"), Utf16File(u"漢\r\n"));
+    EXPECT_EQ(summary.done, 1);
+    ASSERT_EQ(summary.failed.size(), 1u);
+    EXPECT_EQ(summary.failed[0].reason, u"词典使替换结果无限增长（“a”替换为“aa”）");
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
 // UTF-8 text without a mark read in GBK: "汉语" in UTF-8 is valid GBK too, so
 // the job would rewrite it from mojibake for good. It is named and left
 // alone, with the advice; a GBK file in GBK is still replaced.

@@ -41,6 +41,10 @@ TEST(Replace, CountsNonOverlappingOccurrencesAndNeverRescansInsertedText) {
         {u"aaaa", u"aa", u"b", u"bb", 2},
         {u"aa", u"a", u"aa", u"aaaa", 2},  // the inserted "a"s are not found again
         {u"abab", u"ab", u"ba", u"baba", 2},
+        {u"aaaaa", u"aa", u"ab", u"ababa", 2},  // as long: written in place, the scan goes on after it
+        {u"aabab", u"ab", u"ba", u"ababa", 2},
+        {u"abcab", u"a", u"b", u"bbcbb", 2},
+        {u"aaa", u"a", u"a", u"aaa", 3},
         {u"xyz", u"", u"Q", u"xyz", 0},             // empty old term: nothing
         {u"xyx", u"x", u"", u"y", 2},               // empty new term deletes
         {u"Aa\uFF41", u"a", u"b", u"Ab\uFF41", 1},  // exact code units: case and width matter

@@ -76,9 +76,17 @@ TEST(ReplacerCache, AReplacerFromTheCacheReplacesAsOneBuiltAfresh) {
         EXPECT_EQ(second, CacheUse::Loaded);
         for (int t = 0; t < 20; ++t) {
             const std::u16string text = RandomText(rng, 300);
-            const std::u16string expected = fresh.Apply(text);
-            EXPECT_EQ(built->Apply(text), expected);
-            EXPECT_EQ(loaded->Apply(text), expected);
+            // A dictionary that grows the text without end is refused alike.
+            auto applied = [&](TermReplacer& replacer) {
+                try {
+                    return replacer.Apply(text);
+                } catch (const RunawayReplacement& runaway) {
+                    return u"refused at " + runaway.OldTerm() + u";" + runaway.NewTerm();
+                }
+            };
+            const std::u16string expected = applied(fresh);
+            EXPECT_EQ(applied(*built), expected);
+            EXPECT_EQ(applied(*loaded), expected);
         }
     }
 }
