@@ -19,7 +19,7 @@ CommandFrame::CommandFrame(const CommandSpec& command, std::vector<std::string> 
       m_name(CommandName(command)),
       m_args(std::move(args)),
       m_given(command.options.size()),
-      m_context(InstallStopSignals()) {}
+      m_context(StopFlag()) {}
 
 std::optional<int> CommandFrame::Begin() {
     if (TakeFlag(m_args, "--help") || TakeFlag(m_args, "-h")) {

@@ -53,7 +53,8 @@ public:
     // Operands that were passed over (missing, not a text file nor a folder).
     int PassedOver() const { return m_passedOver; }
 
-    // The job's context: Ctrl-C and SIGTERM stop the job after the file in hand.
+    // The job's context: Ctrl-C and SIGTERM stop the job after the file in
+    // hand (once the companion has installed its stop signals).
     ConsoleJobContext& Context() { return m_context; }
 
     // The closing line on standard error (SummaryLine) from the job's tally;

@@ -10,7 +10,6 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
 #include "cli/JobSummary.h"
-#include "cli/Operands.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "system/Paths.h"

@@ -9,7 +9,6 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
 #include "cli/JobSummary.h"
-#include "cli/Operands.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "vocab/Dictionary.h"
