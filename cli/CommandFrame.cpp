@@ -11,6 +11,7 @@
 #include "cli/Operands.h"
 #include "cli/OptionParsing.h"
 #include "cli/StopSignals.h"
+#include "job/JobFrame.h"
 #include "system/Utf.h"
 
 CommandFrame::CommandFrame(const CommandSpec& command, std::vector<std::string> args)
@@ -18,7 +19,7 @@ CommandFrame::CommandFrame(const CommandSpec& command, std::vector<std::string> 
       m_name(CommandName(command)),
       m_args(std::move(args)),
       m_given(command.options.size()),
-      m_context(InstallStopSignals()) {}
+      m_context(StopFlag()) {}
 
 std::optional<int> CommandFrame::Begin() {
     if (TakeFlag(m_args, "--help") || TakeFlag(m_args, "-h")) {
@@ -143,17 +144,11 @@ bool CommandFrame::FillWorkList() {
     return false;
 }
 
-void CommandFrame::Summary(int done, std::size_t skipped, std::size_t failed, std::optional<std::size_t> outOfRange,
-                           int unchanged, std::size_t doneBefore) const {
-    // After a stop the files the walk never reached are counted, so that the
-    // line does not pass the job off as complete.
-    std::optional<std::size_t> notDone;
-    if (m_context.StopRequested()) {
-        const std::size_t reached = static_cast<std::size_t>(done < 0 ? 0 : done) + skipped + failed + doneBefore;
-        notDone = m_files.size() > reached ? m_files.size() - reached : 0;
-    }
-    PrintSummary(m_name, done, skipped + static_cast<std::size_t>(m_passedOver), failed, outOfRange, notDone, unchanged,
-                 doneBefore);
+void CommandFrame::Summary(const JobTally& tally, std::optional<std::size_t> outOfRange) const {
+    const SummaryExtras extras{.passedOver = static_cast<std::size_t>(m_passedOver),
+                               .stopped = m_context.StopRequested(),
+                               .outOfRange = outOfRange};
+    PrintErr(SummaryLine(m_name, tally, extras) + u"\n");
 }
 
 int CommandFrame::Finish(int status) const { return StatusAfterStop(status); }

@@ -19,6 +19,8 @@
 #include "cli/CommandSpec.h"
 #include "cli/ConsoleJobContext.h"
 
+struct JobTally;
+
 class CommandFrame {
 public:
     CommandFrame(const CommandSpec& command, std::vector<std::string> args);
@@ -51,16 +53,14 @@ public:
     // Operands that were passed over (missing, not a text file nor a folder).
     int PassedOver() const { return m_passedOver; }
 
-    // The job's context: Ctrl-C and SIGTERM stop the job after the file in hand.
+    // The job's context: Ctrl-C and SIGTERM stop the job after the file in
+    // hand (once the companion has installed its stop signals).
     ConsoleJobContext& Context() { return m_context; }
 
-    // The closing line on standard error (PrintSummary); the operands passed
-    // over count as skipped. After a stop signal it says that the job stopped
-    // and how many work-list files were not reached. `doneBefore`: files an
-    // interrupted run of the same job had done, passed over.
-    void Summary(int done, std::size_t skipped, std::size_t failed,
-                 std::optional<std::size_t> outOfRange = std::nullopt, int unchanged = 0,
-                 std::size_t doneBefore = 0) const;
+    // The closing line on standard error (SummaryLine) from the job's tally;
+    // the operands passed over count as skipped. After a stop signal it says
+    // that the job stopped and how many work-list entries were not reached.
+    void Summary(const JobTally& tally, std::optional<std::size_t> outOfRange = std::nullopt) const;
     // `status`, or 128 + the signal's number once a stop signal came.
     int Finish(int status) const;
 

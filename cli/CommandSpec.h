@@ -37,7 +37,7 @@ enum class OperandKind {
 struct OperandSpec {
     OperandKind kind = OperandKind::None;
     std::string_view synopsis = {};  // "PATH...", "[FILE]"; empty for None
-    std::size_t count = 0;      // for Exactly
+    std::size_t count = 0;           // for Exactly
 };
 
 struct CommandSpec {

@@ -6,6 +6,7 @@
 #include "cli/CommandFrame.h"
 #include "cli/CommandUsage.h"
 #include "cli/Commands.h"
+#include "cli/StopSignals.h"
 
 #ifndef DZ_VERSION
 #define DZ_VERSION "0"
@@ -62,6 +63,7 @@ int RunCommandLine(std::vector<std::string> args) {
         std::fputs(UsageText(*command).c_str(), stderr);
         return kExitUsage;
     }
+    InstallStopSignals();
     CommandFrame frame(*command, std::move(args));
     if (const std::optional<int> status = frame.Begin()) return *status;
     return command->run(frame);

@@ -9,7 +9,7 @@
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
-#include "cli/Operands.h"
+#include "cli/JobSummary.h"
 #include "compile/CharTable.h"
 #include "compile/CompileJob.h"
 #include "system/Paths.h"
@@ -21,15 +21,6 @@ void PrintOutOfRange(const OutOfRangeList& list) {
     if (list.empty()) return;
     PrintOut(u"以下字符超出范围，将无法在游戏中显示：\n" +
              ListOutOfRange(list, OutOfRangeLayout::Table, EscapeControls));
-}
-
-void PrintProblems(const JobTally& tally) {
-    for (const std::u16string& path : tally.skipped)
-        PrintErr(u"已跳过（" + jobtext::kSkippedCompile + u"）：" + EscapeControls(path) + u"\n");
-    if (tally.failed.empty()) return;
-    std::u16string text = jobtext::kFailedHeader + u"\n";
-    for (const FailedFile& f : tally.failed) text += EscapeControls(f.path) + u"：" + f.reason + u"\n";
-    PrintErr(text);
 }
 
 int RunCompile(CommandFrame& frame) {
@@ -44,7 +35,7 @@ int RunCompile(CommandFrame& frame) {
                            [&](const std::u16string& path) { return LoadCharacterListFile(path, table); });
     if (!qelPath) return kExitUsage;
     if (!table.HasCharacters()) {
-        PrintErr(u"\"" + *qelPath + u"\" 中没有任何字符，编译未开始。\n");
+        PrintErr(u"\"" + EscapeControls(*qelPath) + u"\" 中没有任何字符，编译未开始。\n");
         return kExitUsage;
     }
     if (table.unnamed() > 0) PrintErr(compiletext::ListCutText(table.unnamed()) + u"\n");
@@ -57,9 +48,8 @@ int RunCompile(CommandFrame& frame) {
     const JobTally& tally = result.tally;
 
     PrintOutOfRange(result.outOfRange);
-    PrintProblems(tally);
-    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), result.outOfRange.chars().size(),
-                  tally.unchanged);
+    PrintProblemFiles(tally.skipped, jobtext::kSkippedCompile, tally.failed, jobtext::kFailedHeader);
+    frame.Summary(tally, result.outOfRange.chars().size());
     if (frame.PassedOver() > 0 || !tally.AllDone()) return frame.Finish(kExitFailed);
     return frame.Finish(result.outOfRange.empty() ? kExitOk : kExitOutOfRange);
 }

@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsolePlatform.h"
 #include "cli/ConsoleText.h"
+#include "cli/JobSummary.h"
 #include "cli/Operands.h"
 #include "glyph/CharListAppend.h"
 #include "glyph/GlyphCount.h"
@@ -47,11 +48,6 @@ void PrintPlain(const GlyphReport& report, bool all) {
     }
     text += GlyphSummaryText(report);
     PrintOut(text);
-}
-
-void PrintProblems(const GlyphReport& report) {
-    for (const std::u16string& path : report.tally.skipped) PrintErr(u"已跳过（无法打开）：" + path + u"\n");
-    for (const FailedFile& f : report.tally.failed) PrintErr(f.path + u"：" + f.reason + u"\n");
 }
 
 #ifdef DZ_HAVE_GLYPH_PAGES
@@ -108,7 +104,7 @@ int RunGlyphs(CommandFrame& frame) {
     } else {
         PrintPlain(report, frame.Flag("--all"));
     }
-    PrintProblems(report);
+    PrintProblemFiles(report.tally.skipped, jobtext::kSkippedCount, report.tally.failed);
 
     bool failed = frame.PassedOver() > 0 || !report.tally.skipped.empty() || !report.tally.failed.empty();
     bool stillMissing = !report.missing.empty();
@@ -119,8 +115,8 @@ int RunGlyphs(CommandFrame& frame) {
             failed = true;
         } else {
             if (!added.added.empty())
-                PrintErr(u"已将 " + Num(added.added.size()) + u" 个字符追加至 " + *qelPath + u"：" + added.added +
-                         u"\n原字符表已备份为 " + added.backupPath + u"\n");
+                PrintErr(u"已将 " + Num(added.added.size()) + u" 个字符追加至 " + EscapeControls(*qelPath) + u"：" +
+                         added.added + u"\n原字符表已备份为 " + EscapeControls(added.backupPath) + u"\n");
             if (!added.notFitting.empty())
                 PrintErr(u"以下 " + Num(added.notFitting.size()) + u" 个字符超出可命名的页，未能加入：" +
                          added.notFitting + u"\n");

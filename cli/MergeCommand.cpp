@@ -9,6 +9,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/Operands.h"
 #include "job/FailureReason.h"
+#include "job/JobFrame.h"
 #include "merge/CompareAndMerge.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
@@ -63,6 +64,19 @@ bool ReportReplacesAFileOfTheMerge(const std::u16string& report, const MergeRequ
     return false;
 }
 
+// The merge as the closing line counts it: the merged file done or failed,
+// and a report that could not be written as failed too (the reasons were
+// told already).
+JobTally MergeTally(bool merged, const MergeRequest& request, const std::u16string& unwrittenReport = {}) {
+    JobTally tally;
+    if (merged)
+        tally.done = 1;
+    else
+        tally.failed.push_back({ComposeMergedPath(request.difference, request.mergedName), {}});
+    if (!unwrittenReport.empty()) tally.failed.push_back({unwrittenReport, {}});
+    return tally;
+}
+
 std::string CountsJson(MergeMode mode, const MergeCounts& c) {
     return std::string("{\"mode\":\"") + (mode == MergeMode::Aligned ? "aligned" : "greedy") +
            "\",\"carried\":" + std::to_string(c.carried) + ",\"moved\":" + std::to_string(c.moved) +
@@ -92,7 +106,7 @@ int RunMerge(CommandFrame& frame) {
     // A merged name that names an input is bad usage: nothing was read or written.
     if (outcome == MergeOutcome::MergedIsInput) return kExitUsage;
     if (outcome != MergeOutcome::Done) {
-        frame.Summary(0, 0, 1);
+        frame.Summary(MergeTally(false, request));
         return frame.Finish(kExitFailed);
     }
     const MergeCounts& c = report.trace.counts;
@@ -107,19 +121,19 @@ int RunMerge(CommandFrame& frame) {
     if (request.mode == MergeMode::Greedy && report.trace.notCarried > 0)
         std::fprintf(stderr, "lines left untranslated although TRANSLATION translates them: %zu (--align keeps them)\n",
                      report.trace.notCarried);
-    bool reported = true;
+    std::u16string unwritten;  // the report, when it could not be written
     if (reportPath) {
         const std::u16string path = ArgumentAsPath(*reportPath);
         if (const IoResult written = WriteReport(path, report); !written) {
             const std::u16string cause = ReportFailureCause(written);
             PrintErr(u"dadezura-cli merge: cannot write the report '" + EscapeControls(path) + u"'" +
                      (cause.empty() ? u"" : u": " + cause) + u"\n");
-            reported = false;
+            unwritten = path;
         }
     }
     // The merged file is done; a report that could not be written counts as failed.
-    frame.Summary(1, 0, reported ? 0 : 1);
-    return frame.Finish(reported ? kExitOk : kExitFailed);
+    frame.Summary(MergeTally(true, request, unwritten));
+    return frame.Finish(unwritten.empty() ? kExitOk : kExitFailed);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "cli/CommandFrame.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleText.h"
-#include "cli/Operands.h"
+#include "cli/JobSummary.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "vocab/Dictionary.h"
@@ -56,17 +56,14 @@ int RunReplace(CommandFrame& frame) {
         const ReplacePreview preview = ReplacePreviewJob(request, dict, frame.Context());
         PrintPreview(preview, frame.Flag("--json"));
         tally = preview.tally;
-        for (const FailedFile& f : tally.failed) PrintErr(EscapeControls(f.path) + u"：" + f.reason + u"\n");
         // The dry run shows no box: a script is told which files were passed over.
-        for (const std::u16string& path : tally.skipped)
-            PrintErr(u"已跳过（" + jobtext::kSkippedReplace + u"）：" + EscapeControls(path) + u"\n");
+        PrintProblemFiles(tally.skipped, jobtext::kSkippedReplace, tally.failed);
     } else {
         tally = ReplaceVocabularyJob(request, dict, frame.Context());
     }
 
     // A real run's box (on stderr) named the skipped and failed files.
-    frame.Summary(tally.done, tally.skipped.size(), tally.failed.size(), std::nullopt, tally.unchanged,
-                  tally.doneBefore.size());
+    frame.Summary(tally);
     return frame.Finish(frame.PassedOver() == 0 && tally.AllDone() ? kExitOk : kExitFailed);
 }
 

@@ -47,7 +47,9 @@ void WatchStopSignals() {
 }
 }  // namespace
 
-const std::atomic<bool>* InstallStopSignals() {
+const std::atomic<bool>* StopFlag() { return &g_stop; }
+
+void InstallStopSignals() {
     static std::once_flag watching;
     std::call_once(watching, [] {
         try {
@@ -57,7 +59,6 @@ const std::atomic<bool>* InstallStopSignals() {
         }
     });
     console::InstallStopHandler(OnStopSignal);
-    return &g_stop;
 }
 
 int StatusAfterStop(int status) { return g_signal != 0 ? 128 + static_cast<int>(g_signal) : status; }

@@ -5,7 +5,9 @@
 // and what waits to be written, is discarded (the files stay as they were).
 #include <atomic>
 
-// Installs the handlers (once); the flag for the job's stop request.
-const std::atomic<bool>* InstallStopSignals();
+// Installs the handlers; the companion does so before it runs a command.
+void InstallStopSignals();
+// The flag they set: the job's stop request.
+const std::atomic<bool>* StopFlag();
 // `status`, or 128 + the signal's number once a stop signal came (130, 143).
 int StatusAfterStop(int status);

@@ -480,4 +480,40 @@ TEST(CliSafety, RunningOutOfMemoryEndsTheRunWithStatusOne) {
     EXPECT_EQ(CountTemporaryFiles(dir.File("game")), 0);
 }
 
+// A stop counts the entries the walk never reached, and nothing else: an
+// entry that names a file already done (here a hard link to it) is no file
+// left undone.
+TEST(CliSafety, AStopCountsAFileListedTwiceOnce) {
+    TempDir dir;
+    const std::string qel = Qel(dir);
+    fs::create_directories(dir.File("pack"));
+    constexpr int kFiles = 3000;
+    for (int i = 0; i < kFiles; ++i) dir.Write("pack/f" + std::to_string(i) + ".lngs", "\"k\" \"A\"\r\n");
+    dir.Write("a.lngs", "\"k\" \"B\"\r\n");
+    fs::create_hard_link(dir.File("a.lngs"), dir.File("b.lngs"));
+    // The walk takes the last entry first: b.lngs, then a.lngs (the same
+    // file), then the pack.
+    const pid_t pid = StartCli(
+        {"compile", "--qel", qel, dir.File("pack").string(), dir.File("a.lngs").string(), dir.File("b.lngs").string()},
+        dir.path(), dir.File("err"), [] {});
+    auto started = [&] {
+        for (const auto& e : fs::directory_iterator(dir.File("pack")))
+            if (e.path().extension() == ".lng" || e.path().extension() == ".tmp") return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!started() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    ::kill(pid, SIGINT);
+    ASSERT_EQ(WaitFor(pid, 30), 128 + SIGINT);
+    int compiled = 0;
+    for (const auto& e : fs::directory_iterator(dir.File("pack"))) compiled += e.path().extension() == ".lng";
+    ASSERT_LT(compiled, kFiles) << "the job did not stop";
+    const std::string said = dir.Read("err");
+    EXPECT_NE(said.find("：已停止，完成 " + std::to_string(compiled + 1) + " 个文件，跳过 0 个，失败 0 个，未处理 " +
+                        std::to_string(kFiles - compiled) + " 个"),
+              std::string::npos)
+        << said;
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // End-to-end runs of the built companion's glyphs command.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <array>
 #include <cstdio>
@@ -128,6 +129,18 @@ TEST_F(GlyphsCli, PagePictures) {
     EXPECT_EQ(m_dir.Read("pages/page-000.png").substr(1, 3), "PNG");
     EXPECT_EQ(m_dir.Read("victim.conf"), "keep me\n");
 #endif
+}
+
+// A file the count cannot open is named on standard error with the job's
+// reason, on one line: a line end in its name is escaped, like every file
+// name the companion prints.
+TEST_F(GlyphsCli, ASkippedFileIsNamedEscaped) {
+    const std::string fifo = m_dir.File("p\nq.lngs").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const CliRun run = Glyphs("--qel " + m_qel + " " + Quote(m_dir.File("a.lngs").string()) + " " + Quote(fifo), true);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("已跳过（无法打开）：" + m_dir.File("p\\nq.lngs").string() + "\n"), std::string::npos)
+        << run.out;
 }
 
 }  // namespace
