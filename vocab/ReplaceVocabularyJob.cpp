@@ -97,7 +97,7 @@ JobTally ReplaceVocabularyJob(const ReplaceRequest& request, const Dictionary& d
     frame.SkipDoneBefore(resume);
     JobRewrites rewrites(JobKind::Replace, &resume);
     if (count > 0) {
-        // Built (or mapped from the cache) inside the busy state: with a large
+        // Built (or read from the cache) inside the busy state: with a large
         // dictionary it takes a moment.
         const std::unique_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
         PieceBuffers buffers;
