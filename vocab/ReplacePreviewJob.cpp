@@ -57,9 +57,11 @@ ReplacePreview ReplacePreviewJob(const ReplaceRequest& request, const Dictionary
     JobFrame frame(context, request.files);
     const std::int32_t count = frame.BeginJob();
     // The same files as the replacement pass over: those an interrupted run
-    // of the same replacement converted. The preview takes up nothing.
+    // of the same replacement converted. The preview takes up nothing, and
+    // marks nothing in the journal: it writes no file.
     RequestDigestOnce digest(request.direction, request.mode, dict);
-    JobResume resume(JobKind::Replace, [&] { return count > 0 ? digest.Get() : std::string(); });
+    JobResume resume(
+        JobKind::Replace, [&] { return count > 0 ? digest.Get() : std::string(); }, ResumeUse::Preview);
     frame.SkipDoneBefore(resume);
     if (count > 0) {
         const bool s2t = request.direction == ReplaceDirection::SimplifiedToTraditional;
