@@ -113,8 +113,11 @@ journal_other_owner() {
 }
 utf8_stray_byte() {
     fresh utf8-stray
-    for i in $(seq 200); do printf '汉字第%d行\n' "$i"; done >a.lngs
-    printf '\x80\n' >>a.lngs
+    # UTF-8 whose bytes pass for GBK too (中文: E4B8 ADE6 9687), as most
+    # Chinese UTF-8 text does in places: read as GBK it becomes other text.
+    for i in $(seq 200); do printf '"k%d" "中文中文"\n' "$i"; done >a.lngs
+    # One character of the code page itself (中 in GBK): no UTF-8, valid GBK.
+    printf '\xd6\xd0\n' >>a.lngs
     cp a.lngs before.lngs.keep
     timeout 60 "$CLI" replace --s2t --dict "$DICT" --codepage 936 a.lngs >out 2>&1
     cmp -s a.lngs before.lngs.keep
@@ -195,7 +198,7 @@ if [ "$(id -u)" = 0 ]; then
 else
     row "2 a journal folder of another user is refused"            skip
 fi
-row "6 UTF-8 with one stray byte under 936 is left alone"        utf8_stray_byte
+row "6 UTF-8 with one GBK character under 936 is left alone"    utf8_stray_byte
 row "7 a FIFO at the cache's path does not block"                cache_fifo
 row "7 a cache cut in place does not crash the run"              cache_cut
 row "5 an older job is taken back after the newer one"           undo_older_after_newer
