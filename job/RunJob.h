@@ -13,6 +13,7 @@
 
 #include "job/JobContext.h"
 #include "job/JobFrame.h"
+#include "job/JobResume.h"
 #include "journal/JournalManifest.h"
 
 class JobRewrites;
@@ -26,6 +27,9 @@ using FileStep = std::function<FileOutcome(const std::u16string& path)>;
 struct ResumePlan {
     JobKind kind = JobKind::Replace;
     std::function<std::string()> request;
+    // A job that writes nothing (a preview) passes over the same files but
+    // marks nothing in the journal.
+    ResumeUse use = ResumeUse::Run;
 };
 
 struct JobPlan {

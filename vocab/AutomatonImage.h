@@ -1,7 +1,7 @@
 #pragma once
 // The classic replacer's automaton as one flat block of bytes: built in memory
 // for a fresh replacer, written as it is to the cache, and used in place when
-// mapped back from it, so a cached start parses nothing.
+// read back from it, so a cached start parses nothing.
 //
 // The block: a fixed header (magic, format version, byte order, the key of
 // what it was built from, its size, its checksum, the counts), then the

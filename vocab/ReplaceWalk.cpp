@@ -11,7 +11,8 @@ JobTally WalkReplacement(const ReplaceRequest& request, const Dictionary& dict, 
                          const ReplaceStep& step) {
     // The digest is taken once for the journal and the replacer's cache.
     RequestDigestOnce digest(request.direction, request.mode, dict);
-    plan.resume = ResumePlan{JobKind::Replace, [&] { return digest.Get(); }};
+    plan.resume = ResumePlan{JobKind::Replace, [&] { return digest.Get(); },
+                             plan.rewrites ? ResumeUse::Run : ResumeUse::Preview};
     return RunJob(context, request.files, plan, [&](JobRewrites* rewrites) -> FileStep {
         std::shared_ptr<TermReplacer> replacer = MakeTermReplacer(dict, request.direction, request.mode, &digest);
         auto buffers = std::make_shared<PieceBuffers>();

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <system_error>
 
-#include "system/MappedFile.h"
 #include "system/Paths.h"
 #include "system/Platform.h"
 #include "textfile/SafeRewrite.h"
@@ -41,6 +42,33 @@ bool WriteBlock(const std::u16string& path, const AutomatonBlock& block) {
     return static_cast<bool>(rewrite.Commit());
 }
 
+// The cache file read whole into memory, or null when it is no regular file
+// or cannot be read whole. Read rather than mapped: a mapped file that
+// another program cuts short in place takes the process down with SIGBUS at
+// the next look into the cut part, while a copy stays what was read. (Its
+// pages are the process's own either way: the checks read every word.) The
+// open never waits: a FIFO standing at the path is turned away at once.
+std::shared_ptr<const AutomatonBlock> ReadCacheFile(const std::u16string& path, std::size_t& bytes) {
+    FileIdentity identity;
+    bool notRegular = false;
+    std::u16string why;
+    std::FILE* in = platform::OpenRegularForReading(ToFsPath(path), identity, notRegular, why);
+    if (!in) return nullptr;
+    std::shared_ptr<AutomatonBlock> block;
+    bytes = identity.size > 0 ? static_cast<std::size_t>(identity.size) : 0;
+    try {
+        if (bytes > 0)
+            block = std::make_shared<AutomatonBlock>((bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+    } catch (const std::bad_alloc&) {
+        block.reset();  // a file too large to hold is no cache of ours
+    }
+    // A file cut short meanwhile reads short and is refused; one that grew is
+    // read as far as it was, and its checks refuse it.
+    const bool whole = block && std::fread(block->data(), 1, bytes, in) == bytes;
+    std::fclose(in);
+    return whole ? block : nullptr;
+}
+
 }  // namespace
 
 AutomatonKey ClassicAutomatonKey(std::string_view classicRequestDigest) {
@@ -72,11 +100,12 @@ std::unique_ptr<VocabularyReplacer> CachedVocabularyReplacer(const Dictionary& d
     const bool digestServes = digest && digest->Direction() == direction && digest->Mode() == ReplaceMode::Classic;
     const AutomatonKey key = digestServes ? ClassicAutomatonKey(digest->Get()) : ClassicAutomatonKey(dict, direction);
     const std::u16string path = ClassicAutomatonPath(cacheFolder, direction);
-    if (auto mapped = std::make_shared<MappedFile>(); mapped->Open(path)) {
+    std::size_t bytes = 0;
+    if (auto cached = ReadCacheFile(path, bytes)) {
         AutomatonView view;
-        if (ReadAutomatonImage(mapped->data(), mapped->size(), key, view)) {
+        if (ReadAutomatonImage(reinterpret_cast<const std::byte*>(cached->data()), bytes, key, view)) {
             if (use) *use = CacheUse::Loaded;
-            return std::make_unique<VocabularyReplacer>(std::move(mapped), view);
+            return std::make_unique<VocabularyReplacer>(std::move(cached), view);
         }
     }
 

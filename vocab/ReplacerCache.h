@@ -1,7 +1,7 @@
 #pragma once
 // The classic replacer's automaton, kept between runs: building it is most of
 // a replacement's start with a large dictionary (tens of seconds for a million
-// pairs), while mapping a ready one costs about as much as reading it.
+// pairs), while a ready one costs about as much as reading it.
 //
 // The cache is one file per direction in the user's cache folder
 // (UserCacheFolder()), named after the direction; its header holds the key,
@@ -39,7 +39,7 @@ std::u16string ClassicAutomatonPath(const std::u16string& cacheFolder, ReplaceDi
 // How the replacer was obtained, for the benchmark and the tests.
 enum class CacheUse { NotCached, Loaded, Rebuilt };
 
-// The classic replacer of `dict`: mapped from `cacheFolder` when it holds an
+// The classic replacer of `dict`: read from `cacheFolder` when it holds an
 // intact automaton of the same pairs, built (and stored there) otherwise. An
 // empty folder builds without caching. `digest`, when given, is the classic
 // replacement's in `direction` over `dict` (the job hashes the pairs once for

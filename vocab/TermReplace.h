@@ -40,7 +40,7 @@ public:
     VocabularyReplacer(const TermList& oldTerms, const TermList& newTerms);
     VocabularyReplacer(const Dictionary& dict, ReplaceDirection direction);
     // Reads a checked automaton (ReadAutomatonImage) in place; `owner` keeps
-    // its bytes (a block in memory, or the mapped cache file).
+    // its bytes (a block built in memory, or read from the cache file).
     VocabularyReplacer(std::shared_ptr<const void> owner, const AutomatonView& view);
 
     // The text after every pair has been applied (identical to
@@ -102,7 +102,7 @@ private:
     std::uint32_t Child(std::uint32_t state, char16_t c) const;
 
     // Everything below points into one block (AutomatonImage.h), which
-    // m_block keeps: built for this replacer, or mapped from the cache.
+    // m_block keeps: built for this replacer, or read from the cache.
     std::shared_ptr<const void> m_block;
     TermColumn m_old;
     TermColumn m_new;

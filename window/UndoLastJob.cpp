@@ -58,7 +58,9 @@ const std::u16string& JobKindText(JobKind kind) {
 }
 
 std::u16string RestoreReportText(const RestoreReport& report) {
-    if (report.error != RestoreError::None) return RestoreErrorText(report.error);
+    // With its cause, as the companion says it (a journal folder not used, and why).
+    if (report.error != RestoreError::None)
+        return RestoreErrorText(report.error) + (report.detail.empty() ? u"" : u"（" + report.detail + u"）");
     std::size_t restored = 0;
     std::u16string left;
     for (const RestoreOutcome& file : report.files) {

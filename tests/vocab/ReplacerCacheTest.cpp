@@ -3,14 +3,24 @@
 // from other pairs is never used but rebuilt.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "system/Paths.h"
+#include "tests/support/Skip.h"
 #include "tests/support/TempDir.h"
 #include "vocab/AutomatonImage.h"
 #include "vocab/Dictionary.h"
@@ -251,4 +261,43 @@ TEST(ReplacerCache, AnUnwritableFolderStillGivesAReplacer) {
     auto replacer = CachedVocabularyReplacer(SmallDictionary(), D::SimplifiedToTraditional, dir.U16("blocked"), &use);
     EXPECT_EQ(use, CacheUse::Rebuilt);
     EXPECT_EQ(replacer->Apply(u"汉字"), u"漢字");
+}
+
+// What stands at the cache's path is another program's to change: a FIFO
+// there never blocks the start, and a cache file cut short in place while a
+// replacer from it is in use never ends the run.
+TEST(ReplacerCache, AFifoAtTheCachesPathNeverBlocks) {
+    DZ_SKIP_ON_WINDOWS("FIFOs");
+#ifndef _WIN32
+    TempDir dir;
+    const std::u16string folder = dir.U16("cache");
+    std::filesystem::create_directories(ToFsPath(folder));
+    const std::filesystem::path fifo = ToFsPath(ClassicAutomatonPath(folder, D::SimplifiedToTraditional));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto made = std::async(std::launch::async, [&] {
+        return CachedVocabularyReplacer(SmallDictionary(), D::SimplifiedToTraditional, folder);
+    });
+    if (made.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the open waits for a writer";
+        ::close(::open(fifo.c_str(), O_RDWR | O_NONBLOCK));  // lets it go
+    }
+    EXPECT_EQ(made.get()->Apply(u"汉字"), u"漢字");
+#endif
+}
+
+TEST(ReplacerCacheDeathTest, ACacheFileCutInPlaceNeverEndsTheRun) {
+    DZ_SKIP_ON_WINDOWS("a file open elsewhere cannot be cut there");
+    TempDir dir;
+    const std::u16string folder = dir.U16("cache");
+    const Dictionary dict = SmallDictionary();
+    CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder);
+    EXPECT_EXIT(
+        {
+            CacheUse use = CacheUse::NotCached;
+            auto replacer = CachedVocabularyReplacer(dict, D::SimplifiedToTraditional, folder, &use);
+            std::filesystem::resize_file(ToFsPath(ClassicAutomatonPath(folder, D::SimplifiedToTraditional)), 0);
+            const bool replaced = use == CacheUse::Loaded && replacer->Apply(u"汉字 语言") == u"漢字 語言";
+            std::exit(replaced ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
