@@ -25,7 +25,8 @@ const char kDictUsage[] =
     "  --codepage N   the code page of an ANSI dictionary (default: the locale's)\n"
     "\n"
     "exit status: 0 the file was checked (whatever it holds), 1 it could not be\n"
-    "opened or read to its end, 2 bad usage.\n";
+    "opened or read to its end, 2 bad usage, 130/143 stopped by Ctrl-C/SIGTERM\n"
+    "(the report so far is printed).\n";
 
 }  // namespace
 
@@ -56,7 +57,8 @@ int RunDictCommand(const std::vector<std::string>& arguments) {
             return kExitFailed;
         }
     }
-    const DictionaryCheckReport report = CheckDictionaryFile(path);
+    // Ctrl-C and SIGTERM end the check soon, with what it found so far.
+    const DictionaryCheckReport report = CheckDictionaryFile(path, InstallStopSignals());
     if (json) {
         const std::string out = DictionaryCheckJson(report);
         std::fwrite(out.data(), 1, out.size(), stdout);
@@ -65,7 +67,7 @@ int RunDictCommand(const std::vector<std::string>& arguments) {
     }
     if (!report.opened || report.readFailed) {
         if (!json) PrintErr(u"无法读取\"" + EscapeControls(path) + u"\"。\n");
-        return kExitFailed;
+        return frame.Finish(kExitFailed);
     }
-    return kExitOk;
+    return frame.Finish(kExitOk);
 }
