@@ -204,11 +204,9 @@ DirectionFindings CheckDirection(const std::vector<CheckedPair>& pairs, ReplaceD
         std::size_t by = 0;
         bool destroyed = false;
         const std::size_t length = view.From(j).size();
-        view.ForEachTermIn(view.From(j),
-                           [&](std::size_t termLength, PairGroup group) {
-                               if (termLength < length)
-                                   GreatestChanging(view, group, j, kNoPair, kNoPair, by, destroyed);
-                           });
+        view.ForEachTermIn(view.From(j), [&](std::size_t termLength, PairGroup group) {
+            if (termLength < length) GreatestChanging(view, group, j, kNoPair, kNoPair, by, destroyed);
+        });
         if (destroyed) findings.unreachable.push_back({j, by});
     }
     // The pairs whose protection the classic order defeats first: a real
@@ -224,8 +222,8 @@ bool DictionaryCheckReport::Clean() const {
     auto clean = [](const DirectionFindings& d) {
         return d.duplicates.empty() && d.chains.empty() && d.unreachable.empty() && d.unchanged.empty();
     };
-    return opened && !readFailed && !stopped && ignored.empty() && emptyTerms.empty() && clean(simplifiedToTraditional) &&
-           clean(traditionalToSimplified);
+    return opened && !readFailed && !stopped && ignored.empty() && emptyTerms.empty() &&
+           clean(simplifiedToTraditional) && clean(traditionalToSimplified);
 }
 
 DictionaryCheckReport CheckDictionary(CStdioFileEx& file, const std::atomic<bool>* stop) {

@@ -38,7 +38,8 @@ public:
                 if (m_rootNext[c] != 0) each(static_cast<char16_t>(c), m_rootNext[c]);
             return;
         }
-        for (std::uint32_t e = m_edgeBegin[state]; e < m_edgeBegin[state + 1]; ++e) each(m_edgeChar[e], m_edgeTarget[e]);
+        for (std::uint32_t e = m_edgeBegin[state]; e < m_edgeBegin[state + 1]; ++e)
+            each(m_edgeChar[e], m_edgeTarget[e]);
     }
 
 private:

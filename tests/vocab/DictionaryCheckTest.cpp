@@ -135,8 +135,8 @@ TEST(DictionaryCheck, CleanMissingAndLoaderCount) {
 TEST(DictionaryCheck, LongAndNestedTermsAreCheckedInOnePass) {
     TempDir dir;
     const std::u16string longTerm(200000, u'a');
-    const DictionaryCheckReport one = CheckText(dir, longTerm + u";" + std::u16string(200000, u'b') + u"\r\n" +
-                                                         u"a;c\r\n");
+    const DictionaryCheckReport one =
+        CheckText(dir, longTerm + u";" + std::u16string(200000, u'b') + u"\r\n" + u"a;c\r\n");
     // s2t: line 2 (applied first) destroys line 1's term; t2s: nothing.
     ASSERT_EQ(one.simplifiedToTraditional.unreachable.size(), 1u);
     EXPECT_EQ(one.simplifiedToTraditional.unreachable[0].pair, 0u);
@@ -144,7 +144,8 @@ TEST(DictionaryCheck, LongAndNestedTermsAreCheckedInOnePass) {
     EXPECT_TRUE(one.simplifiedToTraditional.chains.empty());
 
     std::u16string nested;
-    for (std::size_t k = 2000; k >= 1; --k) nested += std::u16string(k, u'a') + u";" + std::u16string(k, u'b') + u"\r\n";
+    for (std::size_t k = 2000; k >= 1; --k)
+        nested += std::u16string(k, u'a') + u";" + std::u16string(k, u'b') + u"\r\n";
     const DictionaryCheckReport many = CheckText(dir, nested);
     // The longest term comes first, so the shorter ones are applied before
     // it: every pair but the last is destroyed first by the last, "a".
