@@ -9,6 +9,7 @@
 #include "cli/ConsoleText.h"
 #include "cli/DataFiles.h"
 #include "cli/Operands.h"
+#include "cli/StopSignals.h"
 #include "vocab/DictionaryCheck.h"
 #include "vocab/DictionaryCheckText.h"
 
@@ -28,7 +29,8 @@ int RunDictCheck(CommandFrame& frame) {
             return kExitFailed;
         }
     }
-    const DictionaryCheckReport report = CheckDictionaryFile(path);
+    // Ctrl-C and SIGTERM end the check soon, with what it found so far.
+    const DictionaryCheckReport report = CheckDictionaryFile(path, StopFlag());
     if (json) {
         const std::string out = DictionaryCheckJson(report);
         std::fwrite(out.data(), 1, out.size(), stdout);
@@ -37,9 +39,9 @@ int RunDictCheck(CommandFrame& frame) {
     }
     if (!report.opened || report.readFailed) {
         if (!json) PrintErr(u"无法读取\"" + EscapeControls(path) + u"\"。\n");
-        return kExitFailed;
+        return frame.Finish(kExitFailed);
     }
-    return kExitOk;
+    return frame.Finish(kExitOk);
 }
 
 }  // namespace
@@ -65,6 +67,7 @@ const CommandSpec kDictCommand = {
     .epilogue =
         "\n"
         "exit status: 0 the file was checked (whatever it holds), 1 it could not be\n"
-        "opened or read to its end, 2 bad usage.\n",
+        "opened or read to its end, 2 bad usage, 130/143 stopped by Ctrl-C/SIGTERM\n"
+        "(the report so far is printed).\n",
     .run = RunDictCheck,
 };

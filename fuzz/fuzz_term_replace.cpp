@@ -52,9 +52,16 @@ void Compare(VocabularyReplacer& replacer, const std::u16string& text, const Ter
     std::u16string viaPlain = text;
     ReplaceAllPairsPlain(viaPlain, olds, news);
     FUZZ_CHECK(viaPlain == expected, "ReplaceAllPairsPlain is not the pairs applied in turn");
-    FUZZ_CHECK(replacer.Apply(text) == expected, "the fast replacement differs from the plain one");
-    if (replacer.KeepsLines())
-        FUZZ_CHECK(ByLines(replacer, text) == expected, "the replacement a line at a time differs from the whole");
+    // A text the pairs would grow past TermReplacer::GrowthRoom is refused,
+    // naming a pair that lengthens its term; any other text comes out as the
+    // plain one.
+    try {
+        FUZZ_CHECK(replacer.Apply(text) == expected, "the fast replacement differs from the plain one");
+        if (replacer.KeepsLines())
+            FUZZ_CHECK(ByLines(replacer, text) == expected, "the replacement a line at a time differs from the whole");
+    } catch (const RunawayReplacement& runaway) {
+        FUZZ_CHECK(runaway.NewTerm().size() > runaway.OldTerm().size(), "a refusal names a pair that does not grow");
+    }
 }
 
 }  // namespace

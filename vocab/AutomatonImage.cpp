@@ -153,47 +153,64 @@ bool IsTrieOfTheTerms(const AutomatonView& v) {
     return v.pairsBegin[1] == 0;  // the root ends no term (an empty term never fires)
 }
 
-}  // namespace
-
-void SealAutomatonImage(AutomatonBlock& block) {
-    if (block.size() * 8 < sizeof(Header)) return;
-    Header h;
-    std::memcpy(&h, block.data(), sizeof h);
-    h.checksum = Checksum(block.data(), block.size());
-    std::memcpy(block.data(), &h, sizeof h);
-}
-
-AutomatonBlock BuildAutomatonImage(const TermList& oldTerms, const TermList& newTerms, const AutomatonKey& key) {
-    const std::size_t pairCount = std::min(oldTerms.size(), newTerms.size());
+// The trie of the old terms that can change a text, with its edges in a hash
+// map while it grows, and the units of those pairs' terms.
+struct GrowingTrie {
+    std::unordered_map<std::uint64_t, std::uint32_t> edges;  // (state << 16 | unit) -> child
+    std::vector<std::vector<std::uint32_t>> pairsOf =
+        std::vector<std::vector<std::uint32_t>>(1);  // per state: the pairs whose old term ends there
+    std::uint32_t stateCount = 1;
     std::bitset<65536> termUnits;
     std::size_t longestTerm = 0;
+};
 
-    // The trie, with edges in a hash map while it grows.
-    std::unordered_map<std::uint64_t, std::uint32_t> edges;
-    std::vector<std::vector<std::uint32_t>> pairsOf(1);
-    std::uint32_t stateCount = 1;
+// The trie in flat arrays, states numbered breadth first, no links yet.
+struct FlatTrie {
+    std::uint32_t stateCount = 0;
+    std::vector<std::uint32_t> rootNext;  // the root's edges as a full table
+    std::vector<std::uint32_t> edgeBegin;
+    std::vector<char16_t> edgeChar;
+    std::vector<std::uint32_t> edgeTarget;
+    std::vector<std::uint32_t> pairsBegin;
+    std::vector<std::uint32_t> pairs;
+};
+
+struct FailureLinks {
+    std::vector<std::uint32_t> fail;
+    std::vector<std::uint32_t> outputLink;
+};
+
+using EdgeList = std::vector<std::tuple<std::uint32_t, char16_t, std::uint32_t>>;  // (state, unit, child)
+
+// Phase 1: every pair that can change a text puts its old term into the trie.
+GrowingTrie GrowTrie(const TermList& oldTerms, const TermList& newTerms, std::size_t pairCount) {
+    GrowingTrie g;
     for (std::size_t j = 0; j < pairCount; ++j) {
         if (!CanChangeText(oldTerms[j], newTerms[j])) continue;
-        longestTerm = std::max(longestTerm, oldTerms[j].size());
-        for (char16_t c : oldTerms[j]) termUnits.set(c);
-        for (char16_t c : newTerms[j]) termUnits.set(c);
+        g.longestTerm = std::max(g.longestTerm, oldTerms[j].size());
+        for (char16_t c : oldTerms[j]) g.termUnits.set(c);
+        for (char16_t c : newTerms[j]) g.termUnits.set(c);
         std::uint32_t state = 0;
         for (char16_t c : oldTerms[j]) {
-            auto [it, inserted] = edges.try_emplace((std::uint64_t{state} << 16) | c, stateCount);
+            auto [it, inserted] = g.edges.try_emplace((std::uint64_t{state} << 16) | c, g.stateCount);
             if (inserted) {
-                stateCount = Narrow(std::size_t{stateCount} + 1);
-                pairsOf.emplace_back();
+                g.stateCount = Narrow(std::size_t{g.stateCount} + 1);
+                g.pairsOf.emplace_back();
             }
             state = it->second;
         }
-        pairsOf[state].push_back(static_cast<std::uint32_t>(j));  // ascending: j grows
+        g.pairsOf[state].push_back(static_cast<std::uint32_t>(j));  // ascending: j grows
     }
+    return g;
+}
 
-    // Flatten the edges: the root's into a full table, the others sorted by (state, unit).
-    std::vector<std::uint32_t> rootNext(kRootEntries, 0);
-    std::vector<std::tuple<std::uint32_t, char16_t, std::uint32_t>> list;
-    list.reserve(edges.size());
-    for (const auto& [edgeKey, target] : edges) {
+// Phase 2: the edges out of the map, the root's into a full table, the
+// others sorted by (state, unit).
+EdgeList SortEdges(GrowingTrie& g, std::vector<std::uint32_t>& rootNext) {
+    rootNext.assign(kRootEntries, 0);
+    EdgeList list;
+    list.reserve(g.edges.size());
+    for (const auto& [edgeKey, target] : g.edges) {
         auto state = static_cast<std::uint32_t>(edgeKey >> 16);
         auto c = static_cast<char16_t>(edgeKey & 0xFFFF);
         if (state == 0)
@@ -201,95 +218,113 @@ AutomatonBlock BuildAutomatonImage(const TermList& oldTerms, const TermList& new
         else
             list.emplace_back(state, c, target);
     }
-    edges = {};
+    g.edges = {};
     std::sort(list.begin(), list.end());
+    return list;
+}
 
-    // States renumbered breadth first: the checks of a mapped block and the
-    // failure links then walk the states in order, and a state's failure
-    // link (always shallower) has a smaller number.
-    {
-        std::vector<std::uint32_t> renamed(stateCount, 0);
-        std::vector<std::uint32_t> order{0};
-        order.reserve(stateCount);
-        for (std::uint32_t c = 0; c < kRootEntries; ++c)
-            if (rootNext[c]) order.push_back(rootNext[c]);
-        for (std::size_t i = 1; i < order.size(); ++i) {
-            const std::uint32_t s = order[i];
-            // `list` is sorted by state: the edges of s are one stretch.
-            auto first = std::lower_bound(list.begin(), list.end(), std::make_tuple(s, char16_t{0}, std::uint32_t{0}));
-            for (; first != list.end() && std::get<0>(*first) == s; ++first) order.push_back(std::get<2>(*first));
-        }
-        for (std::size_t i = 0; i < order.size(); ++i) renamed[order[i]] = static_cast<std::uint32_t>(i);
-        for (std::uint32_t& t : rootNext) t = renamed[t];
-        for (auto& [state, c, target] : list) {
-            state = renamed[state];
-            target = renamed[target];
-        }
-        std::sort(list.begin(), list.end());
-        std::vector<std::vector<std::uint32_t>> pairsByNewState(stateCount);
-        for (std::uint32_t s = 0; s < stateCount; ++s) pairsByNewState[renamed[s]] = std::move(pairsOf[s]);
-        pairsOf = std::move(pairsByNewState);
+// Phase 3: states renumbered breadth first: the checks of a mapped block and
+// the failure links then walk the states in order, and a state's failure
+// link (always shallower) has a smaller number.
+void RenumberBreadthFirst(GrowingTrie& g, std::vector<std::uint32_t>& rootNext, EdgeList& list) {
+    std::vector<std::uint32_t> renamed(g.stateCount, 0);
+    std::vector<std::uint32_t> order{0};
+    order.reserve(g.stateCount);
+    for (std::uint32_t c = 0; c < kRootEntries; ++c)
+        if (rootNext[c]) order.push_back(rootNext[c]);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const std::uint32_t s = order[i];
+        // `list` is sorted by state: the edges of s are one stretch.
+        auto first = std::lower_bound(list.begin(), list.end(), std::make_tuple(s, char16_t{0}, std::uint32_t{0}));
+        for (; first != list.end() && std::get<0>(*first) == s; ++first) order.push_back(std::get<2>(*first));
     }
-    std::vector<std::uint32_t> edgeBegin(std::size_t{stateCount} + 1, 0);
-    std::vector<char16_t> edgeChar(list.size());
-    std::vector<std::uint32_t> edgeTarget(list.size());
+    for (std::size_t i = 0; i < order.size(); ++i) renamed[order[i]] = static_cast<std::uint32_t>(i);
+    for (std::uint32_t& t : rootNext) t = renamed[t];
+    for (auto& [state, c, target] : list) {
+        state = renamed[state];
+        target = renamed[target];
+    }
+    std::sort(list.begin(), list.end());
+    std::vector<std::vector<std::uint32_t>> pairsByNewState(g.stateCount);
+    for (std::uint32_t s = 0; s < g.stateCount; ++s) pairsByNewState[renamed[s]] = std::move(g.pairsOf[s]);
+    g.pairsOf = std::move(pairsByNewState);
+}
+
+// Phases 2 and 3, then the edges and each state's pairs as flat arrays.
+FlatTrie Flatten(GrowingTrie& g) {
+    FlatTrie t;
+    t.stateCount = g.stateCount;
+    EdgeList list = SortEdges(g, t.rootNext);
+    RenumberBreadthFirst(g, t.rootNext, list);
+    t.edgeBegin.assign(std::size_t{t.stateCount} + 1, 0);
+    t.edgeChar.resize(list.size());
+    t.edgeTarget.resize(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto [state, c, target] = list[i];
-        ++edgeBegin[std::size_t{state} + 1];
-        edgeChar[i] = c;
-        edgeTarget[i] = target;
+        ++t.edgeBegin[std::size_t{state} + 1];
+        t.edgeChar[i] = c;
+        t.edgeTarget[i] = target;
     }
     list = {};
-    for (std::size_t s = 0; s < stateCount; ++s) edgeBegin[s + 1] += edgeBegin[s];
+    for (std::size_t s = 0; s < t.stateCount; ++s) t.edgeBegin[s + 1] += t.edgeBegin[s];
 
-    std::vector<std::uint32_t> pairsBegin(std::size_t{stateCount} + 1, 0);
-    std::vector<std::uint32_t> pairs;
-    for (std::uint32_t s = 0; s < stateCount; ++s) {
-        pairs.insert(pairs.end(), pairsOf[s].begin(), pairsOf[s].end());
-        pairsBegin[std::size_t{s} + 1] = Narrow(pairs.size());
+    t.pairsBegin.assign(std::size_t{t.stateCount} + 1, 0);
+    for (std::uint32_t s = 0; s < t.stateCount; ++s) {
+        t.pairs.insert(t.pairs.end(), g.pairsOf[s].begin(), g.pairsOf[s].end());
+        t.pairsBegin[std::size_t{s} + 1] = Narrow(t.pairs.size());
     }
-    pairsOf = {};
+    g.pairsOf = {};
+    return t;
+}
 
+// Phase 4: failure and output links, breadth first so that a state's failure
+// target (always shallower) is complete before the state itself.
+FailureLinks LinkFailures(const FlatTrie& t) {
     auto child = [&](std::uint32_t state, char16_t c) -> std::uint32_t {
-        if (state == 0) return rootNext[c];
-        const auto first = edgeChar.begin() + edgeBegin[state], last = edgeChar.begin() + edgeBegin[state + 1];
+        if (state == 0) return t.rootNext[c];
+        const auto first = t.edgeChar.begin() + t.edgeBegin[state], last = t.edgeChar.begin() + t.edgeBegin[state + 1];
         const auto it = std::lower_bound(first, last, c);
-        return it != last && *it == c ? edgeTarget[static_cast<std::size_t>(it - edgeChar.begin())] : 0;
+        return it != last && *it == c ? t.edgeTarget[static_cast<std::size_t>(it - t.edgeChar.begin())] : 0;
     };
-    auto endsTerm = [&](std::uint32_t s) { return pairsBegin[std::size_t{s} + 1] > pairsBegin[s]; };
+    auto endsTerm = [&](std::uint32_t s) { return t.pairsBegin[std::size_t{s} + 1] > t.pairsBegin[s]; };
 
-    // Failure and output links, breadth first so that a state's failure target
-    // (always shallower) is complete before the state itself.
-    std::vector<std::uint32_t> fail(stateCount, 0);
-    std::vector<std::uint32_t> outputLink(stateCount, 0);
+    FailureLinks links;
+    links.fail.assign(t.stateCount, 0);
+    links.outputLink.assign(t.stateCount, 0);
+    std::vector<std::uint32_t>& fail = links.fail;
+    std::vector<std::uint32_t>& outputLink = links.outputLink;
     std::queue<std::uint32_t> queue;
     for (std::uint32_t c = 0; c < kRootEntries; ++c) {
-        if (std::uint32_t t = rootNext[c]) {
-            outputLink[t] = endsTerm(t) ? t : 0;
-            queue.push(t);
+        if (std::uint32_t s = t.rootNext[c]) {
+            outputLink[s] = endsTerm(s) ? s : 0;
+            queue.push(s);
         }
     }
     while (!queue.empty()) {
         std::uint32_t s = queue.front();
         queue.pop();
-        for (std::uint32_t e = edgeBegin[s]; e < edgeBegin[std::size_t{s} + 1]; ++e) {
-            char16_t c = edgeChar[e];
-            std::uint32_t t = edgeTarget[e];
+        for (std::uint32_t e = t.edgeBegin[s]; e < t.edgeBegin[std::size_t{s} + 1]; ++e) {
+            char16_t c = t.edgeChar[e];
+            std::uint32_t u = t.edgeTarget[e];
             std::uint32_t f = fail[s];
             for (;;) {
                 if (std::uint32_t n = child(f, c)) {
-                    fail[t] = n;
+                    fail[u] = n;
                     break;
                 }
-                if (f == 0) break;  // fail[t] stays the root
+                if (f == 0) break;  // fail[u] stays the root
                 f = fail[f];
             }
-            outputLink[t] = endsTerm(t) ? t : outputLink[fail[t]];
-            queue.push(t);
+            outputLink[u] = endsTerm(u) ? u : outputLink[fail[u]];
+            queue.push(u);
         }
     }
+    return links;
+}
 
-    // The terms, side by side.
+// Phase 5: the header, the sections and the terms side by side, sealed.
+AutomatonBlock WriteBlock(const TermList& oldTerms, const TermList& newTerms, std::size_t pairCount,
+                          const GrowingTrie& g, const FlatTrie& t, const FailureLinks& links, const AutomatonKey& key) {
     std::vector<std::uint32_t> termOffsets(pairCount * 2 + 1, 0);
     std::vector<char16_t> units;
     for (std::size_t j = 0; j < pairCount; ++j) {
@@ -305,32 +340,50 @@ AutomatonBlock BuildAutomatonImage(const TermList& oldTerms, const TermList& new
     h.byteOrder = kByteOrder;
     h.key = key;
     h.pairCount = Narrow(pairCount);
-    h.stateCount = stateCount;
-    h.edgeCount = Narrow(edgeChar.size());
-    h.pairListCount = Narrow(pairs.size());
+    h.stateCount = t.stateCount;
+    h.edgeCount = Narrow(t.edgeChar.size());
+    h.pairListCount = Narrow(t.pairs.size());
     h.termUnitCount = Narrow(units.size());
-    h.longestTerm = Narrow(longestTerm);
+    h.longestTerm = Narrow(g.longestTerm);
     const Layout l = LayoutOf(h);
     h.totalSize = l.total;
 
     AutomatonBlock block(static_cast<std::size_t>(l.total / 8), 0);
     std::vector<std::uint64_t> bits(kUnitWords, 0);
     for (std::size_t c = 0; c < 65536; ++c)
-        if (termUnits[c]) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
+        if (g.termUnits[c]) bits[c >> 6] |= std::uint64_t{1} << (c & 63);
     Put(block, l.unitBits, bits);
-    Put(block, l.rootNext, rootNext);
-    Put(block, l.edgeBegin, edgeBegin);
-    Put(block, l.edgeChar, edgeChar);
-    Put(block, l.edgeTarget, edgeTarget);
-    Put(block, l.fail, fail);
-    Put(block, l.outputLink, outputLink);
-    Put(block, l.pairsBegin, pairsBegin);
-    Put(block, l.pairs, pairs);
+    Put(block, l.rootNext, t.rootNext);
+    Put(block, l.edgeBegin, t.edgeBegin);
+    Put(block, l.edgeChar, t.edgeChar);
+    Put(block, l.edgeTarget, t.edgeTarget);
+    Put(block, l.fail, links.fail);
+    Put(block, l.outputLink, links.outputLink);
+    Put(block, l.pairsBegin, t.pairsBegin);
+    Put(block, l.pairs, t.pairs);
     Put(block, l.termOffsets, termOffsets);
     Put(block, l.termUnits, units);
     std::memcpy(block.data(), &h, sizeof h);
     SealAutomatonImage(block);
     return block;
+}
+
+}  // namespace
+
+void SealAutomatonImage(AutomatonBlock& block) {
+    if (block.size() * 8 < sizeof(Header)) return;
+    Header h;
+    std::memcpy(&h, block.data(), sizeof h);
+    h.checksum = Checksum(block.data(), block.size());
+    std::memcpy(block.data(), &h, sizeof h);
+}
+
+AutomatonBlock BuildAutomatonImage(const TermList& oldTerms, const TermList& newTerms, const AutomatonKey& key) {
+    const std::size_t pairCount = std::min(oldTerms.size(), newTerms.size());
+    GrowingTrie grown = GrowTrie(oldTerms, newTerms, pairCount);
+    FlatTrie trie = Flatten(grown);
+    const FailureLinks links = LinkFailures(trie);
+    return WriteBlock(oldTerms, newTerms, pairCount, grown, trie, links, key);
 }
 
 bool ReadAutomatonImage(const std::byte* data, std::size_t size, const AutomatonKey& key, AutomatonView& view) {

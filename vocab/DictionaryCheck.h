@@ -11,6 +11,7 @@
 //     their phrase in the classic order).
 // The classic order applies the last line first: "earlier" and "later" below
 // mean the order of application, not of the lines.
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -61,6 +62,7 @@ struct DirectionFindings {
 struct DictionaryCheckReport {
     bool opened = false;
     bool readFailed = false;  // the file could be opened but not read to its end
+    bool stopped = false;     // asked to stop before the check was complete
     std::size_t lines = 0;
     std::size_t blankLines = 0;
     std::vector<CheckedPair> pairs;
@@ -73,7 +75,8 @@ struct DictionaryCheckReport {
     bool Clean() const;
 };
 
-// Reads an opened dict.db to its end and checks it.
-DictionaryCheckReport CheckDictionary(CStdioFileEx& file);
+// Reads an opened dict.db to its end and checks it. Once `stop` (may be null)
+// is set, it ends soon with what it has (`stopped`).
+DictionaryCheckReport CheckDictionary(CStdioFileEx& file, const std::atomic<bool>* stop = nullptr);
 // Opens `path` and checks it; `opened` false when it cannot be opened.
-DictionaryCheckReport CheckDictionaryFile(const std::u16string& path);
+DictionaryCheckReport CheckDictionaryFile(const std::u16string& path, const std::atomic<bool>* stop = nullptr);

@@ -162,6 +162,7 @@ std::u16string DictionaryCheckText(const DictionaryCheckReport& r, std::size_t m
     if (!r.opened) return kCannotOpen + u"\n";
     std::u16string out;
     if (r.readFailed) out += kReadFailed + u"\n";
+    if (r.stopped) out += kStopped + u"\n";
     out += u"共 " + Num(r.lines) + u" 行，" + Num(r.pairs.size()) + u" 个词条。\n";
     if (r.Clean()) return out + kClean + u"\n";
     Section(out, kIgnoredHeading, r.ignored, max, [](const IgnoredLine& l) {
@@ -189,7 +190,7 @@ std::u16string IgnoredLinesStatus(std::size_t ignoredLines) {
 std::string DictionaryCheckJson(const DictionaryCheckReport& r) {
     std::string out = "{";
     out += "\"opened\":" + std::string(r.opened ? "true" : "false");
-    out += ",\"complete\":" + std::string(r.opened && !r.readFailed ? "true" : "false");
+    out += ",\"complete\":" + std::string(r.opened && !r.readFailed && !r.stopped ? "true" : "false");
     out += ",\"lines\":" + std::to_string(r.lines);
     out += ",\"blankLines\":" + std::to_string(r.blankLines);
     out += ",\"pairs\":" + std::to_string(r.pairs.size()) + ",";

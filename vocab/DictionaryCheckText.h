@@ -11,6 +11,7 @@
 namespace dictchecktext {
 inline const std::u16string kCannotOpen = u"无法读取词典文件。";
 inline const std::u16string kReadFailed = u"读取词典文件时出错，以下结果不完整。";
+inline const std::u16string kStopped = u"检查已停止，以下结果不完整。";
 inline const std::u16string kClean = u"未发现问题。";
 inline const std::u16string kIgnoredHeading = u"被忽略的行";
 inline const std::u16string kEmptyTermsHeading = u"含空词的词条";

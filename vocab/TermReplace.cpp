@@ -196,10 +196,11 @@ void VocabularyReplacer::ApplyToRun(std::u16string_view run, std::u16string& out
 }
 
 void VocabularyReplacer::AppendApplied(std::u16string_view text, std::u16string& out, ReplacementCounts* counts) {
-    // The whole text's result is held to the bound: each run may take what
-    // the runs before it left.
+    // The whole text's growth is held to the bound: each run may grow by
+    // what the runs before it left of the room. A run that does not grow
+    // always fits, so the pair named in a refusal is one that lengthens.
     const std::size_t outStart = out.size();
-    const std::size_t limit = GrowthLimit(text.size());
+    const std::size_t room = GrowthRoom(text.size());
     std::size_t i = 0;
     const std::size_t n = text.size();
     while (i < n) {
@@ -209,8 +210,9 @@ void VocabularyReplacer::AppendApplied(std::u16string_view text, std::u16string&
             out.append(text.substr(start, i - start));
         } else {
             while (i < n && !IsSeparator(text[i])) ++i;
-            const std::size_t used = out.size() - outStart;
-            ApplyToRun(text.substr(start, i - start), out, counts, used < limit ? limit - used : 0);
+            const std::size_t written = out.size() - outStart;
+            const std::size_t grown = written > start ? written - start : 0;
+            ApplyToRun(text.substr(start, i - start), out, counts, i - start + (grown < room ? room - grown : 0));
         }
     }
 }

@@ -40,7 +40,7 @@ private:
 
 // Thrown when a dictionary makes a text grow without end (the classic order
 // with "a;aa" many times over doubles the text with each pair): the text's
-// result would pass the bound (TermReplacer::kGrowthFactor), so the text is
+// result would pass the bound (TermReplacer::GrowthRoom), so the text is
 // refused rather than converted. Names the pair whose replacement passed it.
 class RunawayReplacement : public std::exception {
 public:
@@ -66,13 +66,15 @@ public:
         AppendApplied(text, out, counts);
         return out;
     }
-    // No text grows beyond this many times its length plus kGrowthSlack
-    // units: a longer result throws RunawayReplacement (no real dictionary
+    // A text's result is longer than the text by at most this many times its
+    // length plus kGrowthSlack units (GrowthRoom): a result that would grow
+    // further throws RunawayReplacement, naming the pair whose replacement
+    // passed the bound (one that lengthens its term). No real dictionary
     // comes near; one whose pairs feed each other can double a text with
-    // every pair).
+    // every pair.
     static constexpr std::size_t kGrowthFactor = 16;
     static constexpr std::size_t kGrowthSlack = std::size_t{1} << 16;
-    static std::size_t GrowthLimit(std::size_t units) { return units * kGrowthFactor + kGrowthSlack; }
+    static std::size_t GrowthRoom(std::size_t units) { return units * kGrowthFactor + kGrowthSlack; }
 
     // The same, appended to `out`: a job converts a file piece by piece into
     // buffers it keeps.

@@ -30,6 +30,18 @@ public:
 
     std::size_t StateCount() const { return m_term.size(); }
 
+    // Calls each(unit, child) for every edge out of `state`, in unit order.
+    template <typename Each>
+    void ForEachChild(std::uint32_t state, Each&& each) const {
+        if (state == 0) {
+            for (std::uint32_t c = 0; c < m_rootNext.size(); ++c)
+                if (m_rootNext[c] != 0) each(static_cast<char16_t>(c), m_rootNext[c]);
+            return;
+        }
+        for (std::uint32_t e = m_edgeBegin[state]; e < m_edgeBegin[state + 1]; ++e)
+            each(m_edgeChar[e], m_edgeTarget[e]);
+    }
+
 private:
     std::uint32_t ChildOfInner(std::uint32_t state, char16_t c) const;
 

@@ -128,4 +128,43 @@ TEST(DictionaryCheck, CleanMissingAndLoaderCount) {
     EXPECT_EQ(dict.size(), 11u);
 }
 
+// Terms inside other terms are found once per term, not once per place: a
+// term of 200,000 units (inside itself at every unit) and 2,000 nested
+// prefixes took minutes and grew with the square of their length; the
+// findings are the same as the pairs say.
+TEST(DictionaryCheck, LongAndNestedTermsAreCheckedInOnePass) {
+    TempDir dir;
+    const std::u16string longTerm(200000, u'a');
+    const DictionaryCheckReport one =
+        CheckText(dir, longTerm + u";" + std::u16string(200000, u'b') + u"\r\n" + u"a;c\r\n");
+    // s2t: line 2 (applied first) destroys line 1's term; t2s: nothing.
+    ASSERT_EQ(one.simplifiedToTraditional.unreachable.size(), 1u);
+    EXPECT_EQ(one.simplifiedToTraditional.unreachable[0].pair, 0u);
+    EXPECT_EQ(one.simplifiedToTraditional.unreachable[0].destroyedBy, 1u);
+    EXPECT_TRUE(one.simplifiedToTraditional.chains.empty());
+
+    std::u16string nested;
+    for (std::size_t k = 2000; k >= 1; --k)
+        nested += std::u16string(k, u'a') + u";" + std::u16string(k, u'b') + u"\r\n";
+    const DictionaryCheckReport many = CheckText(dir, nested);
+    // The longest term comes first, so the shorter ones are applied before
+    // it: every pair but the last is destroyed first by the last, "a".
+    const auto& unreachable = many.simplifiedToTraditional.unreachable;
+    ASSERT_EQ(unreachable.size(), 1999u);
+    for (const UnreachablePair& u : unreachable) EXPECT_EQ(u.destroyedBy, 1999u) << u.pair;
+    EXPECT_EQ(many.traditionalToSimplified.unreachable.size(), 1999u);
+}
+
+// A stop request ends the check soon with what it has, said in the report.
+TEST(DictionaryCheck, AStopRequestEndsItWithAnIncompleteReport) {
+    TempDir dir;
+    const std::atomic<bool> stop{true};
+    const DictionaryCheckReport r = CheckDictionaryFile(dir.Write("dict.db", Utf16File(kDict)), &stop);
+    EXPECT_TRUE(r.opened);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.Clean());
+    EXPECT_NE(DictionaryCheckText(r).find(dictchecktext::kStopped), std::u16string::npos);
+    EXPECT_NE(DictionaryCheckJson(r).find("\"complete\":false"), std::string::npos);
+}
+
 }  // namespace
