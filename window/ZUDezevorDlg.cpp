@@ -41,6 +41,7 @@
 #include "window/FreedMemory.h"
 #include "window/GlyphDlg.h"
 #include "window/MergeReviewDlg.h"
+#include "window/OnScreen.h"
 #include "window/PreviewDlg.h"
 #include "window/ProjectMenu.h"
 #include "window/Session.h"
@@ -128,6 +129,8 @@ CZUDezevorDlg::CZUDezevorDlg(const QString& programFolder, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     qApp->installEventFilter(this);
+    // Every dialog, this one included, stays on its screen as it is shown.
+    KeepDialogsOnScreen();
 }
 
 CZUDezevorDlg::~CZUDezevorDlg() {
