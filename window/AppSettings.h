@@ -13,6 +13,8 @@ namespace settingskey {
 inline constexpr char kAlignedMerge[] = "merge/aligned";
 // The state of check box ids::kLongestMatch ("整词优先"); unset means unchecked.
 inline constexpr char kLongestMatch[] = "replace/longestMatch";
+// The replacement's direction: true when "繁中词汇->简中词汇" is chosen; unset means 简->繁.
+inline constexpr char kTradToSimp[] = "replace/tradToSimp";
 // The undo journal's limits: the jobs kept (0: no journal) and the MiB of old
 // versions kept; unset means 10 jobs and 1024 MiB.
 inline constexpr char kUndoMaxJobs[] = "undo/maxJobs";

@@ -94,9 +94,11 @@ NamedPaths ResolveNamedPaths(const std::vector<std::u16string>& operands) {
         // A link is followed, as the drop of its name would be; one that
         // leads nowhere names nothing. A path that cannot be looked at (no
         // right to a folder on the way) is left to the drop's walk, which
-        // names the cause.
+        // names the cause. A path longer than the system takes cannot name
+        // anything either.
         std::error_code ec;
-        const bool missing = fs::status(path, ec).type() == fs::file_type::not_found;
+        const bool missing = fs::status(path, ec).type() == fs::file_type::not_found ||
+                             ec == std::make_error_code(std::errc::filename_too_long);
         (missing ? named.missing : named.present).push_back(FromFsPath(path));
     }
     return named;

@@ -45,11 +45,13 @@ const ControlDef kMainControls[] = {
     {ids::kMerge, K::PushButton, u"比对并合并", 306, 150, 54, 12},
 };
 
+// The order a reader's eye takes: the left group's title line, then its rows
+// from top to bottom, each from left to right; then the merge panel.
 const int kTabOrder[] = {
-    ids::kCompileAll,   ids::kWorkList,        ids::kSaveProject,       ids::kLoadProject,    ids::kSourcePath,
-    ids::kBrowseSource, ids::kTranslationPath, ids::kBrowseTranslation, ids::kDifferencePath, ids::kBrowseDifference,
-    ids::kAutoName,     ids::kAlignedMerge,    ids::kMergedName,        ids::kReviewMerge,    ids::kMerge,
-    ids::kReplaceAll,   ids::kVorrin,          ids::kLongestMatch,
+    ids::kLongestMatch,  ids::kVorrin,         ids::kWorkList,          ids::kCompileAll,     ids::kLoadProject,
+    ids::kSaveProject,   ids::kReplaceAll,     ids::kSimpToTrad,        ids::kTradToSimp,     ids::kSourcePath,
+    ids::kBrowseSource,  ids::kTranslationPath, ids::kBrowseTranslation, ids::kDifferencePath, ids::kBrowseDifference,
+    ids::kAutoName,      ids::kAlignedMerge,   ids::kMergedName,        ids::kReviewMerge,    ids::kMerge,
 };
 
 }  // namespace

@@ -57,7 +57,9 @@ CGlyphDlg::CGlyphDlg(JobContext& ops, const CharTable& table, GlyphReport report
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setMinimumWidth(420);
+    // Room to read the table and a page; the widths are a wish (resize
+    // below), not a minimum, so the dialog still fits a small screen.
+    m_table->setMinimumWidth(160);
     columns->addWidget(m_table, 1);
 
     auto* pages = new QVBoxLayout;
@@ -86,7 +88,7 @@ CGlyphDlg::CGlyphDlg(JobContext& ops, const CharTable& table, GlyphReport report
     auto* scroll = new QScrollArea(this);
     scroll->setWidget(m_pageView);
     scroll->setWidgetResizable(true);
-    scroll->setMinimumSize(560, 480);
+    scroll->setMinimumSize(160, 120);
     pages->addWidget(scroll, 1);
     columns->addLayout(pages, 1);
     layout->addLayout(columns, 1);
@@ -105,6 +107,7 @@ CGlyphDlg::CGlyphDlg(JobContext& ops, const CharTable& table, GlyphReport report
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_page, &QSpinBox::valueChanged, this, &CGlyphDlg::ShowPage);
     ShowReport();
+    resize(sizeHint().expandedTo(QSize(420 + 560, 480 + 160)));
 }
 
 void CGlyphDlg::ShowReport() {

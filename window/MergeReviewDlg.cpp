@@ -118,7 +118,9 @@ CMergeReviewDlg::CMergeReviewDlg(std::vector<ReviewRow> rows, const QString& sum
     m_view->resizeColumnsToContents();
     for (int column : {kOldSourceColumn, kNewSourceColumn})
         m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), 260));
-    m_view->setMinimumSize(760, 360);
+    // 760x360 is a wish (the dialog's size below), not a minimum: a small
+    // screen still shows the whole dialog.
+    m_view->setMinimumSize(200, 120);
     layout->addWidget(m_view, 1);
     if (m_model->Total() == 0) {
         auto* none = new QLabel(QStringLiteral("没有新增、修改、移动或删除的行：每一行都保留了原译文。"), this);
@@ -137,6 +139,7 @@ CMergeReviewDlg::CMergeReviewDlg(std::vector<ReviewRow> rows, const QString& sum
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* copyKey = new QShortcut(QKeySequence::Copy, m_view);
     connect(copyKey, &QShortcut::activated, this, [this] { QGuiApplication::clipboard()->setText(CopyText()); });
+    resize(sizeHint().expandedTo(QSize(760 + 24, 360 + 120)));
 }
 
 void CMergeReviewDlg::ApplyFilter() {

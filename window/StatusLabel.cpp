@@ -1,8 +1,11 @@
 #include "window/StatusLabel.h"
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -42,33 +45,51 @@ CStatusLabel::CStatusLabel(QWidget* parent) : QLabel(parent) {
     setWordWrap(false);
 }
 
-void CStatusLabel::paintEvent(QPaintEvent*) {
+CStatusLabel::Drawn CStatusLabel::DrawnText() const {
     const QRect area = contentsRect();
     // A text too long for the label (a job's tally with large counts) is drawn
     // in a smaller font, down to a point size that can still be read, before
-    // its end is elided: the counts at the end are what the user looks for.
-    constexpr double kSmallestPointSize = 6.5;
-    QFont drawn = font();
-    auto fits = [&](const QFont& f) {
-        const QFontMetrics m(f);
-        const int lines = std::max(1, area.height() / m.lineSpacing());
-        const QStringList shown = StatusLines(text(), m, area.width(), lines);
-        auto bare = [](const QString& t) {
-            QString kept;
-            for (QChar c : t)
-                if (!c.isSpace()) kept.append(c);
-            return kept;
-        };
-        return bare(shown.join(QString())) == bare(text());
+    // its end is elided (and the whole text is in the tooltip): the counts at
+    // the end are what the user looks for.
+    constexpr double kSmallestPointSize = 8;
+    Drawn drawn{font(), {}, true};
+    auto bare = [](const QString& t) {
+        QString kept;
+        for (QChar c : t)
+            if (!c.isSpace()) kept.append(c);
+        return kept;
     };
-    while (!fits(drawn) && drawn.pointSizeF() - 0.5 >= kSmallestPointSize)
-        drawn.setPointSizeF(drawn.pointSizeF() - 0.5);
-    const QFontMetrics metrics(drawn);
-    const int maxLines = std::max(1, area.height() / metrics.lineSpacing());
+    for (;;) {
+        const QFontMetrics m(drawn.font);
+        const int lines = std::max(1, area.height() / m.lineSpacing());
+        drawn.lines = StatusLines(text(), m, area.width(), lines);
+        drawn.whole = bare(drawn.lines.join(QString())) == bare(text());
+        if (drawn.whole || drawn.font.pointSizeF() - 0.5 < kSmallestPointSize) return drawn;
+        drawn.font.setPointSizeF(drawn.font.pointSizeF() - 0.5);
+    }
+}
+
+bool CStatusLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // A text cut short shows whole when the pointer rests on it.
+        const Drawn drawn = DrawnText();
+        if (!drawn.whole)
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void CStatusLabel::paintEvent(QPaintEvent*) {
+    const QRect area = contentsRect();
+    const Drawn drawn = DrawnText();
+    const QFontMetrics metrics(drawn.font);
     QPainter painter(this);
-    painter.setFont(drawn);
+    painter.setFont(drawn.font);
     int y = area.top();
-    for (const QString& line : StatusLines(text(), metrics, area.width(), maxLines)) {
+    for (const QString& line : drawn.lines) {
         style()->drawItemText(&painter, QRect(area.left(), y, area.width(), metrics.lineSpacing()),
                               Qt::AlignLeft | Qt::AlignTop, palette(), isEnabled(), line, foregroundRole());
         y += metrics.lineSpacing();

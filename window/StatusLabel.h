@@ -4,6 +4,7 @@
 // as fit the label, broken after punctuation or a space rather than in the
 // middle of a word: Chinese text may otherwise break between any two
 // characters ("请稍 / 候……").
+#include <QFont>
 #include <QLabel>
 #include <QStringList>
 
@@ -20,6 +21,19 @@ class CStatusLabel : public QLabel {
 public:
     explicit CStatusLabel(QWidget* parent = nullptr);
 
+    // True when the text is drawn whole (perhaps in a smaller font); false
+    // when its end is cut off, and then the tooltip holds it whole.
+    bool ShowsWholeText() const { return DrawnText().whole; }
+
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Drawn {
+        QFont font;
+        QStringList lines;
+        bool whole = true;
+    };
+    Drawn DrawnText() const;
 };

@@ -3,8 +3,10 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QMimeData>
-#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
@@ -23,13 +25,31 @@ QStringList LocalPaths(const QMimeData* data) {
     }
     return paths;
 }
+// Each entry is as wide as the list's visible area, never wider: the view
+// then elides the text (in the middle, see the constructor) instead of
+// widening its contents.
+class ViewWideDelegate : public QStyledItemDelegate {
+public:
+    explicit ViewWideDelegate(QListWidget* view) : QStyledItemDelegate(view), m_view(view) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), std::max(1, m_view->viewport()->width())));
+        return size;
+    }
+
+private:
+    QListWidget* m_view;
+};
 }  // namespace
 
 CWorkListBox::CWorkListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegate(new ViewWideDelegate(this));
+    // A new width lays the entries out again, so their elision follows it.
+    setResizeMode(QListView::Adjust);
     setDragDropMode(QAbstractItemView::DropOnly);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -38,7 +58,6 @@ CWorkListBox::CWorkListBox(QWidget* parent) : QListWidget(parent) {
 
 void CWorkListBox::SetHorizontalExtent(int pixels) {
     m_extent = std::max(0, pixels);
-    updateGeometries();
 }
 
 void CWorkListBox::dragEnterEvent(QDragEnterEvent* event) {
@@ -67,11 +86,15 @@ void CWorkListBox::dropEvent(QDropEvent* event) {
     emit PathsDropped(paths);
 }
 
-void CWorkListBox::updateGeometries() {
-    QListWidget::updateGeometries();
-    // The view already scrolls to its widest item; the measured extent is a
-    // floor, so the widest entry can always be brought fully into view.
-    QScrollBar* bar = horizontalScrollBar();
-    const int needed = m_extent - viewport()->width();
-    if (needed > bar->maximum()) bar->setRange(0, needed);
+bool CWorkListBox::viewportEvent(QEvent* event) {
+    // The pointer resting on an entry shows its whole path, however it is cut.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (const QListWidgetItem* entry = itemAt(help->pos()))
+            QToolTip::showText(help->globalPos(), entry->text(), viewport(), visualItemRect(entry));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListWidget::viewportEvent(event);
 }

@@ -41,6 +41,7 @@
 #include "window/FreedMemory.h"
 #include "window/GlyphDlg.h"
 #include "window/MergeReviewDlg.h"
+#include "window/OnScreen.h"
 #include "window/PreviewDlg.h"
 #include "window/ProjectMenu.h"
 #include "window/Session.h"
@@ -101,8 +102,8 @@ QWidget* MakeControl(const dlgtemplate::ControlDef& def, QWidget* parent) {
         }
         case Kind::RadioButton: {
             auto* radio = new QRadioButton(text, parent);
-            // Not a Tab stop; the arrow keys move within the pair.
-            radio->setFocusPolicy(Qt::ClickFocus);
+            // The checked one of the pair is a Tab stop; the arrow keys move within the pair.
+            radio->setFocusPolicy(Qt::StrongFocus);
             return radio;
         }
         case Kind::ProgressBar: {
@@ -128,6 +129,8 @@ CZUDezevorDlg::CZUDezevorDlg(const QString& programFolder, QWidget* parent)
     CreateControls();
     ConnectHandlers();
     qApp->installEventFilter(this);
+    // Every dialog, this one included, stays on its screen as it is shown.
+    KeepDialogsOnScreen();
 }
 
 CZUDezevorDlg::~CZUDezevorDlg() {
@@ -215,6 +218,8 @@ void CZUDezevorDlg::ConnectHandlers() {
     connect(button(ids::kAutoName), &QAbstractButton::clicked, this, guarded([this] { OnAutoNameClicked(); }));
     connect(button(ids::kAlignedMerge), &QAbstractButton::clicked, this,
             [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kAlignedMerge), checked); });
+    connect(button(ids::kTradToSimp), &QAbstractButton::toggled, this,
+            [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kTradToSimp), checked); });
     connect(button(ids::kLongestMatch), &QAbstractButton::clicked, this,
             [](bool checked) { AppSettings().setValue(QLatin1String(settingskey::kLongestMatch), checked); });
     connect(button(ids::kMerge), &QAbstractButton::clicked, this, guarded([this] { OnMergeClicked(); }));
@@ -258,7 +263,10 @@ bool CZUDezevorDlg::OnInitDialog(DataFiles how) {
     SetJobJournal(WindowJournal());
 
     CheckButton(ids::kAutoName, 1);
-    CheckButton(ids::kSimpToTrad, 1);
+    // The direction is remembered like the other options: a translator
+    // working 繁->简 never converts the wrong way after a restart.
+    const bool tradToSimp = AppSettings().value(QLatin1String(settingskey::kTradToSimp), false).toBool();
+    CheckButton(tradToSimp ? ids::kTradToSimp : ids::kSimpToTrad, 1);
     EnableControl(ids::kMergedName, IsChecked(ids::kAutoName) != 1);
     // The one choice of the panel that outlives a run: the translator picks a
     // merge mode once, not before every merge. The first start offers the
@@ -272,8 +280,8 @@ bool CZUDezevorDlg::OnInitDialog(DataFiles how) {
     // The work list and the merge panel's paths of the last session.
     RunGuarded([this] { RestoreSession(*this); });
 
-    // The focus goes to the first control that takes it.
-    if (QWidget* first = Control(dlgtemplate::MainDialogTabOrder().front())) first->setFocus();
+    // The focus starts on the work list, where a key starts no job.
+    m_workList->setFocus();
 
     // A dictionary of a million pairs takes seconds to read: the window does
     // not wait for it.
@@ -422,15 +430,13 @@ void CZUDezevorDlg::keyPressEvent(QKeyEvent* event) {
         // The focus was parked on the dialog when a job disabled its control:
         // a key meant for that button closes nothing.
         if (focusWidget() == this && m_focusBeforeDisable) return;
-        // Enter on a push button presses it; anywhere else it closes the dialog.
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        // Enter on a push button presses it; anywhere else it does nothing
+        // (a translator confirming an edit or an entry never meant to quit).
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
             if (button->isEnabled()) button->click();
-        } else {
-            accept();
-        }
         return;
     }
-    QDialog::keyPressEvent(event);  // Escape closes the dialog
+    QDialog::keyPressEvent(event);  // Escape closes the dialog (asking first while a job runs)
 }
 
 void CZUDezevorDlg::done(int result) {
@@ -473,6 +479,7 @@ std::vector<std::u16string> CZUDezevorDlg::WorkListFiles() {
 
 void CZUDezevorDlg::StartJob(Job job) {
     if (m_jobs.Running()) return;
+    if (job == Job::GlyphCount || job == Job::Preview) m_statusBeforeCount = m_status->text();
     if (!m_dataLoaded) {
         // The job needs the character list or the dictionary: it starts once
         // they are read, and nothing else can start meanwhile.
@@ -549,8 +556,12 @@ void CZUDezevorDlg::OnJobEnded(Job job, bool aborted) {
     }
     if (aborted) ReportUnexpectedError();
     // A close that waited for the job comes next (CJobThread runs it).
-    if (job == Job::GlyphCount && !aborted && !m_jobs.CloseWanted()) ShowGlyphReport();
-    if (job == Job::Preview && !aborted && !m_jobs.CloseWanted()) ShowPreview();
+    // A count and a preview convert nothing: their dialog shows what they
+    // found, and the status line keeps the tally of the last real job.
+    const bool shows = (job == Job::GlyphCount || job == Job::Preview) && !aborted && !m_jobs.CloseWanted();
+    if (shows) m_status->setText(m_statusBeforeCount);
+    if (job == Job::GlyphCount && shows) ShowGlyphReport();
+    if (job == Job::Preview && shows) ShowPreview();
 }
 
 void CZUDezevorDlg::ShowPreview() {

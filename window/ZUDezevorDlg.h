@@ -6,6 +6,7 @@
 // worker thread runs on the window's thread while the worker waits for it.
 #include <QDialog>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QString>
 
@@ -25,6 +26,10 @@
 #include "window/DataFileLoader.h"
 #include "window/JobThread.h"
 #include "window/WindowJobContext.h"
+
+// What start-up did (the data files read, the named paths added): shown
+// with QT_LOGGING_RULES="dadezura.startup.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
 
 class QLabel;
 class QProgressBar;
@@ -134,6 +139,8 @@ private:
     enum class Job { Compile, ReplaceVocabulary, GlyphCount, Preview };
 
     void CreateControls();
+    // The window a message box stands on.
+    QWidget* BoxParent();
     void WidenClippedLabels();
     void ConnectHandlers();
     void ShowAbout();
@@ -170,6 +177,8 @@ private:
     Dictionary m_dictionary;
     CWorkListBox* m_workList = nullptr;
     QLabel* m_status = nullptr;
+    // The status line when a count or a preview started: put back when its dialog opens.
+    QString m_statusBeforeCount;
     QLabel* m_mergeStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QHash<int, QWidget*> m_controls;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -226,13 +227,30 @@ MsgResult CZUDezevorDlg::ShowMessageBox(const std::u16string& text, const std::u
         CFittingMessageBox box(
             boxIcon, Q(caption), Q(text),
             yesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::StandardButtons(QMessageBox::Ok),
-            isVisible() ? this : nullptr);
+            BoxParent());
         if (!detail.empty()) box.setDetailedText(Q(detail));
         box.setWindowIcon(windowIcon());
         const int answer = box.exec();
         if (!yesNo) return MsgResult::Ok;
         return answer == QMessageBox::Yes ? MsgResult::Yes : MsgResult::No;
     });
+}
+
+QWidget* CZUDezevorDlg::BoxParent() {
+    if (!isVisible()) return nullptr;
+    // A box asked for from a dialog in front of this one (the glyph count,
+    // the preview) stands on that dialog, so the focus goes back to it, not
+    // to the main window, when the box closes.
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) front = QApplication::activeWindow();
+    for (QWidget* w = front; w; w = w->parentWidget())
+        if (w == this) return front;
+    // Between two boxes nothing may be active yet: the dialog of ours that
+    // is open in front is the one the user works in.
+    QWidget* open = this;
+    for (QDialog* child : findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow() && child->isVisible() && !qobject_cast<QMessageBox*>(child)) open = child;
+    return open;
 }
 
 void CZUDezevorDlg::Beep() {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,6 +23,7 @@
 #include "window/ControlIds.h"
 #include "window/Session.h"
 #include "window/ZUDezevorDlg.h"
+#include "worklist/WorkList.h"
 
 namespace {
 void Touch(const QString& path) { WriteBytes(path, QByteArray()); }
@@ -87,6 +89,8 @@ private slots:
     void aRootIsNotWalkedAndNameBytesAreKept();
     void aPathTooShortForTheListIsNamed();
     void helpAndBadOptionsWithoutAWindow();
+    void longPathsAndThousandsOfArgumentsJoinARestoredList();
+    void theProgramWithALongNamedPathRunsAndASignalSavesIt();
 };
 
 void CommandLineWindowTest::optionsAndPaths_data() {
@@ -238,6 +242,101 @@ void CommandLineWindowTest::helpAndBadOptionsWithoutAWindow() {
     QVERIFY2(bad.err.contains(QStringLiteral("dadezura: unknown option '--open'\n\nusage: dadezura")),
              qPrintable(bad.err));
     QCOMPARE(bad.out, QString());
+}
+
+// A file whose path is `length` characters long: folders of up to 200
+// characters down from `root`.
+QString DeepFile(const QString& root, int length) {
+    QString folder = root;
+    const QString name = QStringLiteral("/a.lngs");
+    while (folder.size() + name.size() < length) {
+        const int room = length - int(name.size()) - int(folder.size()) - 1;
+        folder += QStringLiteral("/") + QString(std::min(200, std::max(1, room)), QLatin1Char('d'));
+    }
+    QDir().mkpath(folder);
+    Touch(folder + name);
+    return folder + name;
+}
+
+void WriteLastSession(const QString& text) {
+    QDir().mkpath(QFileInfo(SessionWorkListPath()).absolutePath());
+    WriteBytes(SessionWorkListPath(), Utf16File(text));
+}
+
+void CommandLineWindowTest::longPathsAndThousandsOfArgumentsJoinARestoredList() {
+    ClearSettings();
+    WriteLastSession(QStringLiteral("/t/kept.lngs\r\n/t/other.lngs\r\n"));
+    QTemporaryDir data;
+    const InFolder in(data.path());
+    // A game's text folder is deep; the system takes paths of a few thousand
+    // characters, and a user may paste anything.
+    const QString deep = DeepFile(data.path(), 117);
+    const QString deeper = DeepFile(data.path() + QStringLiteral("/b"), 3000);
+    std::vector<std::string> args{deep.toStdString(), deeper.toStdString(),
+                                  data.path().toStdString() + "/" + std::string(10000, 'x') + ".lngs"};
+    QDir().mkpath(QStringLiteral("many"));
+    for (int i = 0; i < 3000; ++i) {
+        const QString name = QStringLiteral("many/%1.lngs").arg(i);
+        Touch(name);
+        args.push_back(name.toStdString());
+    }
+    TestWindow w({QStringLiteral("a;b")}, true);
+    BoxDriver driver;
+    w.dialog->AddNamedPaths(NamedIn(args));
+    QApplication::processEvents();
+
+    auto* list = static_cast<QListWidget*>(w.dialog->Control(ids::kWorkList));
+    QCOMPARE(list->count(), 2 + 2 + 3000);
+    QStringList restored = Entries(*w.dialog).mid(0, 2);
+    restored.sort();
+    QCOMPARE(restored, (QStringList{QStringLiteral("/t/kept.lngs"), QStringLiteral("/t/other.lngs")}));
+    // The missing path is named once, whole.
+    QCOMPARE(driver.boxes.size(), 1);
+    QVERIFY(driver.boxes[0].text.contains(QString(10000, QLatin1Char('x'))));
+    // Every entry is shown in one line as wide as the list, the deepest too:
+    // the list never scrolls sideways.
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    for (int row : {2, 3, list->count() - 1})
+        QVERIFY(list->visualItemRect(list->item(row)).width() <= list->viewport()->width());
+}
+
+void CommandLineWindowTest::theProgramWithALongNamedPathRunsAndASignalSavesIt() {
+#ifdef Q_OS_WIN
+    QSKIP("a logout on Windows is a message, not a signal");
+#else
+    QTemporaryDir home;
+    const QString state = home.path() + QStringLiteral("/state");
+    const QString list = state + QStringLiteral("/dadezura/worklist.ini");
+    QDir().mkpath(state + QStringLiteral("/dadezura"));
+    WriteBytes(list, Utf16File(QStringLiteral("/t/kept.lngs\r\n")));
+    const QString deep = DeepFile(home.path() + QStringLiteral("/texts"), 117);
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("dadezura.startup.info=true"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(DZ_BIN_DIR "/dadezura"), {deep});
+    QVERIFY(process.waitForStarted());
+    process.setReadChannel(QProcess::StandardError);
+    QString err;
+    while (!err.contains(QStringLiteral("named paths added")) && process.state() == QProcess::Running) {
+        process.waitForReadyRead(200);
+        err += QString::fromUtf8(process.readAllStandardError());
+    }
+    QVERIFY2(process.state() == QProcess::Running, qPrintable(err));
+    // What a logout does: the list as it is now is there at the next start.
+    process.terminate();
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const auto lines = ReadProjectLines(list.toStdU16String());
+    QVERIFY(lines);
+    // The project file lists the entries from the last to the first.
+    QCOMPARE(*lines, (std::vector<std::u16string>{deep.toStdU16String(), u"/t/kept.lngs"}));
+#endif
 }
 
 DZ_WINDOW_TEST_MAIN(CommandLineWindowTest)

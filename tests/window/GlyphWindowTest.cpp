@@ -80,8 +80,12 @@ void GlyphWindowTest::countFromTheWorkListMenuAndAppend() {
     const QByteArray before = ReadBytes(qel);
     BoxDriver boxes;
     boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
+    // The boxes stand on the glyph dialog the user works in, so the focus
+    // (and a key such as Escape) goes back to it when they close.
+    ShowActive(*dialog);
     QTimer::singleShot(0, dialog->findChild<QPushButton*>(QStringLiteral("appendMissingButton")), &QPushButton::click);
     QTRY_COMPARE(boxes.boxes.size(), 2);
+    for (const BoxDriver::Box& box : boxes.boxes) QCOMPARE(box.parent, static_cast<QWidget*>(dialog));
     QVERIFY(boxes.boxes[0].text.contains(Native(qel) + QStringLiteral(".bak")));
     QVERIFY(boxes.boxes[1].text.contains(Native(qel) + QStringLiteral(".bak")));
     QCOMPARE(ReadBytes(qel + QStringLiteral(".bak")), before);
@@ -105,9 +109,12 @@ void GlyphWindowTest::countFromTheWorkListMenuAndAppend() {
     const QString b = files.filePath(QStringLiteral("b.lngs"));
     WriteBytes(b, Utf16File(QStringLiteral("\"k\" \"吧\"\r\n")));
     DropPaths(*w.dialog, {b});
+    // The count converts nothing: the status line keeps the last job's tally.
+    w.dialog->SetStatusText(u"转换完毕。完成 1 个");
     w.dialog->StartGlyphCount();
     CGlyphDlg* second = nullptr;
     QTRY_VERIFY((second = w.dialog->findChild<CGlyphDlg*>()) != nullptr);
+    QCOMPARE(w.status(), QStringLiteral("转换完毕。完成 1 个"));
     boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
     QTimer::singleShot(0, second->findChild<QPushButton*>(QStringLiteral("appendMissingButton")), &QPushButton::click);
     QTRY_COMPARE(boxes.boxes.size(), 4);

@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QVariantMap>
 
 #include "merge/CompareAndMerge.h"
@@ -34,12 +36,13 @@ private slots:
     void namingFollowsTypingAndMergeRuns();
     void alignedMergeBoxIsRememberedAndShowsCounts();
     void mergeCountsAreReadableWithoutHovering();
+    void aStatusCutShortIsWholeInItsTooltip();
     void reviewListsTheChangedLinesAndFilters();
     void autoNamingOffCopiesTheFileName();
     void browsingFillsTheEditAndTheName();
     void failedMergeShowsItsBox();
     void mergedNameThatNamesAnInputIsRefused();
-    void enterInAnEditClosesWithoutMerging();
+    void enterInAnEditNeitherMergesNorCloses();
     void enterOnAPushButtonPressesIt();
     void escapeCloses();
 };
@@ -107,6 +110,21 @@ void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
     }
     Window w({QStringLiteral("a;b")}, true);
     QCOMPARE(w.dialog->IsChecked(ids::kAlignedMerge), 1);
+}
+
+void MergePanelWindowTest::aStatusCutShortIsWholeInItsTooltip() {
+    Window w;
+    auto* status = static_cast<CStatusLabel*>(w.dialog->Control(ids::kStatus));
+    const QString tally = QStringLiteral("转换完毕。完成 1,234,567 个文件，") + QString(40, QChar(0x5B57)) +
+                          QStringLiteral("，跳过 7 个，失败 3 个。");
+    w.dialog->SetStatusText(tally.toStdU16String());
+    QVERIFY(!status->ShowsWholeText());
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), status->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(status, &help);
+    QTRY_COMPARE(QToolTip::text(), tally);
+    // A short text is drawn whole and needs no tooltip.
+    w.dialog->SetStatusText(u"保存完毕。");
+    QVERIFY(status->ShowsWholeText());
 }
 
 void MergePanelWindowTest::mergeCountsAreReadableWithoutHovering() {
@@ -266,16 +284,17 @@ void MergePanelWindowTest::mergedNameThatNamesAnInputIsRefused() {
     QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
-void MergePanelWindowTest::enterInAnEditClosesWithoutMerging() {
-    // The merge panel's edits, and any other control that is not a push button.
+void MergePanelWindowTest::enterInAnEditNeitherMergesNorCloses() {
+    // The merge panel's edits, and any other control that is not a push
+    // button: Enter there neither merges nor ends the program.
     for (int id : {ids::kSourcePath, ids::kDifferencePath, ids::kWorkList, ids::kAutoName}) {
         Window w;
         BoxDriver driver;
         QWidget* control = w.dialog->Control(id);
         control->setFocus();
         QTest::keyClick(control, Qt::Key_Return);
-        QVERIFY(!w.dialog->isVisible());
-        QCOMPARE(w.dialog->result(), int(QDialog::Accepted));
+        QTest::keyClick(control, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(w.dialog->isVisible());
         QVERIFY(driver.boxes.isEmpty());  // a merge would have complained about the empty paths
         QCOMPARE(w.mergeStatus(), QString());
     }

@@ -75,7 +75,8 @@ private slots:
     void dataFilesBesideTheProgramAreLoaded();
     void everyControlMatchesTheTemplate();
     void startStates();
-    void tabVisitsTheControlsInTemplateOrder();
+    void tabVisitsTheControlsInReadingOrder();
+    void theDirectionIsRemembered();
     void dialogUnitsFollowTheFont();
     void aboutItemInContextMenuOpensAboutBox();
 };
@@ -214,25 +215,48 @@ void StartupTest::startStates() {
     QCOMPARE(bar->value(), bar->minimum());
     for (int id : {ids::kSourcePath, ids::kTranslationPath, ids::kDifferencePath, ids::kMergedName})
         QCOMPARE(static_cast<QLineEdit*>(dialog.Control(id))->text(), QString());
-    QCOMPARE(dialog.focusWidget(), dialog.Control(ids::kCompileAll));
+    // The focus starts where Enter starts no job.
+    QCOMPARE(dialog.focusWidget(), dialog.Control(ids::kWorkList));
 }
 
-void StartupTest::tabVisitsTheControlsInTemplateOrder() {
+void StartupTest::tabVisitsTheControlsInReadingOrder() {
     QTemporaryDir folder;
     CZUDezevorDlg dialog(folder.path());
     BoxDriver driver;
     dialog.OnInitDialog();
     ShowActive(dialog);
-    dialog.Control(ids::kCompileAll)->setFocus();
+    dialog.Control(ids::kLongestMatch)->setFocus();
     QList<int> visited{dialog.focusWidget()->property("ctrlId").toInt()};
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 18; ++i) {
         QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
         visited.append(dialog.focusWidget()->property("ctrlId").toInt());
     }
-    // 1011 and 1023 are disabled at start-up, and the radio buttons are no Tab stops.
-    const QList<int> expected{1001, 1002, 1003, 1004, 1006, 1013, 1007, 1014, 1008,
-                              1015, 1010, 1022, 1009, 1017, 1020, 1024, 1001};
+    // As the eye reads the window: the left group's title line, its rows top
+    // to bottom, each left to right, then the merge panel. The checked
+    // direction is a Tab stop; the merged name and 审阅 are disabled at start-up.
+    const QList<int> expected{ids::kLongestMatch,      ids::kVorrin,         ids::kWorkList,
+                              ids::kCompileAll,        ids::kLoadProject,    ids::kSaveProject,
+                              ids::kReplaceAll,        ids::kSimpToTrad,     ids::kSourcePath,
+                              ids::kBrowseSource,      ids::kTranslationPath, ids::kBrowseTranslation,
+                              ids::kDifferencePath,    ids::kBrowseDifference, ids::kAutoName,
+                              ids::kAlignedMerge,      ids::kMerge,          ids::kLongestMatch,
+                              ids::kVorrin};
     QCOMPARE(visited, expected);
+}
+
+void StartupTest::theDirectionIsRemembered() {
+    {
+        TestWindow w;
+        QVERIFY(static_cast<QRadioButton*>(w.dialog->Control(ids::kSimpToTrad))->isChecked());
+        w.click(ids::kTradToSimp);
+    }
+    {
+        TestWindow w({QStringLiteral("a;b")}, true);
+        QVERIFY(static_cast<QRadioButton*>(w.dialog->Control(ids::kTradToSimp))->isChecked());
+        w.click(ids::kSimpToTrad);
+    }
+    TestWindow w({QStringLiteral("a;b")}, true);
+    QVERIFY(static_cast<QRadioButton*>(w.dialog->Control(ids::kSimpToTrad))->isChecked());
 }
 
 void StartupTest::dialogUnitsFollowTheFont() {

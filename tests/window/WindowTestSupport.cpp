@@ -29,6 +29,7 @@ void BoxDriver::Poll() {
     if (!box || !box->isVisible()) return;
     Box seen;
     seen.text = box->text();
+    seen.parent = box->parentWidget();
     seen.caption = box->windowTitle();
     seen.detail = box->detailedText();
     seen.icon = box->icon();

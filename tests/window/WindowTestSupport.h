@@ -27,6 +27,7 @@ public:
         QString text, caption, detail;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
+        QWidget* parent = nullptr;  // the window it stood on (compare only; it may be gone)
     };
 
     BoxDriver();

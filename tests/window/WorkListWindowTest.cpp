@@ -1,8 +1,10 @@
 // The work list in the window: drops from a file manager, the duplicate rule,
-// the Delete key taken from the whole dialog, the horizontal extent, and the
+// the Delete key taken from the whole dialog, long paths cut in the middle, and the
 // project file buttons.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,13 +12,17 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tests/window/WindowTestSupport.h"
 #include "window/AppIcon.h"
 #include "window/ControlIds.h"
 #include "window/ProjectMenu.h"
+#include "window/Session.h"
+#include "window/SessionEnd.h"
 #include "window/WorkListBox.h"
 #include "window/ZUDezevorDlg.h"
 
@@ -50,10 +56,11 @@ private slots:
     void dropOrderAndTheDuplicateRule();
     void deleteKeyInAnEditRemovesTheSelectedEntry();
     void deleteSelectionRules();
-    void horizontalExtentReachesTheWidestEntry();
+    void aLongPathShowsItsFileName();
     void saveAndLoadKeepTheOrder();
     void projectsAnywhereAndUndecodableNames();
     void sessionComesBackAtTheNextStart();
+    void theSystemEndingTheProgramSavesTheSession();
     void loadWithoutProjectFileKeepsTheList();
 };
 
@@ -145,21 +152,27 @@ void WorkListWindowTest::deleteSelectionRules() {
     QCOMPARE(w.dialog->ListSelection(), -1);
 }
 
-void WorkListWindowTest::horizontalExtentReachesTheWidestEntry() {
+void WorkListWindowTest::aLongPathShowsItsFileName() {
     Window w;
     QTemporaryDir data;
     const QString longPath =
-        data.path() + QStringLiteral("/") + QString(60, QLatin1Char('x')) + QStringLiteral(".lngs");
+        data.path() + QStringLiteral("/") + QString(60, QLatin1Char('x')) + QStringLiteral("/name.lngs");
+    QDir().mkpath(QFileInfo(longPath).absolutePath());
     Touch(longPath);
     DropPaths(*w.dialog, {longPath});
-    auto* box = static_cast<CWorkListBox*>(w.list());
-    // Measured as the list shows it: with the system's separators, whose
-    // width may differ from "/" by a fraction that rounds to a pixel.
-    const int width = QFontMetrics(box->font()).horizontalAdvance(QDir::toNativeSeparators(longPath));
-    QCOMPARE(box->HorizontalExtent(), width);
     QApplication::processEvents();
-    // The widest entry can be scrolled fully into view.
-    QVERIFY(box->horizontalScrollBar()->maximum() + box->viewport()->width() >= width);
+    auto* box = static_cast<CWorkListBox*>(w.list());
+    QVERIFY(QFontMetrics(box->font()).horizontalAdvance(Native(longPath)) > box->viewport()->width());
+    // The entry is as wide as the list, cut in the middle so that its file
+    // name is seen; the list never scrolls sideways.
+    const QRect shown = box->visualItemRect(box->item(0));
+    QVERIFY(shown.width() <= box->viewport()->width());
+    QCOMPARE(box->textElideMode(), Qt::ElideMiddle);
+    QCOMPARE(box->horizontalScrollBar()->maximum(), 0);
+    // The pointer resting on it shows the whole path.
+    QHelpEvent help(QEvent::ToolTip, shown.center(), box->viewport()->mapToGlobal(shown.center()));
+    QApplication::sendEvent(box->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), Native(longPath));
 }
 
 void WorkListWindowTest::saveAndLoadKeepTheOrder() {
@@ -250,6 +263,34 @@ void WorkListWindowTest::sessionComesBackAtTheNextStart() {
     QCOMPARE(QString::fromStdU16String(w.dialog->GetText(ids::kDifferencePath)), QStringLiteral("/m/d.lngs"));
     QCOMPARE(QString::fromStdU16String(w.dialog->GetText(ids::kMergedName)), QStringLiteral("d_u.lngs"));
     QCOMPARE(w.status(), QString());
+}
+
+void WorkListWindowTest::theSystemEndingTheProgramSavesTheSession() {
+#ifdef Q_OS_WIN
+    QSKIP("Windows ends a session with messages, not signals");
+#else
+    // A logout (SIGTERM, SIGHUP) or Ctrl+C in the terminal, each with the edits
+    // made since the start: they are there at the next start.
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        const std::u16string entry = u"/t/" + QString::number(signal).toStdU16String() + u".lngs";
+        {
+            Window w;
+            int ends = 0;
+            SessionEndWatch watch([&] { SaveSession(*w.dialog); }, [&] { ++ends; });
+            w.dialog->ListAppend(entry);
+            w.dialog->SetText(ids::kSourcePath, entry);
+            std::raise(signal);
+            QTRY_COMPARE(ends, 1);
+            // A second signal meanwhile ends nothing twice.
+            std::raise(signal);
+            QTest::qWait(20);
+            QCOMPARE(ends, 1);
+        }
+        Window w({QStringLiteral("a;b")}, true);
+        QCOMPARE(Entries(*w.dialog), QStringList{QString::fromStdU16String(entry)});
+        QCOMPARE(w.dialog->GetText(ids::kSourcePath), entry);
+    }
+#endif
 }
 
 void WorkListWindowTest::loadWithoutProjectFileKeepsTheList() {
