@@ -1,5 +1,6 @@
 // dadezura-cli merge: the window's compare and merge, with its boxes printed.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "cli/Commands.h"
 #include "job/FailureReason.h"
 #include "merge/CompareAndMerge.h"
+#include "merge/LineSimilarity.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "textfile/SafeRewrite.h"
@@ -16,8 +18,8 @@
 
 namespace {
 const char kMergeUsage[] =
-    "usage: dadezura-cli merge [--codepage N] [--align] [--report FILE] [--json]\n"
-    "                          SOURCE TRANSLATION DIFFERENCE MERGED_NAME\n"
+    "usage: dadezura-cli merge [--codepage N] [--align [--similarity P]] [--report FILE]\n"
+    "                          [--json] SOURCE TRANSLATION DIFFERENCE MERGED_NAME\n"
     "\n"
     "Carries the translation of SOURCE over to DIFFERENCE, the changed game text.\n"
     "The merged file MERGED_NAME is written into DIFFERENCE's folder as ANSI text\n"
@@ -29,7 +31,13 @@ const char kMergeUsage[] =
     "The default walk takes, for each source line, its first occurrence further\n"
     "on in DIFFERENCE. --align aligns the two texts by a diff instead, so that\n"
     "lines that recur, moved blocks and deletions lose no translation; a moved\n"
-    "line gets its translation where it now stands.\n"
+    "line gets its translation where it now stands. A changed or new line gets\n"
+    "as a suggestion (\";translation*\" in front of it) the translation of the\n"
+    "most similar line of SOURCE: the line the alignment puts opposite when it is\n"
+    "similar enough, else the most similar line anywhere in SOURCE. A line whose\n"
+    "spaces around it changed gets its old translation as a suggestion.\n"
+    "  --similarity P  how similar (percent of characters that need no edit) a\n"
+    "                  line of SOURCE must be to be suggested (default 60)\n"
     "\n"
     "After every merge the counts of lines carried, moved, changed (written after\n"
     "their old translation as \";...*\"), new and deleted go to standard error,\n"
@@ -39,7 +47,8 @@ const char kMergeUsage[] =
     "  --report FILE  write one line per line of DIFFERENCE to FILE (UTF-8), tab\n"
     "                 separated: carried|moved|changed|new, its line number in\n"
     "                 DIFFERENCE, the line number of its source line in SOURCE\n"
-    "                 (\"-\" for a new line), the line itself\n"
+    "                 (\"-\" for a new line), the line itself, and for a changed\n"
+    "                 line the source line and the similarity of the two (0-1)\n"
     "\n"
     "MERGED_NAME must not name one of the three inputs, nor FILE an input or the\n"
     "merged file.\n"
@@ -74,6 +83,14 @@ IoResult WriteReport(const std::u16string& path, const MergeReport& report) {
         text += source == kNoSource ? "-" : std::to_string(report.sourceLineNumbers[source]);
         text += '\t';
         text += ToUtf8(report.diffLines.Text(j));  // a lone surrogate as U+FFFD
+        if (report.trace.fate[j] == LineFate::Changed && source != kNoSource) {
+            text += '\t';
+            text += ToUtf8(report.sourceLines.Text(source));
+            char similarity[16];
+            std::snprintf(similarity, sizeof similarity, "\t%.3f",
+                          KeySimilarity(report.diffLines[j], report.sourceLines[source]));
+            text += similarity;
+        }
         text += '\n';
     }
     return RewriteWithBytes(path, text, LinkPolicy::Replace);
@@ -96,7 +113,7 @@ bool ReportReplacesAFileOfTheMerge(const std::u16string& report, const MergeRequ
 std::string CountsJson(MergeMode mode, const MergeCounts& c) {
     return std::string("{\"mode\":\"") + (mode == MergeMode::Aligned ? "aligned" : "greedy") +
            "\",\"carried\":" + std::to_string(c.carried) + ",\"moved\":" + std::to_string(c.moved) +
-           ",\"changed\":" + std::to_string(c.changed) + ",\"new\":" + std::to_string(c.added) +
+           ",\"changed\":" + std::to_string(c.changed) + ",\"suggested\":" + std::to_string(c.changed) + ",\"new\":" + std::to_string(c.added) +
            ",\"deleted\":" + std::to_string(c.deleted) + "}\n";
 }
 
@@ -108,6 +125,13 @@ int RunMergeCommand(const std::vector<std::string>& arguments) {
     MergeRequest request;
     request.mode = frame.Flag("--align") ? MergeMode::Aligned : MergeMode::Greedy;
     const bool json = frame.Flag("--json");
+    if (const std::optional<std::string> similarity = frame.Value("--similarity", "a percentage")) {
+        char* end = nullptr;
+        const double percent = std::strtod(similarity->c_str(), &end);
+        if (similarity->empty() || *end != '\0' || !(percent >= 0 && percent <= 100))
+            return frame.UsageError("--similarity takes a percentage from 0 to 100");
+        request.minSimilarity = percent / 100.0;
+    }
     const std::optional<std::string> reportPath = frame.Value("--report", "a file name");
     if (reportPath && reportPath->empty()) return frame.UsageError("--report needs a file name");
     if (!frame.TakeOperands()) return frame.UsageError();
