@@ -37,7 +37,7 @@ const char kMergeUsage[] =
     "similar enough, else the most similar line anywhere in SOURCE. A line whose\n"
     "spaces around it changed gets its old translation as a suggestion.\n"
     "  --similarity P  how similar (percent of characters that need no edit) a\n"
-    "                  line of SOURCE must be to be suggested (default 60)\n"
+    "                  line of SOURCE must be to be suggested (default 50)\n"
     "\n"
     "After every merge the counts of lines carried, moved, changed (written after\n"
     "their old translation as \";...*\"), new and deleted go to standard error,\n"

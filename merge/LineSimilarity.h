@@ -7,10 +7,12 @@
 #include <string_view>
 
 // Suggestions need this much similarity between the old English line and the
-// new one. Measured on real translation updates: below it the suggested
-// translations are mostly of unrelated lines, which a translator has to read
-// and reject; above it too many usable ones are lost.
-inline constexpr double kSuggestSimilarity = 0.6;
+// new one. Measured on real translation updates (bench/merge/quality): from
+// 0.6 down to 0.5 the usable suggestions grow a little and the unusable ones
+// by a third; 0.5 is the highest level at which no fewer translations come
+// out usable than with the standard catalog merge, and it still offers fewer
+// unusable ones than that tool.
+inline constexpr double kSuggestSimilarity = 0.5;
 
 // The similarity of the keys of two lines in the merge's form (LineList.h).
 // When the result would be below `atLeast`, any value below `atLeast` may be
