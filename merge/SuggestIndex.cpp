@@ -9,7 +9,10 @@
 namespace {
 
 // Source text beyond this many key bytes is indexed by a quarter of its pieces.
-constexpr std::size_t kFullIndexBytes = 32u << 20;
+constexpr std::size_t kFullIndexBytes = 4u << 20;
+// A piece held by more source lines than this is passed over by a search:
+// on a large text its lines would cost more than all the rest of the search.
+constexpr std::size_t kMostLinesPerPiece = 512;
 // The candidates that share the most pieces with a line, measured exactly.
 constexpr std::size_t kCandidates = 24;
 
@@ -40,15 +43,15 @@ void SuggestIndex::ForEachPiece(std::string_view key, Fn&& fn) const {
 }
 
 SuggestIndex::SuggestIndex(const LineList& S, const std::vector<bool>& indexed) : m_S(S) {
-    std::size_t bytes = 0, lines = 0;
+    std::size_t bytes = 0;
     for (std::size_t k = 0; k < indexed.size(); ++k)
         if (indexed[k]) {
             bytes += LineKey(S[k]).size() + 2;
-            ++lines;
         }
     m_sampled = bytes > kFullIndexBytes;
     std::size_t buckets = 1024;
-    while (buckets < bytes / (m_sampled ? 8 : 2) && buckets < (std::size_t{1} << 28)) buckets *= 2;
+    // About two postings a bucket: a bucket's lines are its pieces' lines.
+    while (buckets < bytes / (m_sampled ? 8 : 2) && buckets < (std::size_t{1} << 26)) buckets *= 2;
     m_mask = static_cast<std::uint32_t>(buckets - 1);
 
     // Two passes: count the postings of each bucket, then fill them. A line
@@ -77,7 +80,7 @@ SuggestIndex::SuggestIndex(const LineList& S, const std::vector<bool>& indexed) 
             m_lines[fill[b]++] = static_cast<std::uint32_t>(k);
         });
     }
-    m_skipAbove = std::max<std::size_t>(512, lines / 20);
+    m_skipAbove = kMostLinesPerPiece;
     m_shared.assign(indexed.size(), 0);
 }
 

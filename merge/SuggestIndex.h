@@ -6,8 +6,8 @@
 // with KeySimilarity, and the most similar one wins.
 //
 // Pieces that most source lines hold ("the", " of") say little and cost
-// much: a search skips the pieces held by more lines than a bound. On large
-// texts only the pieces whose hash falls in a fixed quarter are indexed (the
+// much: a search skips the pieces held by more than 512 lines. Beyond 4 MB of
+// source keys only the pieces whose hash falls in a fixed quarter are indexed (the
 // same pieces of a line and of its changed form are taken), which keeps the
 // index near a third of the source text's size.
 #include <cstddef>
