@@ -63,6 +63,14 @@ double KeySimilarity(std::string_view a, std::string_view b, double atLeast) {
     // similarity >= atLeast  <=>  distance <= (1 - atLeast) * longer
     const double room = (1.0 - std::clamp(atLeast, 0.0, 1.0)) * static_cast<double>(longer);
     const std::size_t limit = std::min(longer, static_cast<std::size_t>(room + 1e-9));
+    // A cheap lower bound first: an edit changes the characters' counts by at
+    // most two (counted in 64 classes, which only lowers the bound).
+    int counts[64] = {};
+    for (const char32_t c : ca) ++counts[c & 63];
+    for (const char32_t c : cb) --counts[c & 63];
+    std::size_t unmatched = 0;
+    for (const int c : counts) unmatched += static_cast<std::size_t>(c < 0 ? -c : c);
+    if ((unmatched + 1) / 2 > limit) return std::max(0.0, atLeast - 1e-6);
     const std::size_t distance = BoundedDistance(ca, cb, limit);
     if (distance > limit) return std::max(0.0, atLeast - 1e-6);
     return 1.0 - static_cast<double>(distance) / static_cast<double>(longer);
