@@ -1,5 +1,6 @@
 // dadezura-cli merge: the window's compare and merge, with its boxes printed.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "job/FailureReason.h"
 #include "job/JobFrame.h"
 #include "merge/CompareAndMerge.h"
+#include "merge/LineSimilarity.h"
 #include "system/Paths.h"
 #include "system/Utf.h"
 #include "textfile/SafeRewrite.h"
@@ -45,6 +47,14 @@ IoResult WriteReport(const std::u16string& path, const MergeReport& report) {
         text += source == kNoSource ? "-" : std::to_string(report.sourceLineNumbers[source]);
         text += '\t';
         text += ToUtf8(report.diffLines.Text(j));  // a lone surrogate as U+FFFD
+        if (report.trace.fate[j] == LineFate::Changed && source != kNoSource) {
+            text += '\t';
+            text += ToUtf8(report.sourceLines.Text(source));
+            char similarity[16];
+            std::snprintf(similarity, sizeof similarity, "\t%.3f",
+                          KeySimilarity(report.diffLines[j], report.sourceLines[source]));
+            text += similarity;
+        }
         text += '\n';
     }
     return RewriteWithBytes(path, text, LinkPolicy::Replace);
@@ -80,7 +90,7 @@ JobTally MergeTally(bool merged, const MergeRequest& request, const std::u16stri
 std::string CountsJson(MergeMode mode, const MergeCounts& c) {
     return std::string("{\"mode\":\"") + (mode == MergeMode::Aligned ? "aligned" : "greedy") +
            "\",\"carried\":" + std::to_string(c.carried) + ",\"moved\":" + std::to_string(c.moved) +
-           ",\"changed\":" + std::to_string(c.changed) + ",\"new\":" + std::to_string(c.added) +
+           ",\"changed\":" + std::to_string(c.changed) + ",\"suggested\":" + std::to_string(c.changed) + ",\"new\":" + std::to_string(c.added) +
            ",\"deleted\":" + std::to_string(c.deleted) + "}\n";
 }
 
@@ -88,6 +98,13 @@ int RunMerge(CommandFrame& frame) {
     MergeRequest request;
     request.mode = frame.Flag("--align") ? MergeMode::Aligned : MergeMode::Greedy;
     const bool json = frame.Flag("--json");
+    if (const std::optional<std::string>& similarity = frame.Value("--similarity")) {
+        char* end = nullptr;
+        const double percent = std::strtod(similarity->c_str(), &end);
+        if (similarity->empty() || *end != '\0' || !(percent >= 0 && percent <= 100))
+            return frame.UsageError("--similarity takes a percentage from 0 to 100");
+        request.minSimilarity = percent / 100.0;
+    }
     const std::optional<std::string>& reportPath = frame.Value("--report");
     if (reportPath && reportPath->empty()) return frame.UsageError("--report needs a file name");
     const std::vector<std::string>& operands = frame.Operands();
@@ -143,6 +160,12 @@ const CommandSpec kMergeCommand = {
     .summary = "carry a translation over",
     .options = {{.name = "--codepage", .value = "N", .needs = "a number"},
                 {.name = "--align", .overview = true},
+                {.name = "--similarity",
+                 .value = "P",
+                 .needs = "a percentage",
+                 .help = "how similar (percent of characters that need no edit) a\n"
+                         "line of SOURCE must be to be suggested (default 50)",
+                 .with = "--align"},
                 {.name = "--json", .help = "print the counts as one JSON object on standard output"},
                 {.name = "--report",
                  .value = "FILE",
@@ -150,7 +173,8 @@ const CommandSpec kMergeCommand = {
                  .help = "write one line per line of DIFFERENCE to FILE (UTF-8), tab\n"
                          "separated: carried|moved|changed|new, its line number in\n"
                          "DIFFERENCE, the line number of its source line in SOURCE\n"
-                         "(\"-\" for a new line), the line itself"}},
+                         "(\"-\" for a new line), the line itself, and for a changed\n"
+                         "line the source line and the similarity of the two (0-1)"}},
     .operands = {.kind = OperandKind::Exactly, .synopsis = "SOURCE TRANSLATION DIFFERENCE MERGED_NAME", .count = 4},
     .description =
         "Carries the translation of SOURCE over to DIFFERENCE, the changed game text.\n"
@@ -163,7 +187,11 @@ const CommandSpec kMergeCommand = {
         "The default walk takes, for each source line, its first occurrence further\n"
         "on in DIFFERENCE. --align aligns the two texts by a diff instead, so that\n"
         "lines that recur, moved blocks and deletions lose no translation; a moved\n"
-        "line gets its translation where it now stands.\n"
+        "line gets its translation where it now stands. A changed or new line gets\n"
+        "as a suggestion (\";translation*\" in front of it) the translation of the\n"
+        "most similar line of SOURCE: the line the alignment puts opposite when it is\n"
+        "similar enough, else the most similar line anywhere in SOURCE. A line whose\n"
+        "spaces around it changed gets its old translation as a suggestion.\n"
         "\n"
         "After every merge the counts of lines carried, moved, changed (written after\n"
         "their old translation as \";...*\"), new and deleted go to standard error,\n"

@@ -87,7 +87,7 @@ private:
 
 // Writes the merged file; on failure, the text of the box's detail.
 IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const LineList& T, const LineList& D,
-                         MergeMode mode, MergeTrace* trace) {
+                         MergeMode mode, double minSimilarity, MergeTrace* trace) {
     if (path.empty()) return IoResult::Fail(IoError::NotWritable, u"合并后文件名为空。");
     const std::u16string about = path + u"\n";
     if (NamesFolder(path)) return IoResult::Fail(IoError::NotWritable, about + u"这是一个文件夹的路径。");
@@ -104,7 +104,7 @@ IoResult WriteMergedFile(const std::u16string& path, const LineList& S, const Li
     BatchedWriter writer(out);
     const MergeSink sink = [&writer](std::string_view line) { writer.Line(line); };
     if (mode == MergeMode::Aligned)
-        MergeLinesAligned(S, T, D, sink, trace);
+        MergeLinesAligned(S, T, D, sink, trace, minSimilarity);
     else
         MergeLines(S, T, D, sink, trace);
     bool ok = writer.Flush();
@@ -165,7 +165,7 @@ std::u16string FormatMergeCounts(const MergeCounts& c) {
         const std::string digits = std::to_string(value);
         return std::u16string(digits.begin(), digits.end());
     };
-    return u"保留 " + n(c.carried) + u"，移动 " + n(c.moved) + u"，修改 " + n(c.changed) + u"，新增 " + n(c.added) +
+    return u"保留 " + n(c.carried) + u"，移动 " + n(c.moved) + u"，建议 " + n(c.changed) + u"，新增 " + n(c.added) +
            u"，删除 " + n(c.deleted);
 }
 
@@ -225,7 +225,7 @@ MergeOutcome RunMerge(const MergeRequest& request, JobContext& context, MergeRep
     MergeTrace ownTrace;
     MergeTrace& trace = report ? report->trace : ownTrace;
     trace.perLine = perLine;
-    if (const IoResult written = WriteMergedFile(mergedPath, *S, *T, *D, mode, &trace); !written)
+    if (const IoResult written = WriteMergedFile(mergedPath, *S, *T, *D, mode, request.minSimilarity, &trace); !written)
         return Fail(context, MergeOutcome::CannotCreate, written.detail);
     if (perLine) {
         report->diffLines = std::move(*D);

@@ -64,7 +64,7 @@ struct MergeReport {
     LineList translationLines;  // the translation's, paired with them
 };
 
-// "保留 N，移动 N，修改 N，新增 N，删除 N": the counts as the merge status shows
+// "保留 N，移动 N，建议 N，新增 N，删除 N": the counts as the merge status shows
 // them after "合并完毕。" in the aligned mode.
 std::u16string FormatMergeCounts(const MergeCounts& counts);
 
@@ -75,6 +75,8 @@ struct MergeRequest {
     std::u16string difference;
     std::u16string mergedName;
     MergeMode mode = MergeMode::Greedy;
+    // The aligned mode's suggestions: how like the old English line the new one must be.
+    double minSimilarity = kSuggestSimilarity;
 };
 
 // The status of a merge that succeeded: "合并完毕。" alone in the greedy mode,

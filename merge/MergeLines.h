@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "merge/LineList.h"
+#include "merge/LineSimilarity.h"
 #include "merge/MergeTrace.h"
 
 // Receives each output line, in order, without a line end, in the form of
@@ -43,11 +44,16 @@ LineList MergeLines(const LineList& S, const LineList& T, const LineList& D);
 //  - for a D line aligned with S[k]: T[k];
 //  - for the D lines between two aligned pairs (a changed block): a line whose
 //    key occurs somewhere in S is a moved line and gets the translation of the
-//    occurrence nearest to its place; each other line, in order, replaces the
-//    next source line of the block whose key no unaligned D line holds
-//    (superseded line, then the D line) while there is one, and is new after
-//    that. Source lines of the block left over are deleted.
+//    occurrence nearest to its place; each other line gets a suggestion (the
+//    superseded line of a translation, then the D line): the next source line
+//    of the block whose key no unaligned D line holds, when it is at least
+//    `minSimilarity` like the D line (KeySimilarity), else the most similar
+//    source line anywhere in S that is (SuggestIndex); a line like none is new.
+//    Source lines of the block suggested for none of its lines are deleted.
+// A translation is written ready only for a line equal to its source line;
+// a line whose key matches but whose white space around it differs gets that
+// translation as a suggestion.
 // Lines that recur, however often, cost no more than other lines.
 void MergeLinesAligned(const LineList& S, const LineList& T, const LineList& D, const MergeSink& emit,
-                       MergeTrace* trace = nullptr);
+                       MergeTrace* trace = nullptr, double minSimilarity = kSuggestSimilarity);
 LineList MergeLinesAligned(const LineList& S, const LineList& T, const LineList& D);

@@ -1,6 +1,9 @@
 #include "merge/MergeReview.h"
 
+#include <cmath>
 #include <string>
+
+#include "merge/LineSimilarity.h"
 
 namespace {
 
@@ -37,8 +40,8 @@ std::vector<ReviewRow> ReviewRows(const MergeReport& report) {
         const LineFate fate = trace.fate[j];
         const std::size_t k = trace.source[j];
         // Deleted source lines that came before this line's source line (a
-        // moved line's source may lie anywhere: it does not count).
-        if (k != kNoSource && fate != LineFate::Moved)
+        // moved or suggested line's source may lie anywhere: it does not count).
+        if (k != kNoSource && fate == LineFate::Carried)
             for (; nextDeleted < trace.deleted.size() && trace.deleted[nextDeleted] < k; ++nextDeleted)
                 rows.push_back(sourceRow(ReviewKind::Deleted, trace.deleted[nextDeleted]));
         if (fate == LineFate::Carried) continue;
@@ -47,6 +50,8 @@ std::vector<ReviewRow> ReviewRows(const MergeReport& report) {
             row.kind = ReviewKind::New;
         } else {
             row = sourceRow(fate == LineFate::Moved ? ReviewKind::Moved : ReviewKind::Changed, k);
+            if (fate == LineFate::Changed && k < report.sourceLines.size())
+                row.similarity = KeySimilarity(report.diffLines[j], report.sourceLines[k]);
         }
         row.diffLine = j < report.diffLineNumbers.size() ? report.diffLineNumbers[j] : 0;
         row.newSource = report.diffLines.Text(j);
@@ -71,11 +76,18 @@ std::u16string ReviewKindName(ReviewKind kind) {
     return u"删除";
 }
 
+std::u16string ReviewSimilarityText(const ReviewRow& row) {
+    if (row.kind != ReviewKind::Changed) return {};
+    const std::string percent = std::to_string(static_cast<int>(std::floor(row.similarity * 100 + 1e-9))) + "%";
+    return std::u16string(percent.begin(), percent.end());
+}
+
 std::u16string ReviewRowsText(const std::vector<ReviewRow>& rows) {
-    std::u16string text = u"类型\t差异文件行\t原文行\t原文\t新原文\t原译文\n";
+    std::u16string text = u"类型\t差异文件行\t原文行\t原文\t新原文\t原译文\t相似度\n";
     for (const ReviewRow& row : rows) {
         text += ReviewKindName(row.kind) + u"\t" + Number(row.diffLine) + u"\t" + Number(row.sourceLine) + u"\t" +
-                Cell(row.oldSource) + u"\t" + Cell(row.newSource) + u"\t" + Cell(row.oldTranslation) + u"\n";
+                Cell(row.oldSource) + u"\t" + Cell(row.newSource) + u"\t" + Cell(row.oldTranslation) + u"\t" +
+                ReviewSimilarityText(row) + u"\n";
     }
     return text;
 }

@@ -19,6 +19,9 @@ struct ReviewRow {
     std::u16string oldSource;    // the source line (empty for a new line)
     std::u16string newSource;    // the difference file's line (empty for a deleted line)
     std::u16string oldTranslation;
+    // For a changed line, how like its old source line it is (KeySimilarity):
+    // the aligned merge suggested the old translation for that reason.
+    double similarity = 0;
 };
 
 // The rows of a merge run with `perLine` set, in the order of the difference
@@ -29,7 +32,11 @@ std::vector<ReviewRow> ReviewRows(const MergeReport& report);
 // "新增", "修改", "移动", "删除".
 std::u16string ReviewKindName(ReviewKind kind);
 
+// A changed line's similarity as the review shows it ("83%"); empty for the
+// other kinds.
+std::u16string ReviewSimilarityText(const ReviewRow& row);
+
 // The rows as text, one a line, tab separated: kind, line in the difference
 // file, line in the source text ("-" for none), old source, new source, old
-// translation; a header line first.
+// translation, similarity; a header line first.
 std::u16string ReviewRowsText(const std::vector<ReviewRow>& rows);

@@ -12,6 +12,7 @@ enum class LineFate : std::uint8_t {
     Carried,  // the translation of the source line aligned with it
     Moved,    // the translation of the same key found elsewhere in the source
     Changed,  // untranslated, after the superseded line of the source line it replaced
+              // (the aligned merge: whose translation it suggests)
     New,      // untranslated
 };
 

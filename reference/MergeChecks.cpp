@@ -31,6 +31,7 @@ std::string AlignedMergeFault(const LineList& sourceLines, const LineList& trans
             case LineFate::Moved:
                 if (src >= n) return "no source line" + at;
                 if (LineKey(S[src]) != LineKey(D[j])) return "a translation of another key" + at;
+                if (S[src] != D[j]) return "a translation handed over for a line that changed" + at;
                 if (next() != T[src]) return "not the translation of its source line" + at;
                 if (trace.fate[j] == LineFate::Carried) {
                     ++counts.carried;
@@ -44,10 +45,12 @@ std::string AlignedMergeFault(const LineList& sourceLines, const LineList& trans
                 break;
             case LineFate::Changed:
                 if (src >= n) return "no source line" + at;
-                if (inSource) return "a line of the source written untranslated" + at;
+                // A line whose key S has is suggested only the translation of
+                // a line with that key (its white space around it changed).
+                if (inSource && (LineKey(S[src]) != LineKey(D[j]) || S[src] == D[j]))
+                    return "a line of the source written untranslated" + at;
                 if (next() != SupersededLinePlain(T[src])) return "not the superseded line" + at;
                 if (next() != D[j]) return "not the D line after its superseded line" + at;
-                if (!used.insert(src).second) return "a source line used twice" + at;
                 ++counts.changed;
                 break;
             case LineFate::New:

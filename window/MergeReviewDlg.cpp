@@ -20,8 +20,17 @@
 namespace {
 constexpr int kKinds = 4;
 const ReviewKind kAllKinds[kKinds] = {ReviewKind::New, ReviewKind::Changed, ReviewKind::Moved, ReviewKind::Deleted};
-enum Column { kKindColumn, kDiffLineColumn, kSourceLineColumn, kOldSourceColumn, kNewSourceColumn, kTranslationColumn };
-const char16_t* const kHeaders[] = {u"类型", u"差异文件行", u"原文行", u"原文", u"新原文", u"原译文"};
+enum Column {
+    kKindColumn,
+    kDiffLineColumn,
+    kSourceLineColumn,
+    kOldSourceColumn,
+    kNewSourceColumn,
+    kTranslationColumn,
+    kSimilarityColumn,
+    kColumns
+};
+const char16_t* const kHeaders[kColumns] = {u"类型", u"差异文件行", u"原文行", u"原文", u"新原文", u"原译文", u"相似度"};
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 }  // namespace
@@ -36,7 +45,51 @@ void CMergeReviewModel::SetShownKinds(const std::vector<bool>& kinds) {
     m_shown.clear();
     for (std::size_t i = 0; i < m_rows.size(); ++i)
         if (kinds[static_cast<std::size_t>(m_rows[i].kind)]) m_shown.push_back(i);
+    SortShown();
     endResetModel();
+}
+
+void CMergeReviewModel::sort(int column, Qt::SortOrder order) {
+    beginResetModel();
+    m_sortColumn = column;
+    m_sortOrder = order;
+    std::sort(m_shown.begin(), m_shown.end());
+    SortShown();
+    endResetModel();
+}
+
+// Stable on the file's order; rows without a value for the column last.
+void CMergeReviewModel::SortShown() {
+    if (m_sortColumn < 0 || m_sortColumn >= kColumns) return;
+    const bool down = m_sortOrder == Qt::DescendingOrder;
+    auto number = [&](const ReviewRow& row) -> double {
+        switch (m_sortColumn) {
+            case kDiffLineColumn:
+                return row.diffLine ? double(row.diffLine) : -1;
+            case kSourceLineColumn:
+                return row.sourceLine ? double(row.sourceLine) : -1;
+            case kSimilarityColumn:
+                return row.kind == ReviewKind::Changed ? row.similarity : -1;
+            default:
+                return double(row.kind);
+        }
+    };
+    auto text = [&](const ReviewRow& row) -> const std::u16string& {
+        return m_sortColumn == kOldSourceColumn   ? row.oldSource
+               : m_sortColumn == kNewSourceColumn ? row.newSource
+                                                  : row.oldTranslation;
+    };
+    const bool byText = m_sortColumn >= kOldSourceColumn && m_sortColumn <= kTranslationColumn;
+    std::stable_sort(m_shown.begin(), m_shown.end(), [&](std::size_t a, std::size_t b) {
+        const ReviewRow &x = m_rows[a], &y = m_rows[b];
+        if (byText) {
+            if (text(x).empty() != text(y).empty()) return text(y).empty();
+            return down ? text(y) < text(x) : text(x) < text(y);
+        }
+        const double nx = number(x), ny = number(y);
+        if ((nx < 0) != (ny < 0)) return ny < 0;
+        return down ? ny < nx : nx < ny;
+    });
 }
 
 std::size_t CMergeReviewModel::CountOf(ReviewKind kind) const {
@@ -48,12 +101,13 @@ int CMergeReviewModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
 
-int CMergeReviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 6; }
+int CMergeReviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant CMergeReviewModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const ReviewRow& row = RowAt(index.row());
-    if (role == Qt::TextAlignmentRole && (index.column() == kDiffLineColumn || index.column() == kSourceLineColumn))
+    if (role == Qt::TextAlignmentRole && (index.column() == kDiffLineColumn || index.column() == kSourceLineColumn ||
+                                          index.column() == kSimilarityColumn))
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
     switch (index.column()) {
@@ -69,13 +123,15 @@ QVariant CMergeReviewModel::data(const QModelIndex& index, int role) const {
             return Q(row.newSource);
         case kTranslationColumn:
             return Q(row.oldTranslation);
+        case kSimilarityColumn:
+            return Q(ReviewSimilarityText(row));
         default:
             return {};
     }
 }
 
 QVariant CMergeReviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 6) return {};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns) return {};
     return QString::fromUtf16(kHeaders[section]);
 }
 
@@ -115,6 +171,9 @@ CMergeReviewDlg::CMergeReviewDlg(std::vector<ReviewRow> rows, const QString& sum
     m_view->verticalHeader()->hide();
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    // Sorted by a click on a header; until then in the difference file's order.
+    m_view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
     m_view->resizeColumnsToContents();
     for (int column : {kOldSourceColumn, kNewSourceColumn})
         m_view->setColumnWidth(column, std::min(m_view->columnWidth(column), 260));

@@ -1,8 +1,10 @@
 #pragma once
 // The review of the last merge ("审阅…" in the merge panel): the new,
 // changed, moved and deleted lines with their line numbers, the old source,
-// the new source and the old translation; a check box per kind filters the
-// list, and the rows shown (or those selected) can be copied as a table.
+// the new source, the old translation and, for a changed line, how like its
+// old source line it is; a check box per kind filters the list, a click on a
+// column's header sorts by it, and the rows shown (or those selected) can be
+// copied as a table.
 #include <QAbstractTableModel>
 #include <QDialog>
 
@@ -26,6 +28,9 @@ public:
     std::size_t CountOf(ReviewKind kind) const;
     std::size_t Total() const { return m_rows.size(); }
 
+    // A column below 0: the order of the difference file.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -33,7 +38,11 @@ public:
 
 private:
     std::vector<ReviewRow> m_rows;
+    void SortShown();
+
     std::vector<std::size_t> m_shown;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 class CMergeReviewDlg : public QDialog {

@@ -194,6 +194,10 @@ std::size_t KeysFromSource(const Inputs& in) {
 }
 
 using MergeFn = void (*)(const LineList&, const LineList&, const LineList&, const MergeSink&, MergeTrace*);
+// The aligned merge with its default suggestion threshold, as a MergeFn.
+void MergeAligned(const LineList& S, const LineList& T, const LineList& D, const MergeSink& emit, MergeTrace* trace) {
+    MergeLinesAligned(S, T, D, emit, trace);
+}
 
 struct ModeRun {
     Timing lines, whole;
@@ -318,7 +322,7 @@ int main(int argc, char** argv) {
                 WriteFile(src, in.S);
                 WriteFile(tr, in.T);
                 WriteFile(diff, in.D);
-                const ModeRun aligned = RunMode(in, MergeLinesAligned, MergeMode::Aligned, src, tr, diff, kRuns);
+                const ModeRun aligned = RunMode(in, MergeAligned, MergeMode::Aligned, src, tr, diff, kRuns);
                 const Timing differ = TimeDiff(src, diff, kRuns);
                 std::printf("%zu lines, %s\n", lines, name.c_str());
                 PrintTiming("MergeLinesAligned", aligned.lines);
@@ -342,7 +346,7 @@ int main(int argc, char** argv) {
         if (inputsOnly) return 0;
 
         const ModeRun greedy = RunMode(in, MergeLines, MergeMode::Greedy, src, tr, diff, kRuns);
-        const ModeRun aligned = RunMode(in, MergeLinesAligned, MergeMode::Aligned, src, tr, diff, kRuns);
+        const ModeRun aligned = RunMode(in, MergeAligned, MergeMode::Aligned, src, tr, diff, kRuns);
         const Timing differ = TimeDiff(src, diff, kRuns);
         const std::size_t fromSource = KeysFromSource(in);
 

@@ -73,9 +73,9 @@ TEST_F(MergeCli, FailuresGoToStandardErrorWithStatusOne) {
 // merge keeps it; both say what they did, and the report names the lines by
 // their numbers in the files (blank lines count).
 TEST_F(MergeCli, AlignedMergeWithReportAndCounts) {
-    dir.Write("s.txt", "a\r\n\r\nr\r\nb\r\nr\r\nc\r\n");
+    dir.Write("s.txt", "a\r\n\r\nring\r\nb\r\nring\r\nc\r\n");
     dir.Write("t.txt", "A\r\nR1\r\nB\r\nR2\r\nC\r\n");
-    dir.Write("d.txt", "a\r\nx\r\nb\r\n\r\nr\r\nc\r\nn\r\n");
+    dir.Write("d.txt", "a\r\nrings\r\nb\r\n\r\nring\r\nc\r\nn\r\n");
     const std::string inputs = P("s.txt") + " " + P("t.txt") + " " + P("d.txt");
 
     const std::string kMergeSummary = "dadezura-cli merge：完成 1 个文件，跳过 0 个，失败 0 个\n";
@@ -88,25 +88,31 @@ TEST_F(MergeCli, AlignedMergeWithReportAndCounts) {
               "3 carried, 0 moved, 0 changed, 3 new, 2 deleted\n"
               "lines left untranslated although TRANSLATION translates them: 1 (--align keeps them)\n" +
                   kMergeSummary);
-    EXPECT_EQ(dir.Read("greedy.txt"), "A\r\nx\r\nb\r\nR1\r\nC\r\nn\r\n");
+    EXPECT_EQ(dir.Read("greedy.txt"), "A\r\nrings\r\nb\r\nR1\r\nC\r\nn\r\n");
 
     const RunResult aligned =
         RunMerge(dir, "--codepage 65001 --align --json --report " + P("report.tsv") + " " + inputs + " aligned.txt");
     EXPECT_EQ(aligned.status, 0) << aligned.err;
-    EXPECT_EQ(aligned.out, "{\"mode\":\"aligned\",\"carried\":4,\"moved\":0,\"changed\":1,\"new\":1,\"deleted\":0}\n");
+    EXPECT_EQ(aligned.out, "{\"mode\":\"aligned\",\"carried\":4,\"moved\":0,\"changed\":1,\"suggested\":1,\"new\":1,"
+              "\"deleted\":0}\n");
     EXPECT_EQ(aligned.err, "4 carried, 0 moved, 1 changed, 1 new, 0 deleted\n" + kMergeSummary);
-    EXPECT_EQ(dir.Read("aligned.txt"), "A\r\n;R1*\r\nx\r\nB\r\nR2\r\nC\r\nn\r\n");
+    EXPECT_EQ(dir.Read("aligned.txt"), "A\r\n;R1*\r\nrings\r\nB\r\nR2\r\nC\r\nn\r\n");
+    // A suggestion names its old line and how like it the new one is.
     EXPECT_EQ(dir.Read("report.tsv"),
               "carried\t1\t1\ta\n"
-              "changed\t2\t3\tx\n"
+              "changed\t2\t3\trings\tring\t0.800\n"
               "carried\t3\t4\tb\n"
-              "carried\t5\t5\tr\n"
+              "carried\t5\t5\tring\n"
               "carried\t6\t6\tc\n"
               "new\t7\t-\tn\n");
 
     const RunResult status = RunMerge(dir, "--codepage 65001 --align " + inputs + " aligned.txt");
-    EXPECT_EQ(status.out, "合并完毕。保留 4，移动 0，修改 1，新增 1，删除 0\n");
+    EXPECT_EQ(status.out, "合并完毕。保留 4，移动 0，建议 1，新增 1，删除 0\n");
     EXPECT_EQ(RunMerge(dir, "--report").status, 2);
+    EXPECT_EQ(RunMerge(dir, "--align --similarity 101 " + inputs + " aligned.txt").status, 2);
+    // Nothing is as like as 90%: the changed line comes out new.
+    EXPECT_EQ(RunMerge(dir, "--align --similarity 90 --codepage 65001 " + inputs + " strict.txt").status, 0);
+    EXPECT_EQ(dir.Read("strict.txt"), "A\r\nrings\r\nB\r\nR2\r\nC\r\nn\r\n");
     EXPECT_EQ(RunMerge(dir, inputs + " x.txt --report " + P("no/such/folder/r.tsv")).status, 1);
 }
 

@@ -38,12 +38,12 @@ struct AlignedCase {
 
 // r stands for a line that recurs ("{", "OK").
 const AlignedCase kCases[] = {
-    {"recurring line before the change",
+    {"recurring line before a new one",
      {u"a", u"r", u"b", u"r", u"c"},
      {u"a", u"x", u"b", u"r", u"c"},
-     {u"a'", u";r'*", u"x", u"b'", u"r'", u"c'"},
+     {u"a'", u"x", u"b'", u"r'", u"c'"},
      {},
-     {.carried = 4, .changed = 1}},
+     {.carried = 4, .added = 1, .deleted = 1}},
     {"moved block",
      {u"m1", u"m2", u"a", u"b", u"c", u"d"},
      {u"a", u"b", u"c", u"d", u"m1", u"m2"},
@@ -69,19 +69,44 @@ const AlignedCase kCases[] = {
      {u"好", u"a'", u"b'", u"c'", u"d'", u"e'", u"f'", u"行"},
      {.carried = 6, .moved = 1}},
     {"changed block: superseded lines in order, extra D lines new",
-     {u"a", u"b", u"c", u"d"},
-     {u"a", u"x", u"y", u"z", u"d"},
-     {u"a'", u";b'*", u"x", u";c'*", u"y", u"z", u"d'"},
+     {u"a", u"beta", u"gamma", u"d"},
+     {u"a", u"betas", u"gammas", u"omega", u"d"},
+     {u"a'", u";beta'*", u"betas", u";gamma'*", u"gammas", u"omega", u"d'"},
      {},
      {.carried = 2, .changed = 2, .added = 1},
      false},
     {"changed block with extra source lines deleted",
-     {u"a", u"b", u"c", u"d"},
-     {u"a", u"x", u"d"},
-     {u"a'", u";b'*", u"x", u"d'"},
+     {u"a", u"beta", u"c", u"d"},
+     {u"a", u"betas", u"d"},
+     {u"a'", u";beta'*", u"betas", u"d'"},
      {},
      {.carried = 2, .changed = 1, .deleted = 1},
      false},
+    {"a partner like nothing is no suggestion: the line is new",
+     {u"a", u"Open the file", u"d"},
+     {u"a", u"Quit now", u"d"},
+     {u"a'", u"Quit now", u"d'"},
+     {},
+     {.carried = 2, .added = 1, .deleted = 1},
+     false},
+    {"the old form of a line elsewhere in the text",
+     {u"a", u"Decrease indent", u"b", u"c"},
+     {u"a", u"b", u"Decrease indentation", u"c"},
+     {u"a'", u"b'", u";Decrease indent'*", u"Decrease indentation", u"c'"},
+     {},
+     {.carried = 3, .changed = 1, .deleted = 1}},
+    {"an unlike partner passed over for a like line of the block",
+     {u"a", u"Save as", u"Print preview", u"d"},
+     {u"a", u"Print previews", u"d"},
+     {u"a'", u";Print preview'*", u"Print previews", u"d'"},
+     {},
+     {.carried = 2, .changed = 1, .deleted = 1}},
+    {"white space around a line changed: a suggestion, not ready",
+     {u"a", u"Size: ", u"c", u"m ", u"e", u"f"},
+     {u"a", u"Size:", u"c", u"e", u"f", u" m"},
+     {u"a'", u";Size:'*", u"Size:", u"c'", u"e'", u"f'", u";m'*", u" m"},
+     {},
+     {.carried = 4, .changed = 2}},
     {"extra copy of a recurring line is translated",
      {u"{", u"a", u"}"},
      {u"{", u"a", u"}", u"{", u"n", u"}"},
@@ -180,7 +205,11 @@ TEST(MergeLinesAligned, RandomEditsKeepTheInvariants) {
         MergeLinesAligned(
             S, T, D, [&out](std::string_view line) { out.emplace_back(line); }, &trace);
         ASSERT_EQ(AlignedMergeFault(S, T, D, out, trace), "") << "S=" << Show(S) << " D=" << Show(D);
-        ASSERT_EQ(trace.counts.carried, LcsLengthPlain(S, D)) << "S=" << Show(S) << " D=" << Show(D);
+        // Aligned pairs whose white space changed are suggestions, the rest carried.
+        std::size_t alignedByKey = trace.counts.carried;
+        for (std::size_t j = 0; j < D.size(); ++j)
+            if (trace.fate[j] == LineFate::Changed && LineKey(S[trace.source[j]]) == LineKey(D[j])) ++alignedByKey;
+        ASSERT_GE(alignedByKey, LcsLengthPlain(S, D)) << "S=" << Show(S) << " D=" << Show(D);
     }
 }
 
@@ -228,7 +257,7 @@ TEST(MergeLinesAligned, DegenerateInputsOfAMillionLines) {
     for (int i = 0; i < 1000000; ++i) other.push_back(u"x" + FromUtf8(std::to_string(i)));
     MergeLinesAligned(
         S, T, other, [](std::string_view) {}, &trace);
-    EXPECT_EQ(trace.counts, (MergeCounts{.changed = 1000000}));
+    EXPECT_EQ(trace.counts, (MergeCounts{.added = 1000000, .deleted = 1000000}));
 }
 
 }  // namespace

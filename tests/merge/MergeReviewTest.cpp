@@ -52,17 +52,18 @@ void ExpectRows(const std::vector<ReviewRow>& rows, const std::vector<Expected>&
 }  // namespace
 
 TEST_F(MergeReviewTest, RowsNameEveryLineThatDidNotSimplyKeepItsTranslation) {
-    // Line numbers count blank lines too. b changed into x, c was deleted, y is new.
-    const MergeReport report = Run(MergeMode::Aligned, "a\n\nb\nc\nd\n", "A\n\nB\nC\nD\n", "a\nx\nd\ny\n");
+    // Line numbers count blank lines too. beta changed into betas, c was deleted, y is new.
+    const MergeReport report =
+        Run(MergeMode::Aligned, "a\n\nbeta\nc\nd\n", "A\n\nB\nC\nD\n", "a\nbetas\nd\ny\n");
     ExpectRows(ReviewRows(report), {
-                                       {ReviewKind::Changed, 2, 3, u"b", u"x", u"B"},
+                                       {ReviewKind::Changed, 2, 3, u"beta", u"betas", u"B"},
                                        {ReviewKind::Deleted, 0, 4, u"c", u"", u"C"},
                                        {ReviewKind::New, 4, 0, u"", u"y", u""},
                                    });
-    EXPECT_EQ(ops.statusTexts.back(), u"合并完毕。保留 2，移动 0，修改 1，新增 1，删除 1");
+    EXPECT_EQ(ops.statusTexts.back(), u"合并完毕。保留 2，移动 0，建议 1，新增 1，删除 1");
     EXPECT_EQ(ReviewRowsText(ReviewRows(report)),
-              u"类型\t差异文件行\t原文行\t原文\t新原文\t原译文\n"
-              u"修改\t2\t3\tb\tx\tB\n删除\t-\t4\tc\t\tC\n新增\t4\t-\t\ty\t\n");
+              u"类型\t差异文件行\t原文行\t原文\t新原文\t原译文\t相似度\n"
+              u"修改\t2\t3\tbeta\tbetas\tB\t80%\n删除\t-\t4\tc\t\tC\t\n新增\t4\t-\t\ty\t\t\n");
 }
 
 TEST_F(MergeReviewTest, MovedBlockIsListedAndTheGreedyWalkSaysWhatItDidNotCarry) {

@@ -70,7 +70,7 @@ void MergePanelWindowTest::namingFollowsTypingAndMergeRuns() {
 
     BoxDriver driver;
     w.click(ids::kMerge);
-    QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 2，移动 0，修改 0，新增 1，删除 0"));
+    QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 2，移动 0，建议 0，新增 1，删除 0"));
     QVERIFY(driver.boxes.isEmpty());
     QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\nx\r\nB\r\n"));
 }
@@ -90,17 +90,17 @@ void MergePanelWindowTest::alignedMergeBoxIsRememberedAndShowsCounts() {
         }
 
         QTemporaryDir data;
-        WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nr\r\nb\r\nr\r\nc\r\n");
+        WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nring\r\nb\r\nring\r\nc\r\n");
         WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\nR\r\nB\r\nR2\r\nC\r\n");
-        WriteBytes(data.filePath(QStringLiteral("d.lngs")), "a\r\nx\r\nb\r\nr\r\nc\r\n");
+        WriteBytes(data.filePath(QStringLiteral("d.lngs")), "a\r\nrings\r\nb\r\nring\r\nc\r\n");
         w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("s.lngs"))));
         w.edit(ids::kTranslationPath)->setText(Native(data.filePath(QStringLiteral("t.lngs"))));
         w.edit(ids::kDifferencePath)->setText(Native(data.filePath(QStringLiteral("d.lngs"))));
         BoxDriver driver;
         w.click(ids::kMerge);
         QVERIFY(driver.boxes.isEmpty());
-        QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 4，移动 0，修改 1，新增 0，删除 0"));
-        QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\n;R*\r\nx\r\nB\r\nR2\r\nC\r\n"));
+        QCOMPARE(w.mergeStatus(), QStringLiteral("合并完毕。保留 4，移动 0，建议 1，新增 0，删除 0"));
+        QCOMPARE(ReadBytes(data.filePath(QStringLiteral("d_u.lngs"))), QByteArray("A\r\n;R*\r\nrings\r\nB\r\nR2\r\nC\r\n"));
         w.click(ids::kAlignedMerge);
     }
     {
@@ -136,7 +136,7 @@ void MergePanelWindowTest::mergeCountsAreReadableWithoutHovering() {
     // The longest texts a merge can leave there: six-digit counts, and the
     // greedy walk's word about what it did not carry.
     const QString texts[] = {
-        QStringLiteral("合并完毕。保留 123456，移动 123456，修改 123456，新增 123456，删除 123456"),
+        QStringLiteral("合并完毕。保留 123456，移动 123456，建议 123456，新增 123456，删除 123456"),
         QStringLiteral("合并完毕。有 123456 行已有译文未沿用，勾选“对齐合并”可保留。"),
     };
     for (const QString& text : texts) {
@@ -156,10 +156,10 @@ void MergePanelWindowTest::mergeCountsAreReadableWithoutHovering() {
 void MergePanelWindowTest::reviewListsTheChangedLinesAndFilters() {
     Window w;
     QTemporaryDir data;
-    // b changed into x, c deleted, n new, m moved in front of a.
-    WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nb\r\nc\r\nd\r\nm\r\n");
+    // beta changed into betas, c deleted, n new, m moved in front of a.
+    WriteBytes(data.filePath(QStringLiteral("s.lngs")), "a\r\nbeta\r\nc\r\nd\r\nm\r\n");
     WriteBytes(data.filePath(QStringLiteral("t.lngs")), "A\r\nB\r\nC\r\nD\r\nM\r\n");
-    WriteBytes(data.filePath(QStringLiteral("d.lngs")), "m\r\na\r\nx\r\nd\r\nn\r\n");
+    WriteBytes(data.filePath(QStringLiteral("d.lngs")), "m\r\na\r\nbetas\r\nd\r\nn\r\n");
     w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("s.lngs"))));
     w.edit(ids::kTranslationPath)->setText(Native(data.filePath(QStringLiteral("t.lngs"))));
     w.edit(ids::kDifferencePath)->setText(Native(data.filePath(QStringLiteral("d.lngs"))));
@@ -178,8 +178,13 @@ void MergePanelWindowTest::reviewListsTheChangedLinesAndFilters() {
         for (int column = 0; column < model.columnCount(); ++column) cells << cell(row, column);
         rows << cells.join(QLatin1Char('|'));
     }
-    QCOMPARE(rows, (QStringList{QStringLiteral("移动|1|5|m|m|M"), QStringLiteral("修改|3|2|b|x|B"),
-                                QStringLiteral("删除|-|3|c||C"), QStringLiteral("新增|5|-||n|")}));
+    QCOMPARE(rows, (QStringList{QStringLiteral("移动|1|5|m|m|M|"), QStringLiteral("修改|3|2|beta|betas|B|80%"),
+                                QStringLiteral("删除|-|3|c||C|"), QStringLiteral("新增|5|-||n||")}));
+    // Sorted by similarity, the suggestion first; back in the file's order by column -1.
+    model.sort(6, Qt::DescendingOrder);
+    QCOMPARE(cell(0, 0), QStringLiteral("修改"));
+    model.sort(-1);
+    QCOMPARE(cell(0, 0), QStringLiteral("移动"));
 
     // Only the changed lines: the others are filtered out, and the copy holds what is shown.
     for (ReviewKind kind : {ReviewKind::New, ReviewKind::Moved, ReviewKind::Deleted})
@@ -187,7 +192,7 @@ void MergePanelWindowTest::reviewListsTheChangedLinesAndFilters() {
     QCOMPARE(model.rowCount(), 1);
     QCOMPARE(cell(0, 0), QStringLiteral("修改"));
     QCOMPARE(review->CopyText(),
-             QStringLiteral("类型\t差异文件行\t原文行\t原文\t新原文\t原译文\n修改\t3\t2\tb\tx\tB\n"));
+             QStringLiteral("类型\t差异文件行\t原文行\t原文\t新原文\t原译文\t相似度\n修改\t3\t2\tbeta\tbetas\tB\t80%\n"));
 
     // A failed merge takes the review of the last one away.
     w.edit(ids::kSourcePath)->setText(Native(data.filePath(QStringLiteral("none.lngs"))));
