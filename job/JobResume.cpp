@@ -1,15 +1,40 @@
 #include "job/JobResume.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "job/JobJournal.h"
 #include "system/Platform.h"
 
-JobResume::JobResume(JobKind kind, const std::function<std::string()>& request, ResumeUse use)
+namespace {
+
+// What the running mark names: the request and the work list's entries (in
+// any order, each once), so that two runs over other folders with the same
+// dictionary do not take each other for a double start.
+std::string RunningKey(const std::string& request, const std::vector<std::u16string>* files) {
+    if (request.empty() || !files) return request;
+    std::vector<std::u16string> sorted(*files);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    std::string key = request;
+    for (const std::u16string& file : sorted) {
+        key.push_back('\0');
+        for (const char16_t unit : file) {
+            key.push_back(static_cast<char>(unit & 0xff));
+            key.push_back(static_cast<char>(unit >> 8));
+        }
+    }
+    return key;
+}
+
+}  // namespace
+
+JobResume::JobResume(JobKind kind, const std::function<std::string()>& request, ResumeUse use,
+                     const std::vector<std::u16string>* files)
     : m_journal(JobJournal()) {
     if (!m_journal) return;
     m_request = request();
-    if (use == ResumeUse::Run) m_running = m_journal->MarkRunning(m_request);
+    if (use == ResumeUse::Run) m_running = m_journal->MarkRunning(RunningKey(m_request, files));
     if (m_request.empty() || SameRequestRuns()) return;
     for (JournalManifest& manifest : m_journal->AwaitingResume(kind, m_request)) {
         const std::size_t job = m_jobs.size();

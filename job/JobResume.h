@@ -35,14 +35,18 @@ class JobResume {
 public:
     // `request` states what the job is asked to do (JournalManifest::request);
     // it is called only when a journal is set. An empty request takes up nothing.
-    JobResume(JobKind kind, const std::function<std::string()>& request, ResumeUse use = ResumeUse::Run);
+    // `files`, the job's work list, joins the request in the running mark: the
+    // same request over the same files refuses a second run, the same request
+    // over other files runs beside it.
+    JobResume(JobKind kind, const std::function<std::string()>& request, ResumeUse use = ResumeUse::Run,
+              const std::vector<std::u16string>* files = nullptr);
     JobResume(const JobResume&) = delete;
     JobResume& operator=(const JobResume&) = delete;
 
     // What the job's own entry in the journal is to record.
     const std::string& Request() const { return m_request; }
-    // The same request runs in another process at this moment: this run
-    // must replace nothing (UndoJournal::MarkRunning).
+    // The same request over the same work list runs in another process at
+    // this moment: this run must replace nothing (UndoJournal::MarkRunning).
     bool SameRequestRuns() const { return m_running && m_running->SameRequestRuns(); }
 
     // Whether the file that stands with `id` (links followed) is one an

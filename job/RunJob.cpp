@@ -11,7 +11,8 @@ JobTally RunJob(JobContext& context, const std::vector<std::u16string>& files, c
     std::optional<JobResume> resume;
     if (plan.resume) {
         resume.emplace(
-            plan.resume->kind, [&] { return count > 0 ? plan.resume->request() : std::string(); }, plan.resume->use);
+            plan.resume->kind, [&] { return count > 0 ? plan.resume->request() : std::string(); }, plan.resume->use,
+            &files);
         frame.SkipDoneBefore(*resume);
     }
     std::optional<JobRewrites> rewrites;

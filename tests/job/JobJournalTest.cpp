@@ -131,6 +131,24 @@ TEST(JobJournal, TheSameRequestRunTwiceAtOnceReplacesNothingTheSecondTime) {
     EXPECT_EQ(use.journal->Restore().error, RestoreError::InUse);
 }
 
+// The running mark names the work list too: the same request over the same
+// files (in another order) is a double start; over other files, as two
+// scripts converting two folders with one dictionary, it is not.
+TEST(JobJournal, TheSameRequestOverOtherFilesRunsBesideIt) {
+    TempDir dir;
+    JournalForTest use(dir.File("journal"));
+    const auto request = [] { return std::string("replace s2t classic 01"); };
+    const std::vector<std::u16string> ab = {u"/game/a.lngs", u"/game/b.lngs"};
+    const std::vector<std::u16string> ba = {u"/game/b.lngs", u"/game/a.lngs", u"/game/a.lngs"};
+    const std::vector<std::u16string> other = {u"/mod/c.lngs"};
+    JobResume first(JobKind::Replace, request, ResumeUse::Run, &ab);
+    EXPECT_FALSE(first.SameRequestRuns());
+    JobResume beside(JobKind::Replace, request, ResumeUse::Run, &other);
+    EXPECT_FALSE(beside.SameRequestRuns());
+    JobResume again(JobKind::Replace, request, ResumeUse::Run, &ba);
+    EXPECT_TRUE(again.SameRequestRuns());
+}
+
 // A disk mounted again shows its files under another device number: a rerun
 // still passes over what the interrupted run did.
 TEST(JobJournal, ARerunAfterARemountStillPassesOverWhatWasDone) {
