@@ -347,12 +347,15 @@ TEST(CliSafety, ASkipMessageNamesThePathAsGiven) {
 // one discards the file in hand and ends the run at once, the file as it was.
 TEST(CliSafety, ASecondCtrlCStopsAtOnceAndKeepsTheFileInHand) {
     TempDir dir;
-    // Every pair fires over the whole line: each costs the line's length.
+    // Every pair fires over every line: each costs the line's length. An odd
+    // number of pairs changes the text, so the temporary file is made after
+    // the first lines, and the other lines take seconds.
     std::string dict;
-    for (int i = 0; i < 20000; ++i) dict += i % 2 ? "b;a\n" : "a;b\n";
+    for (int i = 0; i < 20001; ++i) dict += i % 2 ? "b;a\n" : "a;b\n";
     dir.Write("dict.db", dict);
     fs::create_directories(dir.File("game"));
-    const std::string slow = "\"" + std::string(200000, 'a') + "\"\r\n";
+    std::string slow;
+    for (int i = 0; i < 600; ++i) slow += "\"" + std::string(1000, 'a') + "\"\r\n";
     dir.Write("game/slow.lngs", slow);
     const pid_t pid =
         StartCli({"replace", "--s2t", "--codepage", "65001", "--dict", dir.File("dict.db").string(), "game/slow.lngs"},
