@@ -3,7 +3,8 @@
 // The aligned merge on the same lists: its output is always sound (D's lines
 // in order, only translations that T pairs with the line's key), its counts
 // agree with what it wrote, and on lists this small its diff is a longest
-// common subsequence of the keys.
+// common subsequence of the keys (its pairs carried, or suggested where only
+// the white space around a line changed).
 // The input holds S, T and D separated by NUL bytes, lines split at line
 // feeds, over a small alphabet so that keys repeat and differ only by
 // surrounding white space.
@@ -55,7 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (S.size() * D.size() <= 4096) {
         LineList shorterS = S;
         shorterS.resize(std::min(S.size(), T.size()));
-        FUZZ_CHECK(trace.counts.carried == LcsLengthPlain(shorterS, D),
+        // Each pair of the diff is carried, or suggested when its text differs
+        // from the source line's by the white space around it; a line moved
+        // with such a change is suggested too, so those count at least.
+        std::size_t sameKeySuggested = 0;
+        for (std::size_t i = 0; i < trace.fate.size(); ++i)
+            if (trace.fate[i] == LineFate::Changed && trace.source[i] < shorterS.size() &&
+                LineKey(shorterS[trace.source[i]]) == LineKey(D[i]))
+                ++sameKeySuggested;
+        const std::size_t lcs = LcsLengthPlain(shorterS, D);
+        FUZZ_CHECK(trace.counts.carried <= lcs && trace.counts.carried + sameKeySuggested >= lcs,
                    "the aligned lines are no longest common subsequence");
     }
     return 0;
