@@ -14,7 +14,7 @@
 #include "job/JobFrame.h"
 #include "system/Utf.h"
 
-CommandFrame::CommandFrame(const CommandSpec& command, std::vector<std::string> args)
+CommandFrame::CommandFrame(const CommandRow& command, std::vector<std::string> args)
     : m_command(command),
       m_name(CommandName(command)),
       m_args(std::move(args)),
@@ -39,11 +39,11 @@ std::string CommandFrame::TakeArguments() {
     // its file, never a list named "--vorrin".
     std::string why;
     for (std::size_t i = 0; i < m_command.options.size(); ++i) {
-        const OptionSpec& option = m_command.options[i];
+        const OptionRow& option = m_command.options[i];
         if (option.value.empty()) m_given[i].flag = TakeFlag(m_args, std::string(option.name));
     }
     for (std::size_t i = 0; i < m_command.options.size(); ++i) {
-        const OptionSpec& option = m_command.options[i];
+        const OptionRow& option = m_command.options[i];
         const std::string name(option.name);
         // --codepage is taken by every command, before its own options.
         if (option.value.empty() || name == "--codepage") continue;
@@ -61,7 +61,7 @@ std::string CommandFrame::TakeArguments() {
 }
 
 std::string CommandFrame::CheckOptions() const {
-    const std::vector<OptionSpec>& options = m_command.options;
+    const std::vector<OptionRow>& options = m_command.options;
     for (std::size_t i = 0; i < options.size(); ++i) {
         if (!options[i].oneOf || (i > 0 && options[i - 1].oneOf)) continue;
         std::size_t given = 0;
@@ -80,7 +80,7 @@ std::string CommandFrame::CheckOptions() const {
 }
 
 std::string CommandFrame::CheckOperands() const {
-    const OperandSpec& operands = m_command.operands;
+    const OperandRule& operands = m_command.operands;
     switch (operands.kind) {
         case OperandKind::Paths:
             if (m_operands.empty()) return "no PATH given";

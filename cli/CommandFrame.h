@@ -1,6 +1,6 @@
 #pragma once
 // The frame every command runs in, made from its row of the command table
-// (cli/CommandSpec.h): --help and the usage, --codepage, the options and
+// (cli/CommandRow.h): --help and the usage, --codepage, the options and
 // their checks, the operands and theirs (made into paths by ArgumentAsPath,
 // the one rule for that), the data file, the work list, the stop signals and
 // the closing summary line. A command's run function keeps only what is its
@@ -16,14 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandRow.h"
 #include "cli/ConsoleJobContext.h"
 
 struct JobTally;
 
 class CommandFrame {
 public:
-    CommandFrame(const CommandSpec& command, std::vector<std::string> args);
+    CommandFrame(const CommandRow& command, std::vector<std::string> args);
 
     // --help or -h: the usage on standard output, status 0. A --codepage that
     // is not usable: status 2. Bad usage by the row (an unknown option, an
@@ -75,7 +75,7 @@ private:
     std::string CheckOperands() const;
     const Given& Find(std::string_view name) const;
 
-    const CommandSpec& m_command;
+    const CommandRow& m_command;
     std::string m_name;
     std::vector<std::string> m_args;
     std::vector<Given> m_given;  // beside the row's options

@@ -15,11 +15,11 @@
 namespace {
 // Adding a command: its row and run function in cli/FooCommand.cpp, its
 // name in cli/Commands.h, and here.
-const std::array<const CommandSpec*, 6> kTable = {&kCompileCommand, &kReplaceCommand, &kMergeCommand,
+const std::array<const CommandRow*, 6> kTable = {&kCompileCommand, &kReplaceCommand, &kMergeCommand,
                                                   &kGlyphsCommand,  &kDictCommand,    &kUndoCommand};
 
 // A command with an action word ("dict check") is bad usage without it.
-bool TakeAction(const CommandSpec& command, std::vector<std::string>& args) {
+bool TakeAction(const CommandRow& command, std::vector<std::string>& args) {
     if (command.action.empty()) return true;
     if (args.empty()) return false;
     if (args.front() == command.action) {
@@ -30,10 +30,10 @@ bool TakeAction(const CommandSpec& command, std::vector<std::string>& args) {
 }
 }  // namespace
 
-std::span<const CommandSpec* const> CommandTable() { return kTable; }
+std::span<const CommandRow* const> CommandTable() { return kTable; }
 
-const CommandSpec* FindCommand(const std::string& name) {
-    for (const CommandSpec* command : kTable)
+const CommandRow* FindCommand(const std::string& name) {
+    for (const CommandRow* command : kTable)
         if (command->name == name) return command;
     return nullptr;
 }
@@ -54,7 +54,7 @@ int RunCommandLine(std::vector<std::string> args) {
         std::fputs("dadezura-cli " DZ_VERSION "\n", stdout);
         return kExitOk;
     }
-    const CommandSpec* command = FindCommand(name);
+    const CommandRow* command = FindCommand(name);
     if (!command) {
         std::fprintf(stderr, "dadezura-cli: unknown command '%s'\n\n%s", name.c_str(), overview.c_str());
         return kExitUsage;

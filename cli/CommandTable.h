@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandRow.h"
 
 // Every command, in the order the overall help lists them.
-std::span<const CommandSpec* const> CommandTable();
+std::span<const CommandRow* const> CommandTable();
 // The command named by the first argument, or null.
-const CommandSpec* FindCommand(const std::string& name);
+const CommandRow* FindCommand(const std::string& name);
 
 // Runs the command line (the arguments after the program's name): the
 // overall help, the version, or the command it names in its frame; the

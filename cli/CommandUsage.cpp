@@ -16,11 +16,11 @@ constexpr std::string_view kOverviewTail =
     "report could not be written), 2 bad usage or missing data file, 3 characters\n"
     "out of range.\n";
 
-bool Shown(const OptionSpec& option, bool overview) { return !overview || option.overview; }
+bool Shown(const OptionRow& option, bool overview) { return !overview || option.overview; }
 
 }  // namespace
 
-std::string OptionText(const OptionSpec& option) {
+std::string OptionText(const OptionRow& option) {
     std::string text(option.name);
     if (!option.value.empty()) text += " " + std::string(option.value);
     return text;
@@ -31,11 +31,11 @@ namespace {
 // The synopsis as units that are never split across lines: "[--qel FILE]",
 // "[--dry-run [--json]]", "(--s2t | --t2s)", the operands. The overview
 // leaves out the options that are not its own.
-std::vector<std::string> SynopsisUnits(const CommandSpec& command, bool overview) {
+std::vector<std::string> SynopsisUnits(const CommandRow& command, bool overview) {
     std::vector<std::string> units;
-    const std::vector<OptionSpec>& options = command.options;
+    const std::vector<OptionRow>& options = command.options;
     for (std::size_t i = 0; i < options.size(); ++i) {
-        const OptionSpec& option = options[i];
+        const OptionRow& option = options[i];
         if (!option.with.empty() || !Shown(option, overview)) continue;
         if (option.oneOf) {
             std::string group = "(" + OptionText(option);
@@ -44,7 +44,7 @@ std::vector<std::string> SynopsisUnits(const CommandSpec& command, bool overview
             continue;
         }
         std::string unit = "[" + OptionText(option);
-        for (const OptionSpec& inner : options)
+        for (const OptionRow& inner : options)
             if (inner.with == option.name && Shown(inner, overview)) unit += " [" + OptionText(inner) + "]";
         units.push_back(unit + "]");
     }
@@ -70,13 +70,13 @@ std::string Wrapped(const std::string& head, const std::vector<std::string>& uni
     return text;
 }
 
-std::string OptionList(const std::vector<OptionSpec>& options) {
+std::string OptionList(const std::vector<OptionRow>& options) {
     std::size_t widest = 0;
-    for (const OptionSpec& option : options)
+    for (const OptionRow& option : options)
         if (!option.help.empty()) widest = std::max(widest, OptionText(option).size());
     const std::size_t column = 2 + widest + 3;
     std::string text;
-    for (const OptionSpec& option : options) {
+    for (const OptionRow& option : options) {
         if (option.help.empty()) continue;
         std::string line = "  " + OptionText(option);
         line.resize(column, ' ');
@@ -91,21 +91,21 @@ std::string OptionList(const std::vector<OptionSpec>& options) {
 
 }  // namespace
 
-std::string CommandName(const CommandSpec& command) {
+std::string CommandName(const CommandRow& command) {
     std::string name(command.name);
     if (!command.action.empty()) name += " " + std::string(command.action);
     return name;
 }
 
-std::string UsageText(const CommandSpec& command) {
+std::string UsageText(const CommandRow& command) {
     const std::string head = "usage: " + std::string(kProgram) + " " + CommandName(command) + " ";
     return Wrapped(head, SynopsisUnits(command, false)) + "\n\n" + std::string(command.description) +
            OptionList(command.options) + std::string(command.epilogue);
 }
 
-std::string OverviewText(std::span<const CommandSpec* const> commands) {
+std::string OverviewText(std::span<const CommandRow* const> commands) {
     std::string text = "usage: " + std::string(kProgram) + " COMMAND [OPTIONS] ARGUMENTS...\n\ncommands:\n";
-    for (const CommandSpec* command : commands) {
+    for (const CommandRow* command : commands) {
         std::string line = "  " + CommandName(*command);
         for (const std::string& unit : SynopsisUnits(*command, true)) line += " " + unit;
         if (line.size() + 1 > kSummaryColumn)

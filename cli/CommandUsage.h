@@ -4,17 +4,17 @@
 #include <span>
 #include <string>
 
-#include "cli/CommandSpec.h"
+#include "cli/CommandRow.h"
 
 // The lines are wrapped to fit this many columns.
 inline constexpr std::size_t kUsageWidth = 80;
 
 // "--qel FILE": an option as the usage shows it.
-std::string OptionText(const OptionSpec& option);
+std::string OptionText(const OptionRow& option);
 // "compile", or "dict check": the command as the user types it.
-std::string CommandName(const CommandSpec& command);
+std::string CommandName(const CommandRow& command);
 // "usage: dadezura-cli compile [--vorrin] ... PATH...", the prose, the option
 // list and the exit status.
-std::string UsageText(const CommandSpec& command);
+std::string UsageText(const CommandRow& command);
 // The overall help: one line per command with its main options and summary.
-std::string OverviewText(std::span<const CommandSpec* const> commands);
+std::string OverviewText(std::span<const CommandRow* const> commands);

@@ -56,7 +56,7 @@ int RunCompile(CommandFrame& frame) {
 
 }  // namespace
 
-const CommandSpec kCompileCommand = {
+const CommandRow kCompileCommand = {
     .name = "compile",
     .summary = "compile game text files",
     .options = {{.name = "--vorrin",

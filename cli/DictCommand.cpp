@@ -47,7 +47,7 @@ int RunDictCheck(CommandFrame& frame) {
 }  // namespace
 
 // One action so far; the word keeps room for more.
-const CommandSpec kDictCommand = {
+const CommandRow kDictCommand = {
     .name = "dict",
     .action = "check",
     .summary = "check a dictionary",

@@ -135,7 +135,7 @@ int RunGlyphs(CommandFrame& frame) {
 
 }  // namespace
 
-const CommandSpec kGlyphsCommand = {
+const CommandRow kGlyphsCommand = {
     .name = "glyphs",
     .summary = "characters needed, missing, room left",
     .options = {{.name = "--qel",

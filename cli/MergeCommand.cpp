@@ -155,7 +155,7 @@ int RunMerge(CommandFrame& frame) {
 
 }  // namespace
 
-const CommandSpec kMergeCommand = {
+const CommandRow kMergeCommand = {
     .name = "merge",
     .summary = "carry a translation over",
     .options = {{.name = "--codepage", .value = "N", .needs = "a number"},

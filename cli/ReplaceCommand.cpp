@@ -69,7 +69,7 @@ int RunReplace(CommandFrame& frame) {
 
 }  // namespace
 
-const CommandSpec kReplaceCommand = {
+const CommandRow kReplaceCommand = {
     .name = "replace",
     .summary = "replace vocabulary in place",
     .options = {{.name = "--s2t", .help = "Simplified terms to Traditional terms", .overview = true, .oneOf = true},

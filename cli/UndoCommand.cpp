@@ -81,7 +81,7 @@ int RunUndo(CommandFrame& frame) {
 
 }  // namespace
 
-const CommandSpec kUndoCommand = {
+const CommandRow kUndoCommand = {
     .name = "undo",
     .summary = "take the last job (or job ID) back",
     .options = {{.name = "--list",

@@ -30,7 +30,7 @@ std::string Synopsis(const std::string& usage) { return usage.substr(0, usage.fi
 // exactly the row's overview options.
 TEST(CommandTable, HelpTextsShowEveryOptionOfTheRow) {
     const std::string overview = OverviewText(CommandTable());
-    for (const CommandSpec* command : CommandTable()) {
+    for (const CommandRow* command : CommandTable()) {
         const std::string name = CommandName(*command);
         SCOPED_TRACE(name);
         const std::string usage = UsageText(*command);
@@ -41,7 +41,7 @@ TEST(CommandTable, HelpTextsShowEveryOptionOfTheRow) {
         ASSERT_NE(at, npos);
         const std::string line = overview.substr(at, overview.find(command->summary, at) - at);
         EXPECT_NE(line.find(command->operands.synopsis), npos);
-        for (const OptionSpec& option : command->options) {
+        for (const OptionRow& option : command->options) {
             const std::string text = OptionText(option);
             EXPECT_NE(synopsis.find(text), npos) << text;
             if (!option.help.empty()) {
@@ -61,7 +61,7 @@ TEST(CommandTable, HelpTextsShowEveryOptionOfTheRow) {
 
 int NoRun(CommandFrame&) { return -1; }
 
-const CommandSpec kTryPaths = {
+const CommandRow kTryPaths = {
     .name = "try",
     .options = {{.name = "--a", .oneOf = true},
                 {.name = "--b", .oneOf = true},
@@ -71,17 +71,17 @@ const CommandSpec kTryPaths = {
     .operands = {.kind = OperandKind::Paths, .synopsis = "PATH..."},
     .run = NoRun,
 };
-const CommandSpec kTryTwo = {
+const CommandRow kTryTwo = {
     .name = "two", .operands = {.kind = OperandKind::Exactly, .synopsis = "A B", .count = 2}, .run = NoRun};
-const CommandSpec kTryFile = {
+const CommandRow kTryFile = {
     .name = "file", .operands = {.kind = OperandKind::OptionalFile, .synopsis = "[FILE]"}, .run = NoRun};
-const CommandSpec kTryNone = {.name = "none", .run = NoRun};
+const CommandRow kTryNone = {.name = "none", .run = NoRun};
 
 // The frame turns away what the row does not allow, with the reason before
 // the usage, and lets the rest through.
 TEST(CommandTable, FrameChecksOptionsAndOperandsByTheRow) {
     struct Case {
-        const CommandSpec* row;
+        const CommandRow* row;
         std::vector<std::string> args;
         std::string reason;  // empty: the command runs
     };
@@ -133,7 +133,7 @@ TEST(CommandTable, FrameChecksOptionsAndOperandsByTheRow) {
 // The built companion reaches every command of the table: its --help prints
 // the usage (status 0), a wrong option the reason and the usage (status 2).
 TEST(CommandTable, CompanionDispatchesEveryRow) {
-    for (const CommandSpec* command : CommandTable()) {
+    for (const CommandRow* command : CommandTable()) {
         const std::string name = CommandName(*command);
         SCOPED_TRACE(name);
         const ShellRun help = RunCapturingOutput(CompanionCommand() + " " + name + " --help");

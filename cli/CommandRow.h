@@ -9,7 +9,7 @@
 
 class CommandFrame;
 
-struct OptionSpec {
+struct OptionRow {
     std::string_view name = {};   // "--qel"
     std::string_view value = {};  // what follows it in the usage ("FILE"); empty for a flag
     std::string_view needs = {};  // for a value: the error when it is missing ("--qel needs a file")
@@ -34,18 +34,18 @@ enum class OperandKind {
     None,          // nothing
 };
 
-struct OperandSpec {
+struct OperandRule {
     OperandKind kind = OperandKind::None;
     std::string_view synopsis = {};  // "PATH...", "[FILE]"; empty for None
     std::size_t count = 0;           // for Exactly
 };
 
-struct CommandSpec {
+struct CommandRow {
     std::string_view name = {};     // "compile"
     std::string_view action = {};   // a word that must follow the name ("dict check"), or empty
     std::string_view summary = {};  // its line in the overall help
-    std::vector<OptionSpec> options = {};
-    OperandSpec operands = {};
+    std::vector<OptionRow> options = {};
+    OperandRule operands = {};
     std::string_view description = {};  // the usage's prose between the synopsis and the option list
     std::string_view epilogue = {};     // the usage's prose after the option list (exit status)
     int (*run)(CommandFrame& frame) = nullptr;
@@ -53,7 +53,7 @@ struct CommandSpec {
 
 // --codepage N, which every command takes before its own options; a row
 // lists it where its usage tells of it.
-inline constexpr OptionSpec kCodePageOption = {
+inline constexpr OptionRow kCodePageOption = {
     .name = "--codepage",
     .value = "N",
     .needs = "a number",
